@@ -1,0 +1,61 @@
+# Helpers shared by every target of the tree.
+
+set(VQ_BIN ${CMAKE_BINARY_DIR}/bin)
+
+# A DLL of the tree. NAME_BUILD is defined while it is compiled so that its
+# header exports what it declares (see include/bapi.h).
+function(vq_library NAME)
+  cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS;PRIVATE_LIBS;DEFS" ${ARGN})
+  add_library(${NAME} SHARED ${A_SOURCES})
+  target_compile_definitions(${NAME} PRIVATE ${NAME}_BUILD ${A_DEFS})
+  if(A_LIBS)
+    target_link_libraries(${NAME} PUBLIC ${A_LIBS})
+  endif()
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${NAME} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
+  set_target_properties(${NAME} PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
+  if(A_OUTPUT_NAME)
+    set_target_properties(${NAME} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(A_DEF)
+    target_sources(${NAME} PRIVATE ${A_DEF})
+  endif()
+endfunction()
+
+# A GoogleTest executable run by CTest under Wine from the bin folder.
+function(vq_test NAME)
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEFS" ${ARGN})
+  add_executable(${NAME} ${A_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${A_LIBS} vq_gtest_main)
+  if(A_DEFS)
+    target_compile_definitions(${NAME} PRIVATE ${A_DEFS})
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1 WORKING_DIRECTORY ${VQ_BIN})
+  set_tests_properties(${NAME} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# Resources are written in UTF-8; windres reads them as code page 932, so
+# they are converted before compiling.
+function(vq_resources TARGET RC)
+  get_filename_component(rcname ${RC} NAME_WE)
+  get_filename_component(rcdir ${RC} DIRECTORY)
+  if(NOT IS_ABSOLUTE "${rcdir}")
+    set(rcdir ${CMAKE_CURRENT_SOURCE_DIR}/${rcdir})
+    set(RC ${CMAKE_CURRENT_SOURCE_DIR}/${RC})
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${rcname}.cp932.rc)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${rcname}.res.o)
+  file(GLOB_RECURSE deps CONFIGURE_DEPENDS ${rcdir}/*.h ${rcdir}/*.ico ${rcdir}/*.bmp ${rcdir}/*.cur ${rcdir}/*.bin)
+  get_target_property(incs ${TARGET} INCLUDE_DIRECTORIES)
+  set(incflags -I${rcdir} -I${CMAKE_SOURCE_DIR}/include)
+  add_custom_command(OUTPUT ${obj}
+    COMMAND iconv -f UTF-8 -t CP932 ${RC} -o ${out}
+    COMMAND ${CMAKE_RC_COMPILER} -c 932 ${incflags} -i ${out} -o ${obj}
+    DEPENDS ${RC} ${deps}
+    COMMENT "Resources ${rcname}.rc (code page 932)")
+  target_sources(${TARGET} PRIVATE ${obj})
+endfunction()

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Runs a command inside the test environment:
+#   - an Xvfb display of its own,
+#   - a Wine prefix of its own (WOW64; made once and reused),
+#   - a persistent wineserver, warmed by one serial `wine cmd /c exit`,
+#   - a CUPS daemon of its own with a cups-pdf queue "VQPDF" as default,
+#     whose PDFs land in $VQ_PDF_DIR.
+# Everything it started is stopped, by process id, when the command ends.
+#
+#   tools/testenv.sh COMMAND [ARG...]
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+STATE=$(mktemp -d /tmp/vqtest.XXXXXX)
+export VQ_TESTENV_STATE=$STATE
+
+export WINEPREFIX=${VQ_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vqconverter/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export LC_ALL=ja_JP.UTF-8
+export LANG=ja_JP.UTF-8
+# The cups-pdf instance "vqtest" (tools/setup.sh) writes into this folder.
+export VQ_PDF_DIR=/tmp/vqtest-pdf
+
+pids=()
+wineserver_started=0
+cleanup() {
+  local rc=$?
+  set +e
+  if [ $wineserver_started -eq 1 ]; then
+    wineserver -k >/dev/null 2>&1
+  fi
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null
+  done
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "${pids[$i]}" 2>/dev/null
+  done
+  rm -rf "$STATE"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- display ---------------------------------------------------------------
+exec 5>"$STATE/display"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$STATE/xvfb.log" 2>&1 &
+pids+=($!)
+exec 5>&-
+for _ in $(seq 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
+[ -s "$STATE/display" ] || { echo "testenv: Xvfb did not start" >&2; cat "$STATE/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$STATE/display")
+
+# --- printing ----------------------------------------------------------------
+mkdir -p "$STATE/cups/spool" "$STATE/cups/cache" "$STATE/cups/state" "$STATE/cups/ppd" "$STATE/cups/log" "$VQ_PDF_DIR"
+chmod 1777 "$VQ_PDF_DIR" 2>/dev/null || true
+SOCK=$STATE/cups/cups.sock
+cat > "$STATE/cups/cupsd.conf" <<CONF
+Listen $SOCK
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+cat > "$STATE/cups/cups-files.conf" <<CONF
+ServerRoot $STATE/cups
+RequestRoot $STATE/cups/spool
+CacheDir $STATE/cups/cache
+StateDir $STATE/cups/state
+TempDir $STATE/cups/spool
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+AccessLog $STATE/cups/log/access_log
+ErrorLog $STATE/cups/log/error_log
+PageLog $STATE/cups/log/page_log
+FileDevice No
+Sandboxing Relaxed
+SystemGroup root
+CONF
+cupsd -f -c "$STATE/cups/cupsd.conf" -s "$STATE/cups/cups-files.conf" >"$STATE/cups/log/cupsd.out" 2>&1 &
+pids+=($!)
+export CUPS_SERVER=$SOCK
+for _ in $(seq 100); do [ -S "$SOCK" ] && break; sleep 0.1; done
+if [ -S "$SOCK" ]; then
+  ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  lpadmin -p VQPDF -E -v cups-pdf:/vqtest -P "$ppd" >/dev/null 2>&1 || echo "testenv: could not add the PDF queue" >&2
+  lpadmin -d VQPDF >/dev/null 2>&1 || true
+  cupsenable VQPDF >/dev/null 2>&1 || true
+  cupsaccept VQPDF >/dev/null 2>&1 || true
+else
+  echo "testenv: cupsd did not start" >&2
+  cat "$STATE/cups/log/"* >&2 || true
+fi
+
+# --- Wine ----------------------------------------------------------------------
+mkdir -p "$(dirname "$WINEPREFIX")"
+wineserver -f -p >"$STATE/wineserver.log" 2>&1 &
+pids+=($!)
+wineserver_started=1
+if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
+  echo "testenv: creating the Wine prefix $WINEPREFIX (once)" >&2
+  wine wineboot --init >"$STATE/wineboot.log" 2>&1 || { cat "$STATE/wineboot.log" >&2; exit 1; }
+  # A crashing test must end, not wait on Wine's crash dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  touch "$WINEPREFIX/.vq-ready"
+fi
+wine cmd /c exit >/dev/null 2>&1
+
+"$@"
