@@ -59,3 +59,20 @@ function(vq_resources TARGET RC)
     COMMENT "Resources ${rcname}.rc (code page 932)")
   target_sources(${TARGET} PRIVATE ${obj})
 endfunction()
+
+# A platform layer DLL made of every .cpp file of the calling folder.
+# LIBS names other layers of the tree (linked when they exist) and system
+# libraries. A folder without sources yet builds nothing.
+function(vq_platform_library NAME)
+  cmake_parse_arguments(A "" "" "LIBS;SYSLIBS;DEFS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT srcs)
+    return()
+  endif()
+  set(libs)
+  foreach(l ${A_LIBS})
+    list(APPEND libs $<TARGET_NAME_IF_EXISTS:${l}>)
+  endforeach()
+  vq_library(${NAME} SOURCES ${srcs} LIBS ${libs} ${A_SYSLIBS} DEFS ${A_DEFS})
+  target_include_directories(${NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
