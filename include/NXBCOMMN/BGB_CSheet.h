@@ -1,0 +1,78 @@
+// Sheets of a drawing.
+//
+// A sheet has a name, its own scale or none (then the drawing's scale
+// applies), a colour that is enabled or not, and the top figures of the
+// drawing driver that lie on it. The figures belong to the drawing driver
+// (NXBDRIVE, a higher library): the sheet only keeps the first and last top
+// figure of its chain, and when it is destroyed it calls the procedure the
+// driver installed with bgbSetSheetFigureFree to free them.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "bapi.h"
+#include "NXBCOMMN/BBATR_Attr.h"
+
+class BGB_CZum;
+class BGB_CSheet;
+
+typedef void (*BGB_SheetFigureFreeProc)(BGB_CSheet* sheet);
+NXBCOMMN_API void bgbSetSheetFigureFree(BGB_SheetFigureFreeProc proc);
+
+class NXBCOMMN_API BGB_CSheet {
+public:
+    explicit BGB_CSheet(BGB_CZum* zum);
+    ~BGB_CSheet();
+    BGB_CSheet(const BGB_CSheet&) = delete;
+    BGB_CSheet& operator=(const BGB_CSheet&) = delete;
+
+    BGB_CZum* GetZum() const { return m_pZum; }
+    WORD GetSheetId() const { return m_wId; }
+    void SetSheetId(WORD id) { m_wId = id; }
+
+    // Name (at most 31 characters are kept); notify and change-mark flags:
+    // with notify the drawing's notification 1036 goes out, with mark the
+    // drawing is marked changed.
+    BOOL SetSheetName(const char* name, int notify, int mark);
+    const char* GetSheetName() const { return m_name.c_str(); }
+
+    // Scale: NULL makes the sheet use the drawing's scale. A scale with a
+    // numerator or denominator of 0 or less is refused.
+    BOOL SetScale(const BGB_Fraction* scale);
+    BOOL HasOwnScale() const { return m_bOwnScale; }
+    // The sheet's own scale, or the drawing's when it has none.
+    BGB_Fraction GetScale() const;
+
+    // Colour: bCheck asks whether the sheet's colour is enabled.
+    BOOL IsEnableColor(bool bCheck) const { return bCheck ? m_bColor : TRUE; }
+    // The colour record: first word the colour value; the second word 1
+    // while it is enabled.
+    const DWORD* GetColor(bool bCheck) const;
+    void SetColor(BBATR_Color color);
+    void SetDisableColor();
+
+    // Top figures (the drawing driver's nodes, opaque here).
+    void* GetFirstTop() const { return m_pFirstTop; }
+    void* GetLastTop() const { return m_pLastTop; }
+    void SetTopChain(void* first, void* last) { m_pFirstTop = first; m_pLastTop = last; }
+    DWORD GetFigureCount() const { return m_nFigures; }
+    void SetFigureCount(DWORD n) { m_nFigures = n; }
+
+private:
+    BGB_CZum* m_pZum;
+    WORD m_wId;
+    std::string m_name;
+    BOOL m_bOwnScale;
+    BGB_Fraction m_scale;
+    BOOL m_bColor;
+    DWORD m_color[2];
+    void* m_pFirstTop;
+    void* m_pLastTop;
+    DWORD m_nFigures;
+};
+
+// Creates a sheet in the drawing (appended after its sheets) and answers
+// it; with bCurrent the new sheet becomes the current sheet. name may be
+// NULL (the sheet is then named "Sheet<n>").
+NXBCOMMN_API BGB_CSheet* binitSheetCreate(BGB_CZum* zum, int bCurrent, const char* name);
+// Removes a sheet from its drawing and destroys it with its figures.
+NXBCOMMN_API BOOL binitSheetDelete(BGB_CSheet* sheet);

@@ -1,0 +1,248 @@
+// Drawings of the base libraries.
+//
+// A drawing (BGB_CZum) is made of four parts, each a base class named as
+// the callers name it: its undo state (BGB_CZumUndo), its layers
+// (BGB_CZumLayer), its sheets (BGB_CZumSheet) and its paper, range and
+// display data (BGB_CZumDispPrint); on top of them come its id, names,
+// flags, scale, history records and equipment blocks.
+//
+// Drawings are made with bgbZumNew and freed with bgbZumDelete (the
+// drawing start and end of the init registry do both, and the id registry
+// gives the drawing its id with SetId).
+//
+// Units: drawing units are millimetres on the drawing; internal units are
+// integers, BGB_ZUM_UNITS_PER_MM of them per drawing unit. The coordinate
+// range of a drawing is a square centred on the origin whose side is one of
+// 4e6, 4e7, 4e8 or 4e9 drawing units (range kinds 0 to 3).
+//
+// Modified state: the undo part counts the changes made since the last
+// UndoReset; IsModified answers TRUE while that count is not zero or the
+// drawing's changed flag is set, so a drawing that was imported (changed
+// flag set, undo reset afterwards) still asks to be saved when it closes.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include <map>
+#include "bapi.h"
+#include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/BGB_CZumLayer.h"
+#include "NXBCOMMN/BGB_CSheet.h"
+
+class BGB_CZum;
+class BGB_CWin;
+
+#define BGB_ZUM_UNITS_PER_MM 100.0
+
+// One history entry of a drawing.
+struct BGB_ZumHist {
+    DWORD edition;
+    char name[41];
+    char date[9];
+    char time[5];
+    char comment[256];
+};
+
+class NXBCOMMN_API BGB_CZumUndo {
+public:
+    BGB_CZumUndo() : m_nChanges(0) {}
+    virtual ~BGB_CZumUndo() {}
+    // Records one undoable change.
+    void AddUndoStep() { ++m_nChanges; }
+    DWORD GetUndoSteps() const { return m_nChanges; }
+    // Forgets the undo steps (the mode is kept for callers; every mode
+    // forgets all steps). The drawing's changed flag is left as it is.
+    void UndoReset(int mode);
+    BOOL IsModified() const;
+    void SecureReset() {}
+private:
+    DWORD m_nChanges;
+};
+
+class NXBCOMMN_API BGB_CZumSheet {
+public:
+    BGB_CZumSheet();
+    virtual ~BGB_CZumSheet();
+    int GetSheetCount() const { return (int)m_sheets.size(); }
+    BGB_CSheet* GetSheetAt(int i) const;
+    int IndexOfSheet(const BGB_CSheet* sheet) const;
+    BGB_CSheet* GetCurrentSheet() const;
+    BOOL SetCurrentSheet(BGB_CSheet* sheet);
+    // Moves the sheet at index from to index to; FALSE when either is out of range.
+    BOOL MoveSheet(int from, int to);
+    // The first sheet with this name (case-sensitive), the same use of the
+    // drawing's scale and, when it has its own, the same scale.
+    BGB_CSheet* FindSheet(const char* name, BOOL useZumScale, const BGB_Fraction* scale) const;
+    BOOL IsXYSheetEditing(bool, bool) const { return FALSE; }
+
+    // Used by binitSheetCreate / binitSheetDelete.
+    void AppendSheet(BGB_CSheet* sheet);
+    BOOL DetachSheet(BGB_CSheet* sheet);
+    void DeleteAllSheets();
+private:
+    std::vector<BGB_CSheet*> m_sheets;
+    int m_nCurrent;
+    WORD m_wNextSheetId;
+    friend NXBCOMMN_API BGB_CSheet* binitSheetCreate(BGB_CZum*, int, const char*);
+};
+
+class NXBCOMMN_API BGB_CZumDispPrint {
+public:
+    BGB_CZumDispPrint();
+    virtual ~BGB_CZumDispPrint() {}
+    signed char GetPaperSize() const { return m_paperSize; }
+    BYTE GetPaperPlacement() const { return m_placement; }
+    const tagRAREA& GetPaperArea() const { return m_paperArea; }
+    const tagRAREA& GetCoordRange() const { return m_range; }
+    // 0..3 for a range 4e6, 4e7, 4e8, 4e9 wide; 0 for any other width.
+    int GetRangeKind() const;
+    double GetUnitsPerDrawingUnit() const { return BGB_ZUM_UNITS_PER_MM; }
+    // Drawing units to internal units (rounded; clamped to 32 bits).
+    long ToInternal(double v) const;
+    void SetPrintMargin(double l, double t, double r, double b);
+    void GetPrintMargin(double* l, double* t, double* r, double* b) const;
+protected:
+    signed char m_paperSize;
+    BYTE m_placement;
+    tagRAREA m_paperArea;
+    tagRAREA m_range;
+    double m_margin[4];
+};
+
+class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,
+                              public BGB_CZumSheet, public BGB_CZumDispPrint {
+public:
+    BGB_CZum();
+    ~BGB_CZum() override;
+    BGB_CZum(const BGB_CZum&) = delete;
+    BGB_CZum& operator=(const BGB_CZum&) = delete;
+
+    WORD GetId() const { return m_wZid; }
+    void SetId(WORD zid) { m_wZid = zid; }
+    WORD GetCurWid() const { return m_wCurWid; }
+    void SetCurWid(WORD wid) { m_wCurWid = wid; }
+    WORD GetEquipKind() const { return m_wEquip; }
+    void SetEquipKind(WORD kind) { m_wEquip = kind; }
+
+    // Texts.
+    void SetPath(const char* s) { m_path = s ? s : ""; }
+    const char* GetPath() const { return m_path.c_str(); }
+    void SetFileName(const char* s) { m_fileName = s ? s : ""; }
+    const char* GetFileName() const { return m_fileName.c_str(); }
+    void SetSourcePath(const char* s) { m_sourcePath = s ? s : ""; }
+    const char* GetSourcePath() const { return m_sourcePath.c_str(); }
+    void SetWorkPath(const char* s) { m_workPath = s ? s : ""; }
+    const char* GetWorkPath() const { return m_workPath.c_str(); }
+    // Drawing name, number (marks changed and head-changed).
+    void SetZumenName(const char* s);
+    const char* GetZumenName() const { return m_zumenName.c_str(); }
+    void SetNumber(const char* s);
+    const char* GetNumber() const { return m_number.c_str(); }
+
+    // The small setters of the document (see the table of the document's
+    // drawing state): each marks the drawing changed.
+    void SetAuthorName(const char* s);
+    const char* GetAuthorName() const { return m_author.c_str(); }
+    void SetHistoryKeeping(BYTE b);
+    BYTE GetHistoryKeeping() const { return m_histKeep; }
+    void SetHistoryOption(DWORD v);
+    DWORD GetHistoryOption() const { return m_histOption; }
+    BOOL SetDrawingKey(const char* s, int k);   // k = 1..4, at most 30 characters
+    const char* GetDrawingKey(int k) const;
+    BOOL SetPaperSize(signed char size, BOOL sheetOnly = FALSE);
+    BOOL SetPaperPlacement(BYTE code);          // 1..4
+    // Paper area in drawing units; marks the paper changed.
+    void SetPaperArea(const tagRAREA& a);
+    // Coordinate range: kind 0..3 (FALSE for other kinds); marks the paper
+    // changed and sends notification 1018.
+    BOOL SetRangeKind(int kind);
+    BOOL SetZumenScale(long numer, long denom);
+    BGB_Fraction GetZumenScale() const { return m_scale; }
+
+    // Flags.
+    BOOL IsChanged() const { return m_bChanged; }
+    void SetChanged(BOOL b) { m_bChanged = b; }
+    BOOL IsHeadChanged() const { return m_bHeadChanged; }
+    void SetHeadChanged(BOOL b) { m_bHeadChanged = b; }
+    BOOL IsPaperChanged() const { return m_bPaperChanged; }
+    void SetPaperChanged(BOOL b) { m_bPaperChanged = b; }
+    BOOL IsOtherChanged() const { return m_bOtherChanged; }
+    void SetOtherChanged(BOOL b) { m_bOtherChanged = b; }
+    BOOL IsReadOnly() const { return m_bReadOnly; }
+    void SetReadOnly(BOOL b) { m_bReadOnly = b; }
+    // The untouched-new-drawing mark (a template that became a new drawing).
+    BOOL IsStill() const { return m_bStill; }
+    void SetStill(BOOL b) { m_bStill = b; }
+    BOOL IsEmptyFile() const { return m_bEmptyFile; }
+    void SetEmptyFile(BOOL b) { m_bEmptyFile = b; }
+    BOOL IsHistWritten() const { return m_bHistWritten; }
+    void SetHistWritten(BOOL b) { m_bHistWritten = b; }
+    BOOL IsDiscard() const { return m_bDiscard; }
+    void SetDiscard(BOOL b) { m_bDiscard = b; }
+    BOOL IsSkipOnce() const { return m_bSkipOnce; }
+    void SetSkipOnce(BOOL b) { m_bSkipOnce = b; }
+    int GetReadNest() const { return m_nReadNest; }
+    void IncReadNest() { ++m_nReadNest; }
+    void DecReadNest() { if (m_nReadNest > 0) --m_nReadNest; }
+    // Marks the drawing changed (changed flag and one undo step).
+    void MarkChanged();
+
+    // History.
+    BOOL GetZumHist(BGB_ZumHist* out) const;   // the latest entry; FALSE when none
+    // Stores the entry: replaces the latest one when the edition is the
+    // same, otherwise appends it.
+    void SetZumHist(const BGB_ZumHist& h);
+    // The next edition number; *hasPrev tells whether an entry exists.
+    DWORD GetNextEdition(BOOL* hasPrev) const;
+    int GetHistCount() const { return (int)m_hist.size(); }
+    const BGB_ZumHist* GetHistAt(int i) const;
+    void ClearHist() { m_hist.clear(); }
+    BOOL CreateHistFile() { return TRUE; }
+
+    // Version of the file the drawing was read from (major, minor, sub,
+    // build) and the version number the converter reported (-1: none).
+    void SetFileVersion(DWORD ma, DWORD mi, DWORD sub, DWORD build);
+    const DWORD* GetFileVersion() const { return m_fileVer; }
+    int GetVersionNo() const { return m_nVersionNo; }
+    void SetVersionNo(int v) { m_nVersionNo = v; }
+
+    DWORD GetPrintedCount() const { return m_dwPrinted; }
+    void SetPrintedCount(DWORD n) { m_dwPrinted = n; }
+
+    // Group numbers of the figure tree (see bfigGetNextGrpNo).
+    DWORD GetNextGrpNo() const { return m_dwNextGrp; }
+    void SetNextGrpNo(DWORD n) { m_dwNextGrp = n; }
+
+    // Raw equipment blocks by equipment kind, as a file carried them.
+    void SetEquipBlock(WORD kind, const BYTE* data, DWORD size);
+    const std::vector<BYTE>* GetEquipBlock(WORD kind) const;
+    std::vector<WORD> GetEquipKinds() const;
+    void ClearEquipBlocks() { m_equip.clear(); }
+
+private:
+    void Notify(DWORD id, WORD w1 = 0, WORD w2 = 0);
+    WORD m_wZid;
+    WORD m_wCurWid;
+    WORD m_wEquip;
+    std::string m_path, m_fileName, m_sourcePath, m_workPath;
+    std::string m_zumenName, m_number, m_author;
+    std::string m_keys[4];
+    BYTE m_histKeep;
+    DWORD m_histOption;
+    BGB_Fraction m_scale;
+    BOOL m_bChanged, m_bHeadChanged, m_bPaperChanged, m_bOtherChanged;
+    BOOL m_bReadOnly, m_bStill, m_bEmptyFile, m_bHistWritten, m_bDiscard, m_bSkipOnce;
+    int m_nReadNest;
+    std::vector<BGB_ZumHist> m_hist;
+    DWORD m_fileVer[4];
+    int m_nVersionNo;
+    DWORD m_dwPrinted;
+    DWORD m_dwNextGrp;
+    std::map<WORD, std::vector<BYTE>> m_equip;
+};
+
+NXBCOMMN_API BGB_CZum* bgbZumNew(void);
+NXBCOMMN_API void bgbZumDelete(BGB_CZum* zum);
+
+// Width in drawing units of range kind 0..3 (4e6 .. 4e9); 0 for others.
+NXBCOMMN_API double bgbRangeWidth(int kind);

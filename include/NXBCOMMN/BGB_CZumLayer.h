@@ -1,0 +1,68 @@
+// Layers of a drawing.
+//
+// A drawing has 256 layers (n = 0..255), each with 8 sub-numbers
+// (s = 0..7). A layer is named by its 16-bit key (0x400 | n) * 8 + s.
+// Every layer has a name (empty by default) and a status byte
+// (BGB_LAYER_* bits; a fresh layer is shown and editable). The current
+// layer is the one new figures go to; the active layer is the one the
+// layer list shows as chosen (both start at layer 0, sub-number 0).
+#pragma once
+#include <windows.h>
+#include <string>
+#include "bapi.h"
+#include "NXBCOMMN/BBATR_Attr.h"
+
+#define BGB_LAYER_COUNT    256
+#define BGB_LAYER_SUBCOUNT 8
+#define BGB_LAYER_KEYS     (BGB_LAYER_COUNT * BGB_LAYER_SUBCOUNT)
+
+#define BGB_LAYER_SHOW 0x01
+#define BGB_LAYER_EDIT 0x02
+#define BGB_LAYER_LOCK 0x04
+#define BGB_LAYER_USED 0x08
+
+inline WORD bgbLayerKey(int n, int s) { return (WORD)(((0x400 | (n & 0xFF)) << 3) | (s & 7)); }
+inline int bgbLayerNo(WORD key) { return (key >> 3) & 0xFF; }
+inline int bgbLayerSub(WORD key) { return key & 7; }
+// TRUE when key is a layer key (its bits 13..15 hold 0x400 >> 10, i.e. 001).
+inline BOOL bgbIsLayerKey(WORD key) { return (key >> 13) == 1; }
+
+class NXBCOMMN_API BGB_CZumLayer {
+public:
+    BGB_CZumLayer();
+    virtual ~BGB_CZumLayer();
+
+    // Names and status; FALSE for a key that is no layer key.
+    BOOL SetLayerName(WORD key, const char* name);
+    const char* GetLayerName(WORD key) const;
+    BOOL SetLayerSts(WORD key, BYTE sts);
+    BYTE GetLayerSts(WORD key) const;
+
+    WORD GetCurrentLayer() const { return m_wCurrent; }
+    BOOL SetCurrentLayer(WORD key);
+    WORD GetActiveLayer() const { return m_wActive; }
+    BOOL SetActiveLayer(WORD key);
+
+    // The layer table: every name and status at once (keys in key order,
+    // BGB_LAYER_KEYS entries each); CheckLayerAll puts every status back to
+    // shown and editable when no layer would be shown otherwise.
+    void SetLayerTable(const char* const* names, const BYTE* sts);
+    BOOL CheckLayerAll();
+
+    // The layer template: the status of every layer as the drawing was
+    // prepared as a template; LayerTpltInit marks used layers shown and
+    // every other layer hidden.
+    void LayerTpltInit(const BOOL* used);
+    BYTE GetLayerTplt(WORD key) const;
+
+    void CopyLayersFrom(const BGB_CZumLayer& src);
+    BOOL LayersEqual(const BGB_CZumLayer& other) const;
+
+private:
+    static int Index(WORD key) { return bgbLayerNo(key) * BGB_LAYER_SUBCOUNT + bgbLayerSub(key); }
+    std::string* m_names;  // BGB_LAYER_KEYS entries
+    BYTE m_sts[BGB_LAYER_KEYS];
+    BYTE m_tplt[BGB_LAYER_KEYS];
+    WORD m_wCurrent;
+    WORD m_wActive;
+};

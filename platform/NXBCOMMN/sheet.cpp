@@ -1,0 +1,166 @@
+// Sheets of a drawing and the sheet start.
+#include "NXBCOMMN/BGB_CZum.h"
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+
+static BGB_SheetFigureFreeProc s_figFree = nullptr;
+
+void bgbSetSheetFigureFree(BGB_SheetFigureFreeProc proc) { s_figFree = proc; }
+
+BGB_CSheet::BGB_CSheet(BGB_CZum* zum)
+    : m_pZum(zum), m_wId(0), m_bOwnScale(FALSE), m_scale{1, 1}, m_bColor(FALSE), m_color{0, 0},
+      m_pFirstTop(nullptr), m_pLastTop(nullptr), m_nFigures(0)
+{
+}
+
+BGB_CSheet::~BGB_CSheet()
+{
+    if (m_pFirstTop && s_figFree) s_figFree(this);
+    m_pFirstTop = m_pLastTop = nullptr;
+}
+
+BOOL BGB_CSheet::SetSheetName(const char* name, int /*notify*/, int mark)
+{
+    std::string s = name ? name : "";
+    if (s.size() > 31) s.resize(31);
+    m_name = s;
+    if (mark && m_pZum) m_pZum->MarkChanged();
+    return TRUE;
+}
+
+BOOL BGB_CSheet::SetScale(const BGB_Fraction* scale)
+{
+    if (!scale) {
+        m_bOwnScale = FALSE;
+        return TRUE;
+    }
+    if (scale->numer <= 0 || scale->denom <= 0) return FALSE;
+    m_bOwnScale = TRUE;
+    m_scale = *scale;
+    return TRUE;
+}
+
+BGB_Fraction BGB_CSheet::GetScale() const
+{
+    if (m_bOwnScale || !m_pZum) return m_scale;
+    return m_pZum->GetZumenScale();
+}
+
+const DWORD* BGB_CSheet::GetColor(bool) const { return m_color; }
+
+void BGB_CSheet::SetColor(BBATR_Color color)
+{
+    m_bColor = TRUE;
+    m_color[0] = color;
+    m_color[1] = 1;
+}
+
+void BGB_CSheet::SetDisableColor()
+{
+    m_bColor = FALSE;
+    m_color[0] = 0;
+    m_color[1] = 0;
+}
+
+// ---- the sheets of a drawing
+
+BGB_CZumSheet::BGB_CZumSheet() : m_nCurrent(-1), m_wNextSheetId(1) {}
+
+BGB_CZumSheet::~BGB_CZumSheet() { DeleteAllSheets(); }
+
+BGB_CSheet* BGB_CZumSheet::GetSheetAt(int i) const
+{
+    return (i >= 0 && i < (int)m_sheets.size()) ? m_sheets[i] : nullptr;
+}
+
+int BGB_CZumSheet::IndexOfSheet(const BGB_CSheet* sheet) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i] == sheet) return (int)i;
+    return -1;
+}
+
+BGB_CSheet* BGB_CZumSheet::GetCurrentSheet() const { return GetSheetAt(m_nCurrent); }
+
+BOOL BGB_CZumSheet::SetCurrentSheet(BGB_CSheet* sheet)
+{
+    int i = IndexOfSheet(sheet);
+    if (i < 0) return FALSE;
+    m_nCurrent = i;
+    return TRUE;
+}
+
+BOOL BGB_CZumSheet::MoveSheet(int from, int to)
+{
+    int n = (int)m_sheets.size();
+    if (from < 0 || from >= n || to < 0 || to >= n) return FALSE;
+    BGB_CSheet* cur = GetCurrentSheet();
+    BGB_CSheet* s = m_sheets[from];
+    m_sheets.erase(m_sheets.begin() + from);
+    m_sheets.insert(m_sheets.begin() + to, s);
+    m_nCurrent = IndexOfSheet(cur);
+    return TRUE;
+}
+
+BGB_CSheet* BGB_CZumSheet::FindSheet(const char* name, BOOL useZumScale, const BGB_Fraction* scale) const
+{
+    for (BGB_CSheet* s : m_sheets) {
+        if (strcmp(s->GetSheetName(), name ? name : "") != 0) continue;
+        if (useZumScale) {
+            if (!s->HasOwnScale()) return s;
+            continue;
+        }
+        if (!s->HasOwnScale() || !scale) continue;
+        BGB_Fraction f = s->GetScale();
+        if (f.numer == scale->numer && f.denom == scale->denom) return s;
+    }
+    return nullptr;
+}
+
+void BGB_CZumSheet::AppendSheet(BGB_CSheet* sheet)
+{
+    sheet->SetSheetId(m_wNextSheetId++);
+    m_sheets.push_back(sheet);
+}
+
+BOOL BGB_CZumSheet::DetachSheet(BGB_CSheet* sheet)
+{
+    int i = IndexOfSheet(sheet);
+    if (i < 0) return FALSE;
+    BGB_CSheet* cur = GetCurrentSheet();
+    m_sheets.erase(m_sheets.begin() + i);
+    m_nCurrent = (cur == sheet) ? (m_sheets.empty() ? -1 : 0) : IndexOfSheet(cur);
+    return TRUE;
+}
+
+void BGB_CZumSheet::DeleteAllSheets()
+{
+    std::vector<BGB_CSheet*> v;
+    v.swap(m_sheets);
+    m_nCurrent = -1;
+    for (BGB_CSheet* s : v) delete s;
+}
+
+BGB_CSheet* binitSheetCreate(BGB_CZum* zum, int bCurrent, const char* name)
+{
+    if (!zum) return nullptr;
+    BGB_CSheet* s = new BGB_CSheet(zum);
+    zum->AppendSheet(s);
+    char buf[32];
+    if (!name) {
+        snprintf(buf, sizeof(buf), "Sheet%d", zum->GetSheetCount());
+        name = buf;
+    }
+    s->SetSheetName(name, 0, 0);
+    if (bCurrent || zum->GetSheetCount() == 1) zum->SetCurrentSheet(s);
+    return s;
+}
+
+BOOL binitSheetDelete(BGB_CSheet* sheet)
+{
+    if (!sheet || !sheet->GetZum()) return FALSE;
+    if (!sheet->GetZum()->DetachSheet(sheet)) return FALSE;
+    delete sheet;
+    return TRUE;
+}

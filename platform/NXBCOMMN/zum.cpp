@@ -1,0 +1,265 @@
+// Drawings: names, flags, scale, paper and range, history, equipment blocks.
+#include "NXBCOMMN/BGB_CZum.h"
+#include "zumnotify.h"
+#include <cmath>
+#include <cstring>
+
+void zumNotify(DWORD id, WORD w1, WORD w2)
+{
+    (void)id; (void)w1; (void)w2;
+}
+
+// ---- undo
+
+void BGB_CZumUndo::UndoReset(int) { m_nChanges = 0; }
+
+BOOL BGB_CZumUndo::IsModified() const
+{
+    const BGB_CZum* z = static_cast<const BGB_CZum*>(this);
+    return m_nChanges != 0 || z->IsChanged();
+}
+
+// ---- paper, range and display data
+
+double bgbRangeWidth(int kind)
+{
+    static const double w[4] = {4e6, 4e7, 4e8, 4e9};
+    return (kind >= 0 && kind < 4) ? w[kind] : 0.0;
+}
+
+BGB_CZumDispPrint::BGB_CZumDispPrint()
+    : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0}
+{
+}
+
+int BGB_CZumDispPrint::GetRangeKind() const
+{
+    double w = m_range.right - m_range.left;
+    long long k = (long long)(w / 1e6);
+    switch (k) {
+    case 4: return 0;
+    case 40: return 1;
+    case 400: return 2;
+    case 4000: return 3;
+    default: return 0;
+    }
+}
+
+long BGB_CZumDispPrint::ToInternal(double v) const
+{
+    double r = std::floor(v * BGB_ZUM_UNITS_PER_MM + 0.5);
+    if (r > 2147483647.0) r = 2147483647.0;
+    if (r < -2147483648.0) r = -2147483648.0;
+    return (long)r;
+}
+
+void BGB_CZumDispPrint::SetPrintMargin(double l, double t, double r, double b)
+{
+    m_margin[0] = l; m_margin[1] = t; m_margin[2] = r; m_margin[3] = b;
+}
+
+void BGB_CZumDispPrint::GetPrintMargin(double* l, double* t, double* r, double* b) const
+{
+    if (l) *l = m_margin[0];
+    if (t) *t = m_margin[1];
+    if (r) *r = m_margin[2];
+    if (b) *b = m_margin[3];
+}
+
+// ---- the drawing
+
+BGB_CZum::BGB_CZum()
+    : m_wZid(0), m_wCurWid(0), m_wEquip(0), m_histKeep(0), m_histOption(0), m_scale{1, 1},
+      m_bChanged(FALSE), m_bHeadChanged(FALSE), m_bPaperChanged(FALSE), m_bOtherChanged(FALSE),
+      m_bReadOnly(FALSE), m_bStill(FALSE), m_bEmptyFile(FALSE), m_bHistWritten(FALSE), m_bDiscard(FALSE),
+      m_bSkipOnce(FALSE), m_nReadNest(0), m_fileVer{0, 0, 0, 0}, m_nVersionNo(-1), m_dwPrinted(0), m_dwNextGrp(1)
+{
+}
+
+BGB_CZum::~BGB_CZum()
+{
+    // The sheets (and through them the figures) go before the other parts.
+    DeleteAllSheets();
+}
+
+void BGB_CZum::Notify(DWORD id, WORD w1, WORD w2) { zumNotify(id, w1 ? w1 : m_wZid, w2); }
+
+void BGB_CZum::MarkChanged()
+{
+    m_bChanged = TRUE;
+    AddUndoStep();
+}
+
+void BGB_CZum::SetZumenName(const char* s)
+{
+    m_zumenName = s ? s : "";
+    m_bHeadChanged = TRUE;
+    MarkChanged();
+}
+
+void BGB_CZum::SetNumber(const char* s)
+{
+    m_number = s ? s : "";
+    m_bHeadChanged = TRUE;
+    MarkChanged();
+}
+
+void BGB_CZum::SetAuthorName(const char* s)
+{
+    m_author = s ? s : "";
+    m_bHeadChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+    Notify(1071);
+}
+
+void BGB_CZum::SetHistoryKeeping(BYTE b)
+{
+    m_histKeep = b;
+    m_bHeadChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+    if (b == 0 && m_bHistWritten && m_hist.size() > 1) {
+        m_bHistWritten = FALSE;
+        m_hist.pop_back();
+    }
+}
+
+void BGB_CZum::SetHistoryOption(DWORD v)
+{
+    m_histOption = v;
+    m_bHeadChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+}
+
+BOOL BGB_CZum::SetDrawingKey(const char* s, int k)
+{
+    if (k < 1 || k > 4) return FALSE;
+    std::string v = s ? s : "";
+    if (v.size() > 30) v.resize(30);
+    m_keys[k - 1] = v;
+    m_bHeadChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+    return TRUE;
+}
+
+const char* BGB_CZum::GetDrawingKey(int k) const
+{
+    return (k >= 1 && k <= 4) ? m_keys[k - 1].c_str() : "";
+}
+
+BOOL BGB_CZum::SetPaperSize(signed char size, BOOL /*sheetOnly*/)
+{
+    if (size < 0) return FALSE;
+    m_paperSize = size;
+    m_bPaperChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+    Notify(1010);
+    Notify(1012);
+    return TRUE;
+}
+
+BOOL BGB_CZum::SetPaperPlacement(BYTE code)
+{
+    if (code < 1 || code > 4) return FALSE;
+    m_placement = code;
+    m_bPaperChanged = TRUE;
+    m_bStill = FALSE;
+    MarkChanged();
+    Notify(1016);
+    return TRUE;
+}
+
+void BGB_CZum::SetPaperArea(const tagRAREA& a)
+{
+    m_paperArea = a;
+    m_bPaperChanged = TRUE;
+    MarkChanged();
+}
+
+BOOL BGB_CZum::SetRangeKind(int kind)
+{
+    double w = bgbRangeWidth(kind);
+    if (w == 0.0) return FALSE;
+    m_range = tagRAREA{-w / 2, -w / 2, w / 2, w / 2};
+    m_bPaperChanged = TRUE;
+    MarkChanged();
+    Notify(1018);
+    return TRUE;
+}
+
+BOOL BGB_CZum::SetZumenScale(long numer, long denom)
+{
+    if (numer <= 0 || denom <= 0) return FALSE;
+    m_scale = BGB_Fraction{numer, denom};
+    m_bHeadChanged = TRUE;
+    MarkChanged();
+    return TRUE;
+}
+
+BOOL BGB_CZum::GetZumHist(BGB_ZumHist* out) const
+{
+    if (m_hist.empty()) return FALSE;
+    if (out) *out = m_hist.back();
+    return TRUE;
+}
+
+void BGB_CZum::SetZumHist(const BGB_ZumHist& h)
+{
+    BGB_ZumHist e = h;
+    e.name[sizeof(e.name) - 1] = 0;
+    e.date[sizeof(e.date) - 1] = 0;
+    e.time[sizeof(e.time) - 1] = 0;
+    e.comment[sizeof(e.comment) - 1] = 0;
+    if (!m_hist.empty() && m_hist.back().edition == e.edition)
+        m_hist.back() = e;
+    else
+        m_hist.push_back(e);
+    m_bHeadChanged = TRUE;
+    MarkChanged();
+}
+
+DWORD BGB_CZum::GetNextEdition(BOOL* hasPrev) const
+{
+    if (hasPrev) *hasPrev = !m_hist.empty();
+    return m_hist.empty() ? 1 : m_hist.back().edition + 1;
+}
+
+const BGB_ZumHist* BGB_CZum::GetHistAt(int i) const
+{
+    return (i >= 0 && i < (int)m_hist.size()) ? &m_hist[i] : nullptr;
+}
+
+void BGB_CZum::SetFileVersion(DWORD ma, DWORD mi, DWORD sub, DWORD build)
+{
+    m_fileVer[0] = ma; m_fileVer[1] = mi; m_fileVer[2] = sub; m_fileVer[3] = build;
+}
+
+void BGB_CZum::SetEquipBlock(WORD kind, const BYTE* data, DWORD size)
+{
+    if (!data || size == 0) {
+        m_equip.erase(kind);
+        return;
+    }
+    m_equip[kind].assign(data, data + size);
+}
+
+const std::vector<BYTE>* BGB_CZum::GetEquipBlock(WORD kind) const
+{
+    auto it = m_equip.find(kind);
+    return it == m_equip.end() ? nullptr : &it->second;
+}
+
+std::vector<WORD> BGB_CZum::GetEquipKinds() const
+{
+    std::vector<WORD> v;
+    for (auto& p : m_equip) v.push_back(p.first);
+    return v;
+}
+
+BGB_CZum* bgbZumNew(void) { return new BGB_CZum(); }
+
+void bgbZumDelete(BGB_CZum* zum) { delete zum; }
