@@ -1,0 +1,113 @@
+// The structured exception frame of lsehRun (see lsys.h).
+//
+// The frame is an exception registration record on the stack, linked at
+// the head of the thread's chain (fs:[0]). When the dispatcher offers it an
+// exception, the frame's filter answers; to take the exception the frame
+// lets RtlUnwind call the handlers of the frames inside it, and jumps back
+// into lsehRun with a context saved by __builtin_setjmp.
+#include "BRENORST/lsys.h"
+#include <excpt.h>
+
+extern "C" NTSYSAPI VOID NTAPI RtlUnwind(PVOID TargetFrame, PVOID TargetIp, PEXCEPTION_RECORD ExceptionRecord,
+                                        PVOID ReturnValue);
+
+namespace {
+
+struct Frame;
+
+struct Registration {
+    Registration* prev;
+    void* handler;
+};
+
+struct Frame {
+    Registration reg;          // first: its address is the frame's address
+    LSEH_FILTER filter;
+    void* filterArg;
+    DWORD code;
+    void* jump[5];             // __builtin_setjmp buffer
+};
+
+thread_local int t_depth = 0;
+
+inline Registration* ChainHead()
+{
+    Registration* head;
+    __asm__ __volatile__("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+inline void SetChainHead(Registration* head)
+{
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
+
+__attribute__((noinline, noreturn)) void JumpBack(Frame* frame)
+{
+    __builtin_longjmp(frame->jump, 1);
+}
+
+extern "C" EXCEPTION_DISPOSITION __cdecl lsehHandler(EXCEPTION_RECORD* rec, void* establisher, CONTEXT* ctx,
+                                                     void* /*dispatcher*/)
+{
+    if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+        return ExceptionContinueSearch;   // an outer frame takes it; nothing to clean here
+    Frame* frame = static_cast<Frame*>(establisher);
+    EXCEPTION_POINTERS pointers = {rec, ctx};
+    LONG answer = frame->filter ? frame->filter(&pointers, frame->filterArg) : EXCEPTION_EXECUTE_HANDLER;
+    if (answer < 0)
+        return ExceptionContinueExecution;
+    if (answer == 0)
+        return ExceptionContinueSearch;
+    frame->code = rec->ExceptionCode;
+    // Unwinds every frame inside this one; afterwards this frame is at the
+    // head of the chain again.
+    RtlUnwind(establisher, nullptr, rec, nullptr);
+    JumpBack(frame);
+}
+
+// Pops the frame however lsehRun is left (also by a C++ exception that
+// the body lets pass).
+struct Unlink {
+    Frame* frame;
+    ~Unlink()
+    {
+        SetChainHead(frame->reg.prev);
+        --t_depth;
+    }
+};
+
+} // namespace
+
+__attribute__((noinline)) BOOL lsehRun(LSEH_BODY body, void* bodyArg, LSEH_FILTER filter, void* filterArg,
+                                       DWORD* pdwCode)
+{
+    Frame frame;
+    Frame* volatile pFrame = &frame;
+    frame.filter = filter;
+    frame.filterArg = filterArg;
+    frame.code = 0;
+    frame.reg.handler = (void*)&lsehHandler;
+    frame.reg.prev = ChainHead();
+    if (__builtin_setjmp(frame.jump) != 0) {
+        // Back from the handler: the frames inside are gone.
+        Frame* f = pFrame;
+        SetChainHead(f->reg.prev);
+        --t_depth;
+        if (pdwCode)
+            *pdwCode = f->code;
+        return FALSE;
+    }
+    SetChainHead(&frame.reg);
+    ++t_depth;
+    {
+        Unlink unlink{pFrame};
+        body(bodyArg);
+    }
+    return TRUE;
+}
+
+int lsehDepth()
+{
+    return t_depth;
+}
