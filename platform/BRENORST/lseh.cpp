@@ -28,8 +28,6 @@ struct Frame {
     void* jump[5];             // __builtin_setjmp buffer
 };
 
-thread_local int t_depth = 0;
-
 inline Registration* ChainHead()
 {
     Registration* head;
@@ -73,7 +71,6 @@ struct Unlink {
     ~Unlink()
     {
         SetChainHead(frame->reg.prev);
-        --t_depth;
     }
 };
 
@@ -93,13 +90,11 @@ __attribute__((noinline)) BOOL lsehRun(LSEH_BODY body, void* bodyArg, LSEH_FILTE
         // Back from the handler: the frames inside are gone.
         Frame* f = pFrame;
         SetChainHead(f->reg.prev);
-        --t_depth;
         if (pdwCode)
             *pdwCode = f->code;
         return FALSE;
     }
     SetChainHead(&frame.reg);
-    ++t_depth;
     {
         Unlink unlink{pFrame};
         body(bodyArg);
@@ -107,7 +102,13 @@ __attribute__((noinline)) BOOL lsehRun(LSEH_BODY body, void* bodyArg, LSEH_FILTE
     return TRUE;
 }
 
+// Counted on the chain itself, so frames that an outer frame's unwinding
+// removed are never counted.
 int lsehDepth()
 {
-    return t_depth;
+    int n = 0;
+    for (Registration* r = ChainHead(); r && r != (Registration*)-1; r = r->prev)
+        if (r->handler == (void*)&lsehHandler)
+            ++n;
+    return n;
 }

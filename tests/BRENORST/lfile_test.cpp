@@ -1,0 +1,86 @@
+// File helpers.
+#include <gtest/gtest.h>
+#include "BRENORST/BRENORST.h"
+#include <string>
+
+namespace {
+
+struct FileFixture : ::testing::Test {
+    std::string root;
+    void SetUp() override
+    {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        root = std::string(tmp) + "brenorst_lfile_" + std::to_string(GetCurrentProcessId());
+    }
+    void TearDown() override
+    {
+        for (const char* f : {"\\a.txt", "\\b.txt", "\\sub\\deep\\down", "\\sub\\deep", "\\sub"}) {
+            std::string p = root + f;
+            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(p.c_str());
+            RemoveDirectoryA(p.c_str());
+        }
+        RemoveDirectoryA(root.c_str());
+    }
+    void Write(const std::string& path, const char* text)
+    {
+        HANDLE h = lcfileOpenWrite(path.c_str(), CREATE_ALWAYS, 0);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n;
+        WriteFile(h, text, (DWORD)strlen(text), &n, nullptr);
+        lcfileCloseHandle(h);
+    }
+    std::string Read(const std::string& path)
+    {
+        HANDLE h = lcfileOpenRead(path.c_str(), 0);
+        if (h == INVALID_HANDLE_VALUE)
+            return "<none>";
+        char buf[64];
+        DWORD n = 0;
+        ReadFile(h, buf, sizeof buf, &n, nullptr);
+        lcfileCloseHandle(h);
+        return std::string(buf, n);
+    }
+};
+
+TEST_F(FileFixture, CheckPathAndNestedFolders)
+{
+    EXPECT_EQ(lfileCheckPath(root.c_str()), -1);
+    EXPECT_EQ(lfileCheckPath(""), -1);
+    std::string deep = root + "\\sub\\deep\\down\\";
+    ASSERT_TRUE(lfileCreateSubDir(deep.c_str()));
+    EXPECT_EQ(lfileCheckPath((root + "\\sub\\deep\\down").c_str()), 1);
+    EXPECT_TRUE(lfileCreateSubDir(deep.c_str()));   // existing: fine
+    Write(root + "\\a.txt", "first");
+    EXPECT_EQ(lfileCheckPath((root + "\\a.txt").c_str()), 0);
+    EXPECT_FALSE(lfileCreateSubDir((root + "\\a.txt").c_str()));
+}
+
+TEST_F(FileFixture, CopyReplacesTheTargetAndStampsIt)
+{
+    ASSERT_TRUE(lfileCreateSubDir(root.c_str()));
+    std::string a = root + "\\a.txt", b = root + "\\b.txt";
+    Write(a, "source");
+    FILETIME old = {0x10000000, 0x01B00000};   // long ago
+    HANDLE h = CreateFileA(a.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(h, nullptr, nullptr, &old);
+    CloseHandle(h);
+    Write(b, "old contents that are longer");
+
+    auto writeTime = [](const std::string& p) {
+        WIN32_FILE_ATTRIBUTE_DATA d;
+        GetFileAttributesExA(p.c_str(), GetFileExInfoStandard, &d);
+        return ((unsigned long long)d.ftLastWriteTime.dwHighDateTime << 32) | d.ftLastWriteTime.dwLowDateTime;
+    };
+    ASSERT_TRUE(lcfileCopy(a.c_str(), b.c_str(), LCFILE_COPY_KEEPTIME));
+    EXPECT_EQ(Read(b), "source");
+    EXPECT_EQ(writeTime(b), writeTime(a));
+    ASSERT_TRUE(lcfileCopy(a.c_str(), b.c_str(), 0));
+    EXPECT_GT(writeTime(b), writeTime(a));
+    EXPECT_FALSE(lcfileCopy((root + "\\missing").c_str(), b.c_str(), 0));
+    EXPECT_EQ(lcfileOpenRead((root + "\\missing").c_str(), 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(lcfileOpenWrite(a.c_str(), 0, 0), INVALID_HANDLE_VALUE);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// Source information, the standard exception, the filters and the
+// structured exception frame.
+#include <gtest/gtest.h>
+#include "BRENORST/BRENORST.h"
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+LDE_CSourceInfo s_srcInfo(__FILE__);
+
+TEST(SourceInfo, SamePathSameIdOtherPathOtherId)
+{
+    LDE_CSourceInfo again("x\\" "LSYS_TEST.CPP");
+    LDE_CSourceInfo same("X\\lsys_test.cpp");
+    LDE_CSourceInfo other("x\\other.cpp");
+    EXPECT_NE(s_srcInfo.GetFileId(), 0u);
+    EXPECT_EQ(again.GetFileId(), same.GetFileId());
+    EXPECT_NE(other.GetFileId(), same.GetFileId());
+    EXPECT_STREQ(LDE_CSourceInfo::FindPath(s_srcInfo.GetFileId()), __FILE__);
+    EXPECT_EQ(LDE_CSourceInfo::FindPath(0), nullptr);
+    EXPECT_EQ(LDE_CSourceInfo::FindPath(0x7FFFFFFF), nullptr);
+}
+
+TEST(StandardException, CarriesLineAndPathAcrossTheLibrary)
+{
+    ltraceClear();
+    ltraceEnable(TRUE);
+    try {
+        lsysThrowStandard(925, "bliCAEAR");
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        auto* std = dynamic_cast<const LSYS_CStdException*>(&e);
+        ASSERT_NE(std, nullptr);
+        EXPECT_EQ(std->GetLine(), 925);
+        EXPECT_STREQ(std->GetPath(), "bliCAEAR");
+        EXPECT_STREQ(e.what(), "bliCAEAR(925)");
+    }
+    EXPECT_EQ(ltraceEntries("lsysThrowStandard"), std::vector<std::string>{"lsysThrowStandard(925,bliCAEAR)"});
+    ltraceEnable(FALSE);
+}
+
+// ------------------------------------------------------------ frames
+
+volatile int* volatile g_nowhere = nullptr;
+
+void Fault(void*)
+{
+    *g_nowhere = 1;   // a real access violation
+}
+
+LONG TakeAll(EXCEPTION_POINTERS*, void*)
+{
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+TEST(ExceptionFrame, TakesARealAccessViolation)
+{
+    DWORD code = 0;
+    EXPECT_FALSE(lsehRun(&Fault, nullptr, &TakeAll, nullptr, &code));
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    EXPECT_EQ(lsehDepth(), 0);
+    // and again: the frame chain is whole
+    code = 0;
+    EXPECT_FALSE(lsehRun(&Fault, nullptr, &TakeAll, nullptr, &code));
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    int ran = 0;
+    EXPECT_TRUE(lsehTry([&] { ran = 1; }, [](EXCEPTION_POINTERS*) { return (LONG)EXCEPTION_EXECUTE_HANDLER; }));
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(ExceptionFrame, ContinueExecutionResumesAfterTheRaise)
+{
+    int after = 0;
+    int asked = 0;
+    BOOL done = lsehTry(
+        [&] {
+            RaiseException(0xE0000001, 0, 0, nullptr);
+            after = 1;
+        },
+        [&](EXCEPTION_POINTERS* e) {
+            ++asked;
+            return e->ExceptionRecord->ExceptionCode == 0xE0000001 ? (LONG)EXCEPTION_CONTINUE_EXECUTION
+                                                                   : (LONG)EXCEPTION_EXECUTE_HANDLER;
+        });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(ExceptionFrame, ContinueExecutionWithAFixedContextResumesAtTheFault)
+{
+    // The filter points the faulting register at a real variable, so the
+    // store succeeds when it runs again.
+    static volatile int target = 0;
+    int asked = 0;
+    BOOL done = lsehTry(
+        [&] {
+            volatile int* p = nullptr;
+            __asm__ __volatile__("movl $5, (%0)" : : "r"(p) : "memory");   // the register holding p faults
+        },
+        [&](EXCEPTION_POINTERS* e) {
+            if (++asked > 1)
+                return (LONG)EXCEPTION_EXECUTE_HANDLER;
+            CONTEXT* c = e->ContextRecord;
+            DWORD* regs[] = {&c->Eax, &c->Ebx, &c->Ecx, &c->Edx, &c->Esi, &c->Edi};
+            for (DWORD* r : regs)
+                if (*r == 0)
+                    *r = (DWORD)(uintptr_t)&target;
+            return (LONG)EXCEPTION_CONTINUE_EXECUTION;
+        });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(target, 5);
+}
+
+TEST(ExceptionFrame, SearchGoesOnToTheOuterFrameAndUnwindsTheInner)
+{
+    int innerAsked = 0;
+    int innerAfter = 0;
+    DWORD code = 0;
+    BOOL outer = lsehTry(
+        [&] {
+            lsehTry(
+                [&] {
+                    EXPECT_EQ(lsehDepth(), 2);
+                    Fault(nullptr);
+                },
+                [&](EXCEPTION_POINTERS*) {
+                    ++innerAsked;
+                    return (LONG)EXCEPTION_CONTINUE_SEARCH;
+                });
+            innerAfter = 1;
+        },
+        [](EXCEPTION_POINTERS*) { return (LONG)EXCEPTION_EXECUTE_HANDLER; }, &code);
+    EXPECT_FALSE(outer);
+    EXPECT_EQ(innerAsked, 1);
+    EXPECT_EQ(innerAfter, 0);
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    EXPECT_EQ(lsehDepth(), 0);
+}
+
+TEST(ExceptionFrame, CppExceptionsPassThroughAndLeaveNoFrameBehind)
+{
+    bool caught = false;
+    try {
+        lsehRun([](void*) { lsysThrowStandard(12, "here"); }, nullptr, &TakeAll, nullptr);
+    } catch (const LSYS_CStdException& e) {
+        caught = e.GetLine() == 12;
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(lsehDepth(), 0);
+    // A fault now must reach this new frame, not the one the throw left.
+    int asked = 0;
+    EXPECT_FALSE(lsehTry([] { Fault(nullptr); }, [&](EXCEPTION_POINTERS*) {
+        ++asked;
+        return (LONG)EXCEPTION_EXECUTE_HANDLER;
+    }));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(ExceptionFilters, BaseFilterTakesErrorsAndPassesNotices)
+{
+    ltraceClear();
+    ltraceEnable(TRUE);
+    DWORD code = 0;
+    EXPECT_FALSE(lsehRun(&Fault, nullptr, &lexceptFilterArg, nullptr, &code));
+    EXPECT_EQ(lexceptGetLastCode(), (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    EXPECT_NE(lexceptGetLastAddress(), nullptr);
+    EXPECT_EQ(ltraceEntries("lexceptFilter"), std::vector<std::string>{"lexceptFilter(0xC0000005)"});
+
+    // A notice (warning severity) goes on to the frame outside.
+    int outerAsked = 0;
+    BOOL outer = lsehTry(
+        [] { lsehRun([](void*) { RaiseException(0x40000015, 0, 0, nullptr); }, nullptr, &lexceptFilterArg, nullptr); },
+        [&](EXCEPTION_POINTERS* e) {
+            ++outerAsked;
+            return e->ExceptionRecord->ExceptionCode == 0x40000015 ? (LONG)EXCEPTION_EXECUTE_HANDLER
+                                                                   : (LONG)EXCEPTION_CONTINUE_SEARCH;
+        });
+    EXPECT_FALSE(outer);
+    EXPECT_EQ(outerAsked, 1);
+
+    // A scripted answer wins.
+    lscriptPush("lexceptFilter", EXCEPTION_CONTINUE_SEARCH, 0);
+    EXCEPTION_RECORD rec = {};
+    rec.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    EXCEPTION_POINTERS ptrs = {&rec, nullptr};
+    EXPECT_EQ(lexceptFilter(&ptrs), EXCEPTION_CONTINUE_SEARCH);
+    EXPECT_EQ(lexceptFilter(&ptrs), EXCEPTION_EXECUTE_HANDLER);
+    ltraceEnable(FALSE);
+    lscriptClear();
+}
+
+TEST(ExceptionFilters, FrameworkFilterTakesEveryObject)
+{
+    int dummy = 0;
+    EXPECT_EQ(lcppexcpFilter(reinterpret_cast<CException*>(&dummy)), 1);
+    EXPECT_EQ(lcppexcpFilter(nullptr), 0);
+}
+
+} // namespace
