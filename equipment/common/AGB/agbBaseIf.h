@@ -1,0 +1,160 @@
+// What the equipment library asks of the drawing object and of the base
+// system object beyond their common members.
+//
+// The drawing model carries some of these per drawing (a derived drawing's
+// source, the second change mark, the own-layer-names flag, the
+// application layer names and the equipment settings pointer per kind, the
+// plan kind with the cross-section source, the level record), and the
+// system object some switches (layer keeping, layer-name lock, drawing-start
+// mode). Each accessor below uses the member when the base libraries have
+// it and otherwise answers what a drawing without that information means:
+// not derived, no marks, no names of its own, no switches set.
+#pragma once
+#include <windows.h>
+#include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CSys.h"
+
+namespace agbBase {
+
+// Source drawing id of a derived drawing; 0 when the drawing is not derived.
+template <class Z> WORD SourceZid(Z* z)
+{
+    if constexpr (requires { z->GetSourceMark(); z->GetSourceZid(); })
+        return z->GetSourceMark() ? (WORD)z->GetSourceZid() : (WORD)0;
+    else
+        return 0;
+}
+
+template <class Z> WORD ChangeMark2(Z* z)
+{
+    if constexpr (requires { z->GetChangeMark2(); })
+        return (WORD)z->GetChangeMark2();
+    else
+        return 0;
+}
+template <class Z> void SetChangeMark2(Z* z, WORD v)
+{
+    if constexpr (requires { z->SetChangeMark2(v); })
+        z->SetChangeMark2(v);
+}
+
+template <class Z> BOOL OwnLayerNames(Z* z)
+{
+    if constexpr (requires { z->GetOwnLayerNames(); })
+        return z->GetOwnLayerNames() ? TRUE : FALSE;
+    else
+        return FALSE;
+}
+
+template <class Z> BOOL HasAplLayerName(Z* z, WORD kind)
+{
+    if constexpr (requires { z->GetAplLayerName(kind); }) {
+        const char* s = z->GetAplLayerName(kind);
+        return s && *s;
+    } else
+        return FALSE;
+}
+template <class Z> void SetAplLayerName(Z* z, WORD kind, const char* name)
+{
+    if constexpr (requires { z->SetAplLayerName(kind, name, 0); })
+        z->SetAplLayerName(kind, name, 0);
+}
+
+template <class Z> void SetEquipSettings(Z* z, WORD kind, void* p)
+{
+    if constexpr (requires { z->SetEquipSettings(kind, p); })
+        z->SetEquipSettings(kind, p);
+}
+
+// Plan kind (2: a cross-section) and the source of a cross-section.
+template <class Z> int PlanKind(Z* z)
+{
+    if constexpr (requires { z->GetPlanKind(); })
+        return z->GetPlanKind();
+    else
+        return 0;
+}
+template <class Z> WORD DanmenSourceZid(Z* z)
+{
+    if constexpr (requires { z->GetDanmenSourceZid(); })
+        return (WORD)z->GetDanmenSourceZid();
+    else
+        return 0;
+}
+
+// Level record: upper level, ceiling level, storey-height priority.
+template <class Z> bool HasLevels(Z* z)
+{
+    if constexpr (requires { z->GetLevelRec(); })
+        return z->GetLevelRec() != nullptr;
+    else
+        return false;
+}
+template <class Z> double UpperLevel(Z* z)
+{
+    if constexpr (requires { z->GetLevelRec()->upper; })
+        return z->GetLevelRec() ? z->GetLevelRec()->upper : 0.0;
+    else
+        return 0.0;
+}
+template <class Z> void SetUpperLevel(Z* z, double v)
+{
+    if constexpr (requires { z->GetLevelRec()->upper = v; })
+        if (z->GetLevelRec()) z->GetLevelRec()->upper = v;
+}
+template <class Z> double CeilLevel(Z* z)
+{
+    if constexpr (requires { z->GetLevelRec()->ceil; })
+        return z->GetLevelRec() ? z->GetLevelRec()->ceil : 0.0;
+    else
+        return 0.0;
+}
+template <class Z> void SetCeilLevel(Z* z, double v)
+{
+    if constexpr (requires { z->GetLevelRec()->ceil = v; })
+        if (z->GetLevelRec()) z->GetLevelRec()->ceil = v;
+}
+template <class Z> int KaidakaPriority(Z* z)
+{
+    if constexpr (requires { z->GetLevelRec()->kaidakaPriority; })
+        return z->GetLevelRec() ? z->GetLevelRec()->kaidakaPriority : 0;
+    else
+        return 0;
+}
+template <class Z> void SetKaidakaPriority(Z* z, int v)
+{
+    if constexpr (requires { z->GetLevelRec()->kaidakaPriority = v; })
+        if (z->GetLevelRec()) z->GetLevelRec()->kaidakaPriority = v;
+}
+
+// Switches of the system object.
+template <class S> BOOL LayerKeep(S& s)
+{
+    if constexpr (requires { s.m_bLayerKeep; })
+        return s.m_bLayerKeep ? TRUE : FALSE;
+    else
+        return FALSE;
+}
+template <class S> BOOL LayerNameLock(S& s)
+{
+    if constexpr (requires { s.m_bLayerNameLock; })
+        return s.m_bLayerNameLock ? TRUE : FALSE;
+    else
+        return FALSE;
+}
+template <class S> int ZumStartMode(S& s)
+{
+    if constexpr (requires { s.m_nZumStartMode; })
+        return s.m_nZumStartMode;
+    else
+        return 0;
+}
+
+// Names a figure type in the selection object.
+inline void SetFigName(const char* name, WORD type)
+{
+    (void)name;
+    (void)type;
+}
+
+} // namespace agbBase

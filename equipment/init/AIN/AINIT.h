@@ -1,0 +1,19 @@
+// Exported procedures of the equipment start-up library (undecorated names
+// at ordinals 1000 to 1005).
+#pragma once
+#include <windows.h>
+#include "bapi.h"
+#include "afx/afxstr.h"
+
+class CStringArray;
+
+extern "C" {
+EQINIT_API int EquipmentMainProc(unsigned long mode, unsigned long second);
+EQINIT_API int CheckSabunExistence(unsigned short zid);
+EQINIT_API void ClearSabunExistence(unsigned short zid);
+EQINIT_API int EquipmentUpdateProc(CString version, CString text, CString key);
+EQINIT_API int EquipmentUpdateProcEx(CString version, CString text, CString key,
+                                     const CStringArray* list, int flag);
+}
+// Not extern "C": it answers a class object.
+EQINIT_API CString EquipmentConvFilePath(const CString& name);
