@@ -83,7 +83,6 @@ private:
     std::vector<BGB_CSheet*> m_sheets;
     int m_nCurrent;
     WORD m_wNextSheetId;
-    friend NXBCOMMN_API BGB_CSheet* binitSheetCreate(BGB_CZum*, int, const char*);
 };
 
 class NXBCOMMN_API BGB_CZumDispPrint {

@@ -1,13 +1,11 @@
 // Drawings: names, flags, scale, paper and range, history, equipment blocks.
 #include "NXBCOMMN/BGB_CZum.h"
 #include "zumnotify.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include <cmath>
 #include <cstring>
 
-void zumNotify(DWORD id, WORD w1, WORD w2)
-{
-    (void)id; (void)w1; (void)w2;
-}
+void zumNotify(DWORD id, WORD w1, WORD w2) { bgbMsgNotify(id, w1, w2); }
 
 // ---- undo
 
