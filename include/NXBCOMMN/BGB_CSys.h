@@ -1,0 +1,182 @@
+// The system object of the base libraries and the id registries.
+//
+// BGB_sCSys is the one BGB_CSys of the process. Its slots are named by
+// role; callers use the names, never offsets.
+//
+// Folders (every text ends with "\"):
+//   program      the folder of the running program (the .exe)
+//   data root    VQ_DATA_ROOT when that environment variable is set,
+//                else %APPDATA%\BRENORG\VtoQCv\1.10\ ; below it:
+//   common data  <root>Common\ , equipment data <root>Equip\ ,
+//   user <root>User\ , work <root>Work\ , temp <root>Temp\ .
+// bgbSysSetUpFolders makes them (and the root) on first start; the first
+// call of bgblsysGetRegInfoAndSetPathData runs it.
+// The "current equipment" folders add the equipment's sub-folder:
+// "Aircon\" for kind 5, "Sanitary\" for kind 6, none for the others.
+//
+// Drawing ids are 1..65534, given out lowest free first; window ids are
+// 1..65534 per drawing. Lookups of a missing id answer NULL and leave the
+// last error 0x21000002.
+#pragma once
+#include <windows.h>
+#include "bapi.h"
+#include "NXBCOMMN/bcmVersion.h"
+
+class BGB_CZum;
+class BGB_CWin;
+class CString;
+
+#define BGB_EQUIP_MAX 32           // per-kind table entries (kinds 0..31)
+#define BGB_ERR_NOT_FOUND 0x21000002
+
+// Equipment record procedures installed per equipment kind.
+typedef int (*BGB_ZUMREADPROC)(WORD zid, void* stream, DWORD size);
+typedef int (*BGB_ZUMWRITEPROC)(WORD zid, void* stream);
+typedef int (*BGB_ZUMSABUNPROC)(WORD zid, void* stream);
+// Shell callback of the program (codes 1..6).
+typedef int (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
+
+// Product record filled by the equipment library.
+struct BGB_ProductInfo {
+    int nFlag;
+    char szName[32];
+    WORD wNum[3];
+};
+
+// Current template record: path and use flag.
+struct BGB_TemplateInfo {
+    char szPath[MAX_PATH];
+    int bUse;
+};
+
+// Main-window placement kept between sessions.
+struct BGB_WndPlacement {
+    DWORD bMaximized;
+    DWORD left, top, width, height;
+};
+
+class NXBCOMMN_API BGB_CSys {
+public:
+    BGB_CSys();
+    ~BGB_CSys();
+    BGB_CSys(const BGB_CSys&) = delete;
+    BGB_CSys& operator=(const BGB_CSys&) = delete;
+
+    // Folder texts (each ends with "\"; empty until set up).
+    const char* GetDir_ProgramFile() const { return m_szProgramDir; }
+    const char* GetDir_CommonData() const { return m_szCommonDir; }
+    const char* GetDir_EquipData() const { return m_szEquipDir; }
+    const char* GetDir_User() const { return m_szUserDir; }
+    const char* GetDir_Work() const { return m_szWorkDir; }
+    const char* GetDir_Temp() const { return m_szTempDir; }
+    const char* GetDir_DataRoot() const { return m_szDataRoot; }
+    void GetDir_ProgramFile_CurrentEquip(CString* out) const;
+    void GetDir_CommonData_CurrentEquip(CString* out) const;
+    // "Aircon\", "Sanitary\" or "" for an equipment kind.
+    static const char* GetEquipSubFolder(WORD kind);
+
+    // Per-kind equipment record procedures (kinds 0..BGB_EQUIP_MAX-1).
+    BOOL SetZumReadProc(WORD kind, BGB_ZUMREADPROC p);
+    BOOL SetZumWriteProc(WORD kind, BGB_ZUMWRITEPROC p);
+    BOOL SetZumSabunProc(WORD kind, BGB_ZUMSABUNPROC p);
+    BGB_ZUMREADPROC GetZumReadProc(WORD kind) const;
+    BGB_ZUMWRITEPROC GetZumWriteProc(WORD kind) const;
+    BGB_ZUMSABUNPROC GetZumSabunProc(WORD kind) const;
+    void ClearEquipProcs(WORD kind);
+
+    // Objects the program stores (owned by the program).
+    void* m_pPrintCtrl;        // print controller
+    void* m_pPrintAccess;      // print-access object
+    void* m_pDwfCenter;        // DWF centre (made by the base libraries)
+    void* m_pOleState;         // OLE state object
+    void* m_pFrameManager;     // active frame manager
+    void* m_pFrameManager3;    // frame manager of the third frame kind
+    void* m_pStatusBar;        // status bar of the main frame
+    DWORD m_dwStatusBarParm;
+    BGB_SHELLCALLBACK m_pfnShellCallback;
+    HWND m_hMainWnd;           // the program's main window (status texts)
+    HWND m_hFocusWnd;          // window for the focus restore
+    int m_bFocusRestore;
+
+    UINT m_uPrivateClipFormat; // "QOpenQuon"
+    char m_szDocName[64];      // document name of the template
+    int m_nModalCount;         // nesting of modal dialogs (see bgbBeginModal)
+    DWORD m_dwOpenMode;        // 0 none, 1 one-file step, 2 print one file, 3 batch open
+    int m_nBatchMode;          // 0, or 1..3 while a batch function runs
+    int m_nImportType;         // import type of the file being opened, -1 outside an open
+    int m_bTemplateOpen;       // a template is opened as a new drawing
+    BGB_TemplateInfo m_curTemplate;
+    int m_bSwitching;          // an equipment switch runs
+    int m_bRestoreCheck;       // the first instance checks its backups
+    WORD m_wCurZid;            // current drawing id
+    WORD m_wCurWid;            // current window id
+    WORD m_wEquipKind;         // current equipment kind (1 base system)
+    BYTE m_byEquipOption[3];   // option bytes cleared for kinds other than 1 and 15
+    BYTE m_byScreenMode;       // 0 normal, 1 full screen, 2 no menu bar
+    BGB_WndPlacement m_placement;
+    char m_szMsgText[512];     // status text for the main frame (kind 46)
+    char m_szCmdName[32];      // command name and number of WM_USER+0x2BC
+    int m_nCmdNumber;
+    char m_szEquipPath[MAX_PATH]; // path text of the current equipment
+    int m_nErrorCount;
+    DWORD m_dwCmdLineValue;    // reset by the program's command-line parse
+    char m_szCmdLineText[MAX_PATH];
+    int m_bCmdLineFlag;
+    BCM_CVersion m_version;    // version of the base system
+    BGB_ProductInfo m_product;
+    char m_szProductWord[8];   // magic of the standard heads written here
+    int m_bAplLoading;         // an equipment start-up library is being loaded
+    int m_bLayerKeep;          // layer-keeping switch (drawing starts keep the layers)
+    int m_bLayerNameLock;      // layer names may not be changed
+    int m_nZumStartMode;       // drawing-start mode (3..6: no initial layer states)
+
+    // Registry root below HKEY_CURRENT_USER (default
+    // "Software\BRENORG\VtoQCv\1.10"); tests point it at keys of their own.
+    char m_szRegRoot[MAX_PATH];
+
+    // Folder texts; bgbSysSetUpFolders fills them.
+    char m_szProgramDir[MAX_PATH];
+    char m_szDataRoot[MAX_PATH];
+    char m_szCommonDir[MAX_PATH];
+    char m_szEquipDir[MAX_PATH];
+    char m_szUserDir[MAX_PATH];
+    char m_szWorkDir[MAX_PATH];
+    char m_szTempDir[MAX_PATH];
+
+private:
+    BGB_ZUMREADPROC m_readProc[BGB_EQUIP_MAX];
+    BGB_ZUMWRITEPROC m_writeProc[BGB_EQUIP_MAX];
+    BGB_ZUMSABUNPROC m_sabunProc[BGB_EQUIP_MAX];
+};
+
+extern NXBCOMMN_API BGB_CSys BGB_sCSys;
+// Mirrors whether this process holds the settings lock.
+extern NXBCOMMN_API int BGB_fSystemSetting;
+
+// Fills the folder texts from the data root (see above) and makes the
+// folders; FALSE when one cannot be made. A root given here (non-null)
+// replaces VQ_DATA_ROOT and the default.
+NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
+// Path data of an equipment kind: sets up the folders when not done yet,
+// makes the kind current and its equipment path text; FALSE for a kind
+// outside 1..16.
+NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+
+// Drawing and window registries.
+NXBCOMMN_API WORD bgbRegistZum(BGB_CZum* zum);          // new id, 0 when full
+NXBCOMMN_API BOOL bgbUnregistZum(WORD zid);
+NXBCOMMN_API BGB_CZum* bgbZidToPtr(WORD zid);
+NXBCOMMN_API int bgbGetZumCount();
+// Ids of the registered drawings in registration order.
+NXBCOMMN_API int bgbGetZumIds(WORD* ids, int max);
+NXBCOMMN_API WORD bgbRegistWin(BGB_CWin* win);          // id within its drawing, 0 on failure
+NXBCOMMN_API BOOL bgbUnregistWin(WORD zid, WORD wid);
+NXBCOMMN_API BGB_CWin* bgbWidToPtr(WORD zid, WORD wid);
+NXBCOMMN_API BGB_CWin* bgbWidToPtr(BGB_CZum* zum, WORD wid);
+NXBCOMMN_API int bgbGetWinIds(WORD zid, WORD* ids, int max);
+
+// Modal bracket: the count raised and notification 78 sent; the count
+// lowered and notification 79 sent (a count below zero raises the
+// standard exception).
+NXBCOMMN_API void bgbBeginModal();
+NXBCOMMN_API void bgbEndModal();

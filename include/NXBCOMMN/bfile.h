@@ -1,0 +1,57 @@
+// Standard file head and path helpers of the base common library.
+//
+// tagBFL_StdHead (BFL_StdHead), 64 bytes, little-endian:
+//   0   8  magic: the product word of the writer, NUL-padded ("QUON" for
+//          this system; heads of the equipment libraries carry "CADVELK")
+//   8   2  file kind
+//   10  1  the byte given to bfileSetHead (head version, flag)
+//   11  1  sub-kind (0 from bfileSetHead; some files keep a kind here)
+//   12  4  0
+//   16  48 BCM_CVersion of the writer (bfileSetHead: the system's version)
+//
+// bfileCheckHead(head, kind) is nonzero when the magic is one of the two
+// product words, the kind matches and the version's add-on text ends
+// within its 32 bytes. The long form adds a test of the head's version
+// against the one passed, by mode:
+//   0  no version test
+//   1  equal (major, minor, sub and build)
+//   2  the head is not older than the version
+//   3  the head's adjusted build is not above the version's adjusted build
+//      (a file written by a newer build than the running one fails)
+//   4  the head is not older than the version, builds compared adjusted
+// When a second version is given, the head must also not be newer than it.
+// The last argument is kept for callers and has no effect.
+//
+// bfileSplitPath splits a code page 932 path (a trail byte 0x5C is not a
+// separator) into drive ("C:"), folder (with its last backslash), name and
+// extension (with its point); NULL parts are skipped; each part is cut to
+// its buffer (_MAX_DRIVE, _MAX_DIR, _MAX_FNAME, _MAX_EXT bytes with NUL).
+#pragma once
+#include <windows.h>
+#include <stdlib.h>
+#include "bapi.h"
+#include "NXBCOMMN/bcmVersion.h"
+
+struct tagBFL_StdHead {
+    char szMagic[8];
+    WORD wKind;
+    BYTE byFlag;
+    BYTE bySubKind;
+    DWORD dwReserved;
+    BCM_CVersion version;
+};
+typedef tagBFL_StdHead BFL_StdHead;
+static_assert(sizeof(tagBFL_StdHead) == 64, "the standard head is 64 bytes");
+
+#define BFL_MAGIC_QUON    "QUON"
+#define BFL_MAGIC_CADVELK "CADVELK"
+
+NXBCOMMN_API void bfileSetHead(tagBFL_StdHead* head, WORD kind, BYTE flag);
+NXBCOMMN_API BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind);
+NXBCOMMN_API BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind, int mode,
+                                 const BCM_CVersion* version, const BCM_CVersion* version2, int flag);
+// Reads the first 64 bytes of a file; FALSE when it cannot be opened or is
+// shorter (the head is then zeroed).
+NXBCOMMN_API BOOL bfileGetStdHeader(const char* path, tagBFL_StdHead* head);
+
+NXBCOMMN_API void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* ext);

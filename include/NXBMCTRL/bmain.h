@@ -1,0 +1,67 @@
+// Command interpreter entry and working-time accounting of the base
+// libraries.
+//
+// bmainControl takes an input record and records it in the trace:
+//   kind 0: "bmainControl(0,flags,wid,zid,event,x,y)"
+//   kind 1: "bmainControl(1,flags,text)"
+// It runs no drawing commands; it answers 1 for a record it took and 0
+// for a missing record, an unknown kind or a command record without text
+// (a scripted answer under "bmainControl" replaces the answer).
+// bmainPause, bmainRestart, bmainAplExit, bmainWinInit and b_checkNxbMctrl
+// record their call and answer 1 (or a scripted answer under their name).
+//
+// The working-time manager's brackets BeginNotCommand(kind) and
+// EndNotCommand nest; each is recorded in the trace. The activity counter
+// counts RecieveMove and RecieveIdle calls.
+#pragma once
+#include <windows.h>
+#include "bapi.h"
+
+struct tagBMC_MainCtlInputParm {
+    DWORD dwKind;      // 0 mouse or key event, 1 command line
+    DWORD dwFlags;     // 0x80000 Shift, 0x40000 Ctrl, 0x800000 left button held
+    union {
+        struct {
+            WORD wWid;
+            WORD wZid;
+            DWORD dwEvent; // 0x1000 move, 0x2000 left down, 0x4000 left up, 0x8000 double-click, 0x40000 hover
+            int x;
+            int y;
+        } ev;
+        const char* pszCmd;
+    };
+};
+
+NXBMCTRL_API int bmainControl(tagBMC_MainCtlInputParm* parm);
+NXBMCTRL_API int bmainPause();
+NXBMCTRL_API int bmainRestart();
+NXBMCTRL_API int bmainAplExit();
+NXBMCTRL_API int bmainWinInit(WORD zid, WORD wid);
+NXBMCTRL_API int b_checkNxbMctrl();
+
+class NXBMCTRL_API BTM_CWorkingTimeMng {
+public:
+    static BTM_CWorkingTimeMng* Instance();
+    void BeginNotCommand(int kind);
+    void EndNotCommand();
+    int GetDepth() const { return m_nDepth; }
+    int GetKind() const { return m_nKind; }
+private:
+    BTM_CWorkingTimeMng() : m_nDepth(0), m_nKind(0) {}
+    int m_nDepth;
+    int m_nKind;
+};
+
+class NXBMCTRL_API BTM_CTimeCount {
+public:
+    BTM_CTimeCount() : m_nMoves(0), m_nIdles(0) {}
+    void RecieveMove() { ++m_nMoves; }
+    void RecieveIdle() { ++m_nIdles; }
+    long GetMoves() const { return m_nMoves; }
+    long GetIdles() const { return m_nIdles; }
+private:
+    long m_nMoves;
+    long m_nIdles;
+};
+
+extern NXBMCTRL_API BTM_CTimeCount BTM_oTimeCount;

@@ -1,0 +1,155 @@
+// Standard file head and path splitting.
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+#include "BRENORST/ltrace.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/bfile.h"
+
+namespace {
+
+bool IsLead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool MagicIs(const char* magic, const char* word)
+{
+    char w[8] = {0};
+    memcpy(w, word, strlen(word));
+    return memcmp(magic, w, 8) == 0;
+}
+
+void CopyPart(char* dst, size_t size, const char* from, size_t len)
+{
+    if (!dst)
+        return;
+    if (len + 1 > size) {
+        // Cut to the buffer without splitting a double-byte character.
+        size_t keep = 0;
+        for (size_t i = 0; i < len;) {
+            size_t w = (IsLead((unsigned char)from[i]) && i + 1 < len) ? 2 : 1;
+            if (i + w + 1 > size) break;
+            i += w;
+            keep = i;
+        }
+        len = keep;
+    }
+    memcpy(dst, from, len);
+    dst[len] = 0;
+}
+
+}  // namespace
+
+void bfileSetHead(tagBFL_StdHead* head, WORD kind, BYTE flag)
+{
+    if (!head)
+        return;
+    memset((void*)head, 0, sizeof(*head));
+    memcpy(head->szMagic, BGB_sCSys.m_szProductWord, sizeof(head->szMagic));
+    head->wKind = kind;
+    head->byFlag = flag;
+    head->version = BGB_sCSys.m_version;
+    ltraceCall("bfileSetHead", "%u,%u", kind, flag);
+}
+
+BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind)
+{
+    if (!head)
+        return FALSE;
+    if (!MagicIs(head->szMagic, BFL_MAGIC_QUON) && !MagicIs(head->szMagic, BFL_MAGIC_CADVELK))
+        return FALSE;
+    if (head->wKind != kind)
+        return FALSE;
+    // The add-on text must end inside its field.
+    if (memchr(head->version.m_szText, 0, sizeof(head->version.m_szText)) == nullptr)
+        return FALSE;
+    return TRUE;
+}
+
+BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind, int mode, const BCM_CVersion* version,
+                    const BCM_CVersion* version2, int flag)
+{
+    (void)flag;
+    if (!bfileCheckHead(head, kind))
+        return FALSE;
+    const BCM_CVersion& h = head->version;
+    if (version) {
+        switch (mode) {
+        case 0:
+            break;
+        case 1:
+            if (!(h == *version)) return FALSE;
+            break;
+        case 2:
+            if (h < *version) return FALSE;
+            break;
+        case 3:
+            if (h.GetAdjustedBuild() > version->GetAdjustedBuild()) return FALSE;
+            break;
+        case 4: {
+            BCM_CVersion a(h.m_dwMajor, h.m_dwMinor, h.m_dwSub, h.GetAdjustedBuild());
+            BCM_CVersion b(version->m_dwMajor, version->m_dwMinor, version->m_dwSub, version->GetAdjustedBuild());
+            if (a < b) return FALSE;
+            break;
+        }
+        default:
+            return FALSE;
+        }
+    }
+    if (version2 && h > *version2)
+        return FALSE;
+    return TRUE;
+}
+
+BOOL bfileGetStdHeader(const char* path, tagBFL_StdHead* head)
+{
+    if (!head)
+        return FALSE;
+    memset((void*)head, 0, sizeof(*head));
+    if (!path)
+        return FALSE;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD got = 0;
+    BOOL ok = ReadFile(h, head, sizeof(*head), &got, nullptr) && got == sizeof(*head);
+    CloseHandle(h);
+    if (!ok)
+        memset((void*)head, 0, sizeof(*head));
+    return ok;
+}
+
+void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* ext)
+{
+    if (drive) *drive = 0;
+    if (dir) *dir = 0;
+    if (name) *name = 0;
+    if (ext) *ext = 0;
+    if (!path)
+        return;
+    size_t len = strlen(path);
+    size_t pos = 0;
+    if (len >= 2 && path[1] == ':' && !IsLead((unsigned char)path[0])) {
+        CopyPart(drive, _MAX_DRIVE, path, 2);
+        pos = 2;
+    }
+    // Last separator and last point after it, whole characters only.
+    long lastSep = -1, lastDot = -1;
+    for (size_t i = pos; i < len; ++i) {
+        unsigned char c = (unsigned char)path[i];
+        if (IsLead(c) && i + 1 < len) { ++i; continue; }
+        if (c == '\\' || c == '/') { lastSep = (long)i; lastDot = -1; }
+        else if (c == '.') lastDot = (long)i;
+    }
+    size_t nameStart = pos;
+    if (lastSep >= 0) {
+        CopyPart(dir, _MAX_DIR, path + pos, (size_t)lastSep + 1 - pos);
+        nameStart = (size_t)lastSep + 1;
+    }
+    size_t nameEnd = lastDot >= 0 ? (size_t)lastDot : len;
+    CopyPart(name, _MAX_FNAME, path + nameStart, nameEnd - nameStart);
+    if (lastDot >= 0)
+        CopyPart(ext, _MAX_EXT, path + lastDot, len - (size_t)lastDot);
+}

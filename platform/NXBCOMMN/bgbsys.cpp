@@ -1,0 +1,417 @@
+// The system object, its folders, the drawing and window registries and
+// the modal bracket.
+#include <windows.h>
+#include <shlobj.h>
+#include <string.h>
+#include <stdio.h>
+#include <map>
+#include <vector>
+#include "afx/afxstr.h"
+#include "BRENORST/ltrace.h"
+#include "BRENORST/lsys.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/bgbNotify.h"
+#include "NXBCOMMN/bcmnreg.h"
+
+BGB_CSys BGB_sCSys;
+int BGB_fSystemSetting = 0;
+
+namespace {
+
+// Copies src into a fixed buffer; FALSE when it does not fit.
+BOOL CopyText(char* dst, size_t size, const char* src)
+{
+    size_t n = strlen(src);
+    if (n + 1 > size)
+        return FALSE;
+    memcpy(dst, src, n + 1);
+    return TRUE;
+}
+
+BOOL EndWithBackslash(char* dir, size_t size)
+{
+    size_t n = strlen(dir);
+    if (n == 0)
+        return FALSE;
+    // A trail byte 0x5C of a double-byte character is not a separator.
+    BOOL endsWithSep = FALSE;
+    for (size_t i = 0; i < n; ++i) {
+        if (IsDBCSLeadByteEx(932, (BYTE)dir[i]) && i + 1 < n) {
+            ++i;
+            endsWithSep = FALSE;
+        } else {
+            endsWithSep = (dir[i] == '\\' || dir[i] == '/');
+        }
+    }
+    if (endsWithSep)
+        return TRUE;
+    if (n + 2 > size)
+        return FALSE;
+    dir[n] = '\\';
+    dir[n + 1] = 0;
+    return TRUE;
+}
+
+// Makes a folder and the folders above it.
+BOOL MakeFolder(const char* dir)
+{
+    char buf[MAX_PATH];
+    if (!CopyText(buf, sizeof(buf), dir))
+        return FALSE;
+    size_t n = strlen(buf);
+    for (size_t i = 0; i < n; ++i) {
+        if (IsDBCSLeadByteEx(932, (BYTE)buf[i]) && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        if (buf[i] == '\\' && i > 2) {
+            buf[i] = 0;
+            CreateDirectoryA(buf, nullptr);
+            buf[i] = '\\';
+        }
+    }
+    DWORD attr = GetFileAttributesA(buf);
+    if (attr == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryA(buf, nullptr), attr = GetFileAttributesA(buf);
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL s_bFoldersDone = FALSE;
+
+struct ZumEntry {
+    BGB_CZum* zum;
+    std::vector<BGB_CWin*> wins;   // index = window id, entry 0 unused
+};
+std::map<WORD, ZumEntry> s_zums;
+std::vector<WORD> s_zumOrder;
+
+}  // namespace
+
+BGB_CSys::BGB_CSys()
+{
+    m_pPrintCtrl = m_pPrintAccess = m_pDwfCenter = m_pOleState = nullptr;
+    m_pFrameManager = m_pFrameManager3 = m_pStatusBar = nullptr;
+    m_dwStatusBarParm = 0;
+    m_pfnShellCallback = nullptr;
+    m_hMainWnd = m_hFocusWnd = nullptr;
+    m_bFocusRestore = 0;
+    m_uPrivateClipFormat = 0;
+    m_szDocName[0] = 0;
+    m_nModalCount = 0;
+    m_dwOpenMode = 0;
+    m_nBatchMode = 0;
+    m_nImportType = -1;
+    m_bTemplateOpen = 0;
+    memset(&m_curTemplate, 0, sizeof(m_curTemplate));
+    m_bSwitching = 0;
+    m_bRestoreCheck = 0;
+    m_wCurZid = m_wCurWid = 0;
+    m_wEquipKind = 1;
+    memset(m_byEquipOption, 0, sizeof(m_byEquipOption));
+    m_byScreenMode = 0;
+    memset(&m_placement, 0, sizeof(m_placement));
+    m_szMsgText[0] = 0;
+    m_szCmdName[0] = 0;
+    m_nCmdNumber = 0;
+    m_szEquipPath[0] = 0;
+    m_nErrorCount = 0;
+    m_dwCmdLineValue = 0;
+    m_szCmdLineText[0] = 0;
+    m_bCmdLineFlag = 0;
+    m_version.SetVersion(1, 0, 0, 2026, "");
+    memset(&m_product, 0, sizeof(m_product));
+    memset(m_szProductWord, 0, sizeof(m_szProductWord));
+    memcpy(m_szProductWord, "QUON", 4);
+    m_bAplLoading = 0;
+    m_bLayerKeep = 0;
+    m_bLayerNameLock = 0;
+    m_nZumStartMode = 0;
+    strcpy(m_szRegRoot, "Software\\BRENORG\\VtoQCv\\1.10");
+    m_szProgramDir[0] = m_szDataRoot[0] = m_szCommonDir[0] = m_szEquipDir[0] = 0;
+    m_szUserDir[0] = m_szWorkDir[0] = m_szTempDir[0] = 0;
+    memset(m_readProc, 0, sizeof(m_readProc));
+    memset(m_writeProc, 0, sizeof(m_writeProc));
+    memset(m_sabunProc, 0, sizeof(m_sabunProc));
+}
+
+BGB_CSys::~BGB_CSys() {}
+
+const char* BGB_CSys::GetEquipSubFolder(WORD kind)
+{
+    switch (kind) {
+    case 5: return "Aircon\\";
+    case 6: return "Sanitary\\";
+    default: return "";
+    }
+}
+
+void BGB_CSys::GetDir_ProgramFile_CurrentEquip(CString* out) const
+{
+    if (out)
+        *out = CString(m_szProgramDir) + GetEquipSubFolder(m_wEquipKind);
+}
+
+void BGB_CSys::GetDir_CommonData_CurrentEquip(CString* out) const
+{
+    if (out)
+        *out = CString(m_szCommonDir) + GetEquipSubFolder(m_wEquipKind);
+}
+
+BOOL BGB_CSys::SetZumReadProc(WORD kind, BGB_ZUMREADPROC p)
+{
+    if (kind >= BGB_EQUIP_MAX) return FALSE;
+    m_readProc[kind] = p;
+    return TRUE;
+}
+BOOL BGB_CSys::SetZumWriteProc(WORD kind, BGB_ZUMWRITEPROC p)
+{
+    if (kind >= BGB_EQUIP_MAX) return FALSE;
+    m_writeProc[kind] = p;
+    return TRUE;
+}
+BOOL BGB_CSys::SetZumSabunProc(WORD kind, BGB_ZUMSABUNPROC p)
+{
+    if (kind >= BGB_EQUIP_MAX) return FALSE;
+    m_sabunProc[kind] = p;
+    return TRUE;
+}
+BGB_ZUMREADPROC BGB_CSys::GetZumReadProc(WORD kind) const { return kind < BGB_EQUIP_MAX ? m_readProc[kind] : nullptr; }
+BGB_ZUMWRITEPROC BGB_CSys::GetZumWriteProc(WORD kind) const { return kind < BGB_EQUIP_MAX ? m_writeProc[kind] : nullptr; }
+BGB_ZUMSABUNPROC BGB_CSys::GetZumSabunProc(WORD kind) const { return kind < BGB_EQUIP_MAX ? m_sabunProc[kind] : nullptr; }
+
+void BGB_CSys::ClearEquipProcs(WORD kind)
+{
+    if (kind >= BGB_EQUIP_MAX) return;
+    m_readProc[kind] = nullptr;
+    m_writeProc[kind] = nullptr;
+    m_sabunProc[kind] = nullptr;
+}
+
+BOOL bgbSysSetUpFolders(const char* root)
+{
+    BGB_CSys& s = BGB_sCSys;
+    char prog[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, prog, sizeof(prog));
+    if (n == 0 || n >= sizeof(prog))
+        return FALSE;
+    // Cut after the last backslash (double-byte aware).
+    int cut = -1;
+    for (DWORD i = 0; i < n; ++i) {
+        if (IsDBCSLeadByteEx(932, (BYTE)prog[i]) && i + 1 < n) { ++i; continue; }
+        if (prog[i] == '\\' || prog[i] == '/') cut = (int)i;
+    }
+    if (cut < 0)
+        return FALSE;
+    prog[cut + 1] = 0;
+
+    char base[MAX_PATH];
+    char env[MAX_PATH];
+    if (root && *root) {
+        if (!CopyText(base, sizeof(base), root)) return FALSE;
+    } else {
+        DWORD e = GetEnvironmentVariableA("VQ_DATA_ROOT", env, sizeof(env));
+        if (e > 0 && e < sizeof(env)) {
+            strcpy(base, env);
+        } else {
+            char app[MAX_PATH];
+            if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, app)))
+                return FALSE;
+            if (_snprintf(base, sizeof(base), "%s\\BRENORG\\VtoQCv\\1.10", app) < 0)
+                return FALSE;
+            base[sizeof(base) - 1] = 0;
+        }
+    }
+    if (!EndWithBackslash(base, sizeof(base)))
+        return FALSE;
+    const char* subs[5] = {"Common\\", "Equip\\", "User\\", "Work\\", "Temp\\"};
+    char* dsts[5] = {s.m_szCommonDir, s.m_szEquipDir, s.m_szUserDir, s.m_szWorkDir, s.m_szTempDir};
+    char tmp[5][MAX_PATH];
+    for (int i = 0; i < 5; ++i) {
+        if (strlen(base) + strlen(subs[i]) + 1 > MAX_PATH)
+            return FALSE;
+        strcpy(tmp[i], base);
+        strcat(tmp[i], subs[i]);
+        if (!MakeFolder(tmp[i]))
+            return FALSE;
+    }
+    strcpy(s.m_szProgramDir, prog);
+    strcpy(s.m_szDataRoot, base);
+    for (int i = 0; i < 5; ++i)
+        strcpy(dsts[i], tmp[i]);
+    // Equipment keys of the kinds this system knows.
+    const WORD kinds[4] = {1, 4, 5, 6};
+    for (WORD k : kinds)
+        bcmnregCreateEquipmentKey(k);
+    s_bFoldersDone = TRUE;
+    ltraceCall("bgbSysSetUpFolders", "%s", base);
+    return TRUE;
+}
+
+BOOL bgblsysGetRegInfoAndSetPathData(WORD kind)
+{
+    BOOL ok = kind >= 1 && kind <= 16;
+    if (ok && !s_bFoldersDone)
+        ok = bgbSysSetUpFolders(nullptr);
+    if (ok) {
+        BGB_sCSys.m_wEquipKind = kind;
+        _snprintf(BGB_sCSys.m_szEquipPath, MAX_PATH, "%s%s", BGB_sCSys.m_szEquipDir,
+                  BGB_CSys::GetEquipSubFolder(kind));
+        BGB_sCSys.m_szEquipPath[MAX_PATH - 1] = 0;
+    }
+    ltraceCall("bgblsysGetRegInfoAndSetPathData", "%u", kind);
+    return ok;
+}
+
+// --- drawing and window registries -------------------------------------------
+
+WORD bgbRegistZum(BGB_CZum* zum)
+{
+    if (!zum)
+        return 0;
+    for (auto& e : s_zums)
+        if (e.second.zum == zum)
+            return e.first;
+    for (DWORD id = 1; id < 65535; ++id) {
+        if (s_zums.find((WORD)id) == s_zums.end()) {
+            ZumEntry e;
+            e.zum = zum;
+            e.wins.push_back(nullptr);
+            s_zums[(WORD)id] = e;
+            s_zumOrder.push_back((WORD)id);
+            zum->SetId((WORD)id);
+            return (WORD)id;
+        }
+    }
+    return 0;
+}
+
+BOOL bgbUnregistZum(WORD zid)
+{
+    auto it = s_zums.find(zid);
+    if (it == s_zums.end())
+        return FALSE;
+    s_zums.erase(it);
+    for (size_t i = 0; i < s_zumOrder.size(); ++i)
+        if (s_zumOrder[i] == zid) { s_zumOrder.erase(s_zumOrder.begin() + i); break; }
+    if (BGB_sCSys.m_wCurZid == zid) {
+        BGB_sCSys.m_wCurZid = 0;
+        BGB_sCSys.m_wCurWid = 0;
+    }
+    return TRUE;
+}
+
+BGB_CZum* bgbZidToPtr(WORD zid)
+{
+    auto it = s_zums.find(zid);
+    if (zid == 0 || it == s_zums.end()) {
+        SetLastError(BGB_ERR_NOT_FOUND);
+        return nullptr;
+    }
+    return it->second.zum;
+}
+
+int bgbGetZumCount() { return (int)s_zumOrder.size(); }
+
+int bgbGetZumIds(WORD* ids, int max)
+{
+    int n = 0;
+    for (WORD id : s_zumOrder) {
+        if (ids && n < max)
+            ids[n] = id;
+        ++n;
+    }
+    return n;
+}
+
+WORD bgbRegistWin(BGB_CWin* win)
+{
+    if (!win || !win->GetZum())
+        return 0;
+    WORD zid = win->GetZum()->GetId();
+    auto it = s_zums.find(zid);
+    if (it == s_zums.end() || it->second.zum != win->GetZum())
+        return 0;
+    std::vector<BGB_CWin*>& v = it->second.wins;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] == win)
+            return (WORD)i;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (!v[i]) { v[i] = win; win->SetId((WORD)i); return (WORD)i; }
+    if (v.size() >= 65535)
+        return 0;
+    v.push_back(win);
+    win->SetId((WORD)(v.size() - 1));
+    return (WORD)(v.size() - 1);
+}
+
+BOOL bgbUnregistWin(WORD zid, WORD wid)
+{
+    auto it = s_zums.find(zid);
+    if (it == s_zums.end() || wid == 0 || wid >= it->second.wins.size() || !it->second.wins[wid])
+        return FALSE;
+    it->second.wins[wid] = nullptr;
+    if (BGB_sCSys.m_wCurZid == zid && BGB_sCSys.m_wCurWid == wid)
+        BGB_sCSys.m_wCurWid = 0;
+    return TRUE;
+}
+
+BGB_CWin* bgbWidToPtr(WORD zid, WORD wid)
+{
+    auto it = s_zums.find(zid);
+    if (zid == 0 || wid == 0 || it == s_zums.end() || wid >= it->second.wins.size() || !it->second.wins[wid]) {
+        SetLastError(BGB_ERR_NOT_FOUND);
+        return nullptr;
+    }
+    return it->second.wins[wid];
+}
+
+BGB_CWin* bgbWidToPtr(BGB_CZum* zum, WORD wid)
+{
+    if (!zum) {
+        SetLastError(BGB_ERR_NOT_FOUND);
+        return nullptr;
+    }
+    BGB_CWin* w = bgbWidToPtr(zum->GetId(), wid);
+    if (w && w->GetZum() != zum) {
+        SetLastError(BGB_ERR_NOT_FOUND);
+        return nullptr;
+    }
+    return w;
+}
+
+int bgbGetWinIds(WORD zid, WORD* ids, int max)
+{
+    auto it = s_zums.find(zid);
+    if (it == s_zums.end())
+        return 0;
+    int n = 0;
+    for (size_t i = 1; i < it->second.wins.size(); ++i) {
+        if (!it->second.wins[i]) continue;
+        if (ids && n < max)
+            ids[n] = (WORD)i;
+        ++n;
+    }
+    return n;
+}
+
+// --- modal bracket -------------------------------------------------------------
+
+static LDE_CSourceInfo s_srcInfo("bgb_sys");
+
+void bgbBeginModal()
+{
+    ++BGB_sCSys.m_nModalCount;
+    bgbMsgNotify(78, 0, 0);
+}
+
+void bgbEndModal()
+{
+    --BGB_sCSys.m_nModalCount;
+    if (BGB_sCSys.m_nModalCount < 0) {
+        BGB_sCSys.m_nModalCount = 0;
+        lsysThrowStandard(1424, s_srcInfo.GetPath());
+    }
+    bgbMsgNotify(79, 0, 0);
+}
