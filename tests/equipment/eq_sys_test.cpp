@@ -1,0 +1,202 @@
+// The settings object: system start and end, drawing start and end,
+// lookups and the equipment layers.
+#include "eq_fixture.h"
+#include "NXBCOMMN/bgbNotify.h"
+#include "NXZCOMMN/ZGB_CZum.h"
+
+TEST_F(EqTest, SystemStartInstallsRecordProceduresAndCreatesFromTheKey)
+{
+    MakeEquipmentKey();
+    BGB_sCSys.m_product = BGB_ProductInfo{};
+    ZGB_sCSys.m_nInit = 0;
+    ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
+
+    EXPECT_EQ(&agblReadZum, BGB_sCSys.GetZumReadProc(EQUIP_KIND));
+    EXPECT_EQ(&agblWriteZum, BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
+    EXPECT_EQ(&agblSabunZum, BGB_sCSys.GetZumSabunProc(EQUIP_KIND));
+    EXPECT_EQ(1, BGB_sCSys.m_product.nFlag);
+    EXPECT_STREQ("VelkCnv", BGB_sCSys.m_product.szName);
+    EXPECT_EQ(5883, BGB_sCSys.m_product.wNum[2]);
+    EXPECT_EQ(1, AGB_sCSys.m_nCreated);
+    EXPECT_EQ(1, ZGB_sCSys.m_nInit);
+    EXPECT_TRUE(AGB_sCSys.m_version == BGB_sCSys.m_version);
+    EXPECT_EQ(0, AGB_sCSys.m_nHyojunMode);
+    EXPECT_TRUE(AGB_sCSys.m_strUserHyojunPath.IsEmpty());
+    std::string hyojun = (LPCSTR)AGB_sCSys.m_strHyojunPath;
+    EXPECT_EQ(std::string((LPCSTR)AGB_sCSys.m_strProgramDir) + "HYOJUNCH.NXS", hyojun);
+    // take-off option off: the tables keep their constructor values
+    for (const AGB_HiroiEntryTable& t : AGB_sCSys.m_hiroi) {
+        EXPECT_TRUE(t.GetFileName().IsEmpty());
+        EXPECT_STREQ("DefaultSection", (LPCSTR)t.GetSectionName());
+    }
+    // the key is opened and closed without a value read or written
+    EXPECT_EQ(1, (int)ltraceEntries("bcmnregOpenEquipmentKey").size());
+    EXPECT_TRUE(ltraceEntries("bcmnregSetSZ").empty());
+    EXPECT_EQ(1, agblSysExit(EQUIP_KIND, 0));
+}
+
+TEST_F(EqTest, SystemStartWithoutTheKeyAnswersZeroAndLoadsNothing)
+{
+    // no equipment key below this root
+    AGB_sCSys.m_strProgramDir = "unchanged";
+    ZGB_sCSys.m_nInit = 0;
+    AGB_sCSys.m_nCreated = 0;
+    EXPECT_EQ(0, agblSysInit(EQUIP_KIND, 0));
+    EXPECT_EQ(1, AGB_sCSys.m_nCreated);
+    EXPECT_STREQ("VelkCnv", BGB_sCSys.m_product.szName);
+    EXPECT_STREQ("unchanged", (LPCSTR)AGB_sCSys.m_strProgramDir);
+    EXPECT_EQ(0, ZGB_sCSys.m_nInit);
+}
+
+TEST_F(EqTest, WindowProceduresAnswerOneAndMakeNoRecord)
+{
+    EXPECT_EQ(1, agblWinInit(1, 1));
+    EXPECT_EQ(1, agblWinExit(1, 1));
+}
+
+TEST_F(EqTest, ZidToPtrRefusesZeroOutOfRangeAndUnsetIds)
+{
+    WORD zid = 0;
+    BGB_CZum* z = NewDrawing(&zid);
+    ASSERT_EQ(1, agblZumInit(zid, 0));
+    ASSERT_NE(nullptr, AGB_sCSys.ZidToPtr(zid));
+    EXPECT_EQ(AGB_sCSys.ZidToPtr(zid), AGB_sCSys.ZidToPtr(z));
+    EXPECT_THROW(AGB_sCSys.ZidToPtr((BGB_CZum*)nullptr), LSYS_CStdException);
+    ASSERT_EQ(1, agblZumExit(zid, 0));
+
+    for (WORD id : {(WORD)0, zid, (WORD)60000}) {
+        SetLastError(0);
+        EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(id)) << id;
+        EXPECT_EQ((DWORD)BGB_ERR_NOT_FOUND, GetLastError()) << id;
+    }
+    // entry 0 is never a record, even when set
+    AGB_CZum* fake = new AGB_CZum(0);
+    AGB_sCSys.m_drawings[0] = fake;
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(0));
+    AGB_sCSys.m_drawings[0] = nullptr;
+    delete fake;
+    EXPECT_EQ(0, AGB_sCSys.ZumCreate(0));
+    DeleteDrawing(z, zid);
+}
+
+TEST_F(EqTest, DrawingStartNamesTheStandardLayersAndNotifiesInOrder)
+{
+    WORD zid = 0;
+    BGB_CZum* z = NewDrawing(&zid);
+    ltraceClear();
+    ASSERT_EQ(1, agblZumInit(zid, 0));
+    AGB_CZum* rec = AGB_sCSys.ZidToPtr(zid);
+    ASSERT_NE(nullptr, rec);
+    EXPECT_EQ(zid, rec->m_wZid);
+    EXPECT_EQ(&AGB_sCSys.m_sysGbl, rec->m_shoki.GetSysGbl());
+    EXPECT_EQ(&AGB_sCSys.m_suply, rec->m_shoki.GetSuply());
+    EXPECT_NE(nullptr, ZGB_sCSys.ZidToPtr(zid));
+
+    struct L {
+        int no;
+        const char* name;
+    } names[] = {{1, "通常"},          {150, "機器簡略図形"},   {151, "機器詳細図形"},
+                 {152, "機器基準線"},  {153, "機器寸法線"},     {154, "機器注記"},
+                 {155, "機器配置点"},  {156, "機器固定点"},     {157, "機器メンテスペース"},
+                 {158, "機器その他"},  {159, "機器シンボル図形"}, {145, "シンボル図形"},
+                 {160, "エリアチェク用図形"}, {10, "スリーブ"}};
+    for (const L& l : names)
+        EXPECT_STREQ(l.name, z->GetLayerName(EQ_LAYER_KEY(l.no, 0))) << l.no;
+    EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_KEY(2, 0)));
+    for (int n : {0, 1, 99, 255})
+        EXPECT_EQ(BGB_LAYER_SHOW | BGB_LAYER_EDIT, z->GetLayerSts(EQ_LAYER_KEY(n, 0))) << n;
+    EXPECT_EQ(EQ_LAYER_CURRENT, rec->GetCurrentLayer());
+    EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
+    EXPECT_EQ(8200 + (EQUIP_KIND == 6 ? 0x800 : 0), EQ_LAYER_CURRENT);
+
+    char a[40], b[40], c[40];
+    std::snprintf(a, sizeof(a), "bgbMsgNotify(0x405,%u,0)", zid);
+    std::snprintf(b, sizeof(b), "bgbMsgNotify(0x40A,%u,0)", zid);
+    std::snprintf(c, sizeof(c), "bgbMsgNotify(0x42E,%u,0)", zid);
+    std::vector<std::string> sent = ltraceEntries("bgbMsgNotify");
+    EXPECT_EQ((std::vector<std::string>{a, b, c}), sent);
+    // a fresh drawing is still unmodified after its start
+    EXPECT_FALSE(z->IsModified());
+
+    ASSERT_EQ(1, agblZumExit(zid, 0));
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(zid));
+    EXPECT_EQ(nullptr, ZGB_sCSys.ZidToPtr(zid));
+    DeleteDrawing(z, zid);
+}
+
+TEST_F(EqTest, UsageNamesOverwriteStandardNamesOnlyWithTheLayerNameSwitch)
+{
+    WORD zid = 0;
+    BGB_CZum* z = NewDrawing(&zid);
+    ZGB_CShoki shoki;
+    // duct 1 on layer 150; pipes 1 and 2 share layer 151; pipe 60 on 152/3
+    shoki.GetDyoto(0)->SetYotoName("ダクト1");
+    shoki.GetDyoto(0)->SetHyoji(1);
+    shoki.GetDyoto(0)->SetLayerEx(150, 0);
+    shoki.GetPyoto(0)->SetYotoName("配管1");
+    shoki.GetPyoto(0)->SetHyoji(1);
+    shoki.GetPyoto(0)->SetLayerEx(151, 0);
+    shoki.GetPyoto(1)->SetYotoName("配管2");
+    shoki.GetPyoto(1)->SetHyoji(1);
+    shoki.GetPyoto(1)->SetLayerEx(151, 0);
+    shoki.GetPyoto(59)->SetYotoName("配管60");
+    shoki.GetPyoto(59)->SetHyoji(1);
+    shoki.GetPyoto(59)->SetLayerEx(152, 3);
+    // hidden usages and the second half name nothing
+    shoki.GetPyoto(2)->SetYotoName("隠れ");
+    shoki.GetPyoto(2)->SetLayerEx(153, 0);
+    shoki.GetPyoto(60)->SetYotoName("後半");
+    shoki.GetPyoto(60)->SetHyoji(1);
+    shoki.GetPyoto(60)->SetLayerEx(154, 0);
+
+    ASSERT_EQ(1, agblLayerStatusSet(z));
+    shoki.SetLayName(0);
+    ASSERT_EQ(1, agblLayerStatusSetShoki(z, shoki));
+    EXPECT_STREQ("機器簡略図形", z->GetLayerName(EQ_LAYER_KEY(150, 0)));
+
+    shoki.SetLayName(1);
+    ASSERT_EQ(1, agblLayerStatusSetShoki(z, shoki));
+    EXPECT_STREQ("ダクト1", z->GetLayerName(EQ_LAYER_KEY(150, 0)));
+    EXPECT_STREQ("配管1", z->GetLayerName(EQ_LAYER_KEY(151, 0)));
+    EXPECT_STREQ("配管60", z->GetLayerName(EQ_LAYER_KEY(152, 3)));
+    EXPECT_STREQ("機器寸法線", z->GetLayerName(EQ_LAYER_KEY(153, 0)));
+    EXPECT_STREQ("機器注記", z->GetLayerName(EQ_LAYER_KEY(154, 0)));
+
+    EXPECT_THROW(agblLayerStatusSet(nullptr), LSYS_CStdException);
+    DeleteDrawing(z, zid);
+}
+
+namespace {
+std::vector<int> s_modes;
+void OnSekkei(DWORD id, WORD, WORD) { s_modes.push_back((int)id); }
+void OnSekkei2(DWORD id, WORD, WORD) { s_modes.push_back(-(int)id); }
+}
+EQCOMMN_API int agbNotifyReg(void (*proc)(DWORD, WORD, WORD), DWORD id);
+
+TEST_F(EqTest, SekkeiModeIsStoredAndAnnounced)
+{
+    s_modes.clear();
+    EXPECT_EQ(1, agbNotifyReg(OnSekkei, EQ_NOTIFY_SEKKEI));
+    EXPECT_EQ(1, agbNotifyReg(OnSekkei2, EQ_NOTIFY_SEKKEI));
+    EXPECT_EQ(0, agbNotifyReg(OnSekkei, EQ_NOTIFY_SEKKEI + 1));
+    AGB_sCSys.SetSekkeiMode(1);
+    EXPECT_EQ(1, AGB_sCSys.GetSekkeiMode());
+    EXPECT_EQ((std::vector<int>{(int)EQ_NOTIFY_SEKKEI, -(int)EQ_NOTIFY_SEKKEI}), s_modes);
+    AGB_sCSys.SetSekkeiMode(0);
+}
+
+TEST_F(EqTest, ResetSuplySizeKeepsSortedSizeLists)
+{
+    AGB_SizeList& l = AGB_sCSys.m_sizeList[0];
+    l.sizes1 = {10.0, 20.0};
+    l.sizes2 = {9.5};
+    EXPECT_EQ(0, AGB_sCSys.ResetSuplySize());
+    EXPECT_EQ((std::vector<double>{10.0, 15.9, 20.0}), l.sizes1);
+    EXPECT_EQ(1, l.index1);
+#ifndef EQUIP_SANITARY
+    EXPECT_EQ((std::vector<double>{9.5, 15.9}), l.sizes2);
+    EXPECT_EQ(1, l.index2);
+#endif
+    l.sizes1.clear();
+    l.sizes2.clear();
+}

@@ -1,0 +1,172 @@
+// Settings texts of the settings object.
+#include "eq_fixture.h"
+#include <functional>
+
+namespace {
+
+const std::string kSuply =
+    "2 0 0 0 0 0 1 1 1 1 1 1 500 500 500 500 500 500 500 500 300 300 300 300 50 50 50 50 50 50 "
+    "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 15.90 15.90 15.90 15.90 9.50 9.50 9.50 9.50 15.90 "
+    "15.90 15.90 15.90 9.50 9.50 9.50 9.50 10.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 ";
+
+struct Group {
+    const char* name;
+    std::function<void(const char*)> load;
+    std::function<void(CString*)> save;
+    std::string def;
+    std::string other;  // a valid text that differs from the default
+};
+
+std::vector<Group> Groups()
+{
+    AGB_CSys& s = AGB_sCSys;
+    std::vector<Group> g = {
+        {"supply", [&](const char* t) { s.LoadSuplyData(t, 0); }, [&](CString* o) { s.SaveSuplyData(o); },
+         kSuply, ""},
+        {"list", [&](const char* t) { s.LoadListData(t); }, [&](CString* o) { s.SaveListData(o); },
+         "12 3 13 12 5 3 1 10 5 8 8 6 2 1 10 3 11 8 5 2 8 16 3 10 ",
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 "},
+        {"list 2", [&](const char* t) { s.LoadListData2(t); }, [&](CString* o) { s.SaveListData2(o); },
+         "16 ", "7 "},
+        {"arrangement", [&](const char* t) { s.LoadAisomeData(t); }, [&](CString* o) { s.SaveAisomeData(o); },
+         "30 30 1.00 1.00 1.00 1.00 13 0 0.80 0 90 0 0 ",
+         "1 2 3.25 4.00 5.00 6.00 7 8 9.50 1 11 12 13 "},
+        {"damper 1", [&](const char* t) { s.LoadDmpHdlSizeData(1, t); },
+         [&](CString* o) { s.SaveDmpHdlSizeData(1, o); },
+         "2.00 1.00 0.50 2.00 1.00 0.50 2.00 1.00 0.50 2.00 1.00 0.50 3.00 1.50 0.75 3.00 1.50 0.75 "
+         "3.50 1.75 0.88 3.50 1.75 0.88 3.00 1.50 0.75 2.25 1.13 0.56 3.08 1.54 0.77 4.40 2.20 1.10 ",
+         ""},
+        {"damper 2", [&](const char* t) { s.LoadDmpHdlSizeData(2, t); },
+         [&](CString* o) { s.SaveDmpHdlSizeData(2, o); },
+         "2.00 1.00 0.50 2.00 1.00 0.50 2.00 1.00 0.50 2.00 1.00 0.50 3.00 1.50 0.75 3.00 1.50 0.75 "
+         "3.00 1.50 0.75 3.00 1.50 0.75 3.00 1.50 0.75 2.40 1.20 0.60 ",
+         ""},
+        {"import", [&](const char* t) { s.LoadImpSetData(t); }, [&](CString* o) { s.SaveImpSetData(o); },
+         "1 1 ", "0 2 "},
+#ifndef EQUIP_SANITARY
+        {"refrigerant", [&](const char* t) { s.LoadSuplyDataReibai(t); },
+         [&](CString* o) { s.SaveSuplyDataReibai(o); }, "18 15.90 9.50 ", "3 1.25 2.50 "},
+#endif
+    };
+    for (Group& e : g)
+        if (e.other.empty()) {
+            // the default with its first number changed
+            std::string first = e.def.substr(0, e.def.find(' '));
+            e.other = (first.find('.') != std::string::npos ? "9.25" : "3") + e.def.substr(first.size());
+        }
+    return g;
+}
+
+std::string Saved(const Group& g)
+{
+    CString out = "stale";
+    g.save(&out);
+    return (LPCSTR)out;
+}
+
+} // namespace
+
+TEST_F(EqTest, EveryGroupFallsBackToItsDefaultOnABadText)
+{
+    for (const Group& g : Groups()) {
+        const std::string& good = g.other;
+        const std::string noBlank = good.substr(0, good.size() - 1);
+        const std::string shortText = good.substr(0, good.rfind(' ', good.size() - 2) + 1);
+        for (const std::string& bad : {std::string(), noBlank, shortText}) {
+            g.load(good.c_str());
+            EXPECT_EQ(good, Saved(g)) << g.name;
+            g.load(bad.c_str());
+            EXPECT_EQ(g.def, Saved(g)) << g.name << " [" << bad << "]";
+        }
+    }
+}
+
+TEST_F(EqTest, SupplyCountsAndSizesOnly)
+{
+    AGB_CSys& s = AGB_sCSys;
+    CString out;
+    // 99 numbers: the default; 101: the first 100
+    std::string t99 = kSuply.substr(0, kSuply.rfind(' ', kSuply.size() - 2) + 1);
+    std::string t101 = "7 " + kSuply.substr(2) + "9.99 ";
+    s.LoadSuplyData("1 ", 0);
+    s.LoadSuplyData(t99.c_str(), 0);
+    s.SaveSuplyData(&out);
+    EXPECT_EQ(kSuply, std::string((LPCSTR)out));
+    s.LoadSuplyData(t101.c_str(), 0);
+    s.SaveSuplyData(&out);
+    EXPECT_EQ("7 " + kSuply.substr(2), std::string((LPCSTR)out));
+
+    // sizes only: values 13-32 and 77-100 change, the others stay
+    std::string all;
+    for (int i = 1; i <= 100; ++i)
+        all += i <= 56 ? std::to_string(i % 50) + " " : std::to_string(i) + ".00 ";
+    s.LoadSuplyData(kSuply.c_str(), 0);
+    s.LoadSuplyData(all.c_str(), 1);
+    EXPECT_EQ(2, s.m_suply.v1);
+    EXPECT_EQ(13, s.m_suply.size13_32[0]);
+    EXPECT_EQ(32 % 50, s.m_suply.size13_32[19]);
+    EXPECT_EQ(1, s.m_suply.v33_52[0]);
+    EXPECT_EQ(2950.0, s.m_suply.v57_76[0]);
+    EXPECT_EQ(77.0, s.m_suply.size77_84[0]);
+    EXPECT_EQ(100.0, s.m_suply.size85_100[15]);
+    // value 56 is a flag: stored as value == 1
+    std::string v56 = kSuply;
+    v56.replace(v56.find("2 1 2 0 "), 8, "2 1 2 5 ");
+    s.LoadSuplyData(v56.c_str(), 0);
+    EXPECT_EQ(0, s.m_suply.v56);
+    s.LoadSuplyData(kSuply.c_str(), 0);
+}
+
+TEST_F(EqTest, OmissionSavesReals2DecimalsAndTheRGBOfColourNumbers)
+{
+    AGB_CSys& s = AGB_sCSys;
+    s.LoadOmitData("");
+    CString out;
+    s.SaveOmitData(&out);
+    const std::string white = std::to_string(RGB(255, 255, 255));
+    std::string expected = "1 1 1 " + white + " 1 1 1 4.00 75.00 0.50 1 1 " + white +
+                           " 1 1 0 2.00 75.00 0.50 1 200 0.33 2 ";
+    EXPECT_EQ(expected, std::string((LPCSTR)out).substr(0, expected.size()));
+    EXPECT_EQ(1, s.GetOmitFlg());
+
+    // an RGB colour (number 256) takes the RGB value of the text
+    std::string t = "1 1 256 4660 1 1 1 4 75 0.5 1 1 0 1 1 0 2 75 0.5 1 200 0.33 2 1 1 0 1 1 1 4 75 0.5 "
+                    "1 1 0 1 1 1 2 75 0.5 1 1 0 1 1 1 4 75 0.5 1 1 0 1 1 1 2 75 0.5 1 1 0 1 1 1 4 75 0.5 "
+                    "1 1 0 1 1 1 2 75 0.5 1 0 1 0 2 75 0.5 ";
+    s.LoadOmitData(t.c_str());
+    s.SaveOmitData(&out);
+    const std::string head = "1 1 256 4660 1 1 1 4.00 ";
+    EXPECT_EQ(head, std::string((LPCSTR)out).substr(0, head.size()));
+    s.LoadOmitData("");
+}
+
+TEST_F(EqTest, ListTextRestoresTheConstructorTwentyFifthValue)
+{
+    AGB_CSys& s = AGB_sCSys;
+    s.LoadListData2("5 ");
+    EXPECT_EQ(5, s.GetListData()->value[24]);
+    s.LoadListData("");
+    EXPECT_EQ(16, s.GetListData()->value[24]);
+    EXPECT_EQ(1, s.GetListData()->value[6]);
+    s.LoadListData2("9 ");
+    EXPECT_EQ(9, s.GetListData()->value[24]);
+    EXPECT_EQ(1, s.GetListData()->value[6]);
+    s.LoadListData2("");
+}
+
+TEST_F(EqTest, ArrangementFlagSavesAsZeroUnlessOne)
+{
+    AGB_CSys& s = AGB_sCSys;
+    s.LoadAisomeData("30 30 1.00 1.00 1.00 1.00 13 0 0.80 1 90 4 5 ");
+    EXPECT_EQ(1, s.GetAisomeCreateData()->flag10);
+    EXPECT_EQ(4, s.GetAisomeBokiData()->v12);
+    tagAGB_Aisome a = *s.GetAisomeData();
+    a.create.flag10 = 7;
+    s.SetAisomeData(&a);
+    CString out;
+    s.SaveAisomeData(&out);
+    EXPECT_STREQ("30 30 1.00 1.00 1.00 1.00 13 0 0.80 0 90 4 5 ", (LPCSTR)out);
+    s.LoadAisomeData("");
+}
