@@ -55,3 +55,9 @@ NXBCOMMN_API BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind, int mode
 NXBCOMMN_API BOOL bfileGetStdHeader(const char* path, tagBFL_StdHead* head);
 
 NXBCOMMN_API void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
+
+// Removes the files matching pattern (for example "*.tmp") in folder
+// (which ends with "\"); days 0 removes all of them, otherwise only those
+// last written more than that many days ago. Files in use stay. Answers
+// the number removed.
+NXBCOMMN_API int bfileTmpFileElimination(const char* folder, const char* pattern, WORD days);

@@ -153,3 +153,38 @@ void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* 
     if (lastDot >= 0)
         CopyPart(ext, _MAX_EXT, path + lastDot, len - (size_t)lastDot);
 }
+
+int bfileTmpFileElimination(const char* folder, const char* pattern, WORD days)
+{
+    ltraceCall("bfileTmpFileElimination", "%s,%s,%u", folder ? folder : "", pattern ? pattern : "", days);
+    if (!folder || !*folder || !pattern || !*pattern)
+        return 0;
+    char spec[MAX_PATH];
+    int n = _snprintf(spec, sizeof(spec), "%s%s", folder, pattern);
+    if (n < 0 || n >= (int)sizeof(spec))
+        return 0;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULONGLONG limit = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) -
+                      (ULONGLONG)days * 24ULL * 3600ULL * 10000000ULL;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(spec, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    int removed = 0;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        ULONGLONG t = (ULONGLONG)fd.ftLastWriteTime.dwHighDateTime << 32 | fd.ftLastWriteTime.dwLowDateTime;
+        if (days && t > limit)
+            continue;
+        char path[MAX_PATH];
+        n = _snprintf(path, sizeof(path), "%s%s", folder, fd.cFileName);
+        if (n < 0 || n >= (int)sizeof(path))
+            continue;
+        if (DeleteFileA(path))
+            ++removed;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return removed;
+}

@@ -133,3 +133,25 @@ TEST_F(FileHead, SplitPath)
     EXPECT_EQ(strlen(na), (size_t)_MAX_FNAME - 1);
     EXPECT_STREQ(ex, ".e");
 }
+
+TEST_F(FileHead, TemporaryFilesAreEliminated)
+{
+    char tmp[MAX_PATH], dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    sprintf(dir, "%sbase_tmpelim_%lu\\", tmp, GetCurrentProcessId());
+    CreateDirectoryA(dir, nullptr);
+    const char* names[] = {"a.tmp", "b.TMP", "keep.qns"};
+    for (const char* n : names) {
+        sprintf(path, "%s%s", dir, n);
+        FILE* f = fopen(path, "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    EXPECT_EQ(bfileTmpFileElimination(dir, "*.tmp", 30), 0);   // all are new
+    EXPECT_EQ(bfileTmpFileElimination(dir, "*.tmp", 0), 2);
+    sprintf(path, "%skeep.qns", dir);
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+    DeleteFileA(path);
+    RemoveDirectoryA(dir);
+    EXPECT_EQ(bfileTmpFileElimination(nullptr, "*.tmp", 0), 0);
+}

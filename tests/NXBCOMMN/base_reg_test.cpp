@@ -3,6 +3,7 @@
 #include "base_fixture.h"
 #include "afx/afxstr.h"
 #include "NXBCOMMN/bcmnreg.h"
+#include "NXBCOMMN/bflsysm.h"
 
 namespace {
 class Registry : public BaseServices {
@@ -82,4 +83,17 @@ TEST_F(Registry, EquipmentKeysOpenSetAndClose)
     EXPECT_EQ(bcmnregOpenKeyEx("Equipment\\Nothing", nullptr), nullptr);
     lscriptPush("bcmnregOpenEquipmentKey", 0);   // a test can make the open fail
     EXPECT_EQ(bcmnregOpenEquipmentKey(5), nullptr);
+}
+
+TEST_F(Registry, RestoreStepMakesTheKeyAndCanBeScripted)
+{
+    EXPECT_EQ(bflsysmRestore("", "2.00", nullptr, 0), 0);
+    EXPECT_EQ(bcmnregOpenKeyEx("Equipment\\Aircon", nullptr), nullptr);
+    EXPECT_EQ(bflsysmRestore("Equipment\\Aircon", "2.00", nullptr, 0), 1);
+    HKEY k = bcmnregOpenKeyEx("Equipment\\Aircon", nullptr);
+    EXPECT_NE(k, nullptr);
+    bcmnregCloseKey(k, 0);
+    lscriptPush("bflsysmRestore", 0);
+    EXPECT_EQ(bflsysmRestore("Equipment\\Aircon", "2.00", nullptr, 0), 0);
+    EXPECT_GE(ltraceFind("bflsysmRestore(Equipment\\Aircon,2.00,0)"), 0);
 }
