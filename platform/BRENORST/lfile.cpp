@@ -20,8 +20,21 @@ BOOL lfileCreateSubDir(const char* pszPath)
         return FALSE;
     }
     std::string path(pszPath);
-    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
-        path.pop_back();
+    // Trailing separators go (never the trail byte 0x5C of a double-byte
+    // character, as in "表").
+    size_t end = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByteEx(932, (unsigned char)path[i]) && i + 1 < path.size()) {
+            end = i + 2;
+            ++i;
+        } else if (path[i] != '\\' && path[i] != '/') {
+            end = i + 1;
+        }
+    }
+    if (end < path.size()) {
+        bool root = end == 0 || (end == 2 && path[1] == ':');
+        path.resize(root ? end + 1 : end);   // "\\" and "X:\" keep their separator
+    }
     int kind = lfileCheckPath(path.c_str());
     if (kind == 1)
         return TRUE;
@@ -29,15 +42,30 @@ BOOL lfileCreateSubDir(const char* pszPath)
         SetLastError(ERROR_ALREADY_EXISTS);   // a file stands in the way
         return FALSE;
     }
-    // Create each missing folder from the top down. Lead bytes of code page
-    // 932 may be followed by a byte equal to '\\', so walk by character.
-    for (size_t i = 0; i < path.size(); ++i) {
+    // Create each missing folder from the top down, after the root: "X:\",
+    // "\\server\share\" or a leading "\". Lead bytes of code page 932
+    // may be followed by a byte equal to '\', so walk by character.
+    auto isSep = [](char c) { return c == '\\' || c == '/'; };
+    size_t start = 0;
+    if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
+        int seps = 0;
+        for (start = 2; start < path.size() && seps < 2; ++start)
+            if (isSep(path[start]))
+                ++seps;
+        if (seps < 2)
+            start = path.size();   // only "\\server\share" itself
+    } else if (path.size() >= 2 && path[1] == ':') {
+        start = path.size() > 2 && isSep(path[2]) ? 3 : 2;
+    } else if (!path.empty() && isSep(path[0])) {
+        start = 1;
+    }
+    for (size_t i = start; i < path.size(); ++i) {
         unsigned char c = (unsigned char)path[i];
         if (IsDBCSLeadByteEx(932, c)) {
             ++i;
             continue;
         }
-        if ((c == '\\' || c == '/') && i > 0 && path[i - 1] != ':' && !(i == 1 && path[0] == '\\')) {
+        if (isSep((char)c)) {
             std::string part = path.substr(0, i);
             if (lfileCheckPath(part.c_str()) == -1 && !CreateDirectoryA(part.c_str(), nullptr) &&
                 GetLastError() != ERROR_ALREADY_EXISTS)

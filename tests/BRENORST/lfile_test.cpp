@@ -15,7 +15,8 @@ struct FileFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        for (const char* f : {"\\a.txt", "\\b.txt", "\\sub\\deep\\down", "\\sub\\deep", "\\sub"}) {
+        for (const char* f : {"\\a.txt", "\\b.txt", "\\sub\\deep\\down", "\\sub\\deep", "\\sub\\表\\ソ", "\\sub\\表",
+                              "\\sub"}) {
             std::string p = root + f;
             SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(p.c_str());
@@ -52,6 +53,10 @@ TEST_F(FileFixture, CheckPathAndNestedFolders)
     ASSERT_TRUE(lfileCreateSubDir(deep.c_str()));
     EXPECT_EQ(lfileCheckPath((root + "\\sub\\deep\\down").c_str()), 1);
     EXPECT_TRUE(lfileCreateSubDir(deep.c_str()));   // existing: fine
+    // Both names end with the byte 0x5C, which is no separator here.
+    std::string kanji = root + "\\sub\\表\\ソ\\";
+    ASSERT_TRUE(lfileCreateSubDir(kanji.c_str()));
+    EXPECT_EQ(lfileCheckPath((root + "\\sub\\表\\ソ").c_str()), 1);
     Write(root + "\\a.txt", "first");
     EXPECT_EQ(lfileCheckPath((root + "\\a.txt").c_str()), 0);
     EXPECT_FALSE(lfileCreateSubDir((root + "\\a.txt").c_str()));
