@@ -7,6 +7,7 @@
 #include <string>
 #include "AGB/AGB_CSys.h"
 #include "BRENORST/ltrace.h"
+#include "BRENORST/lsys.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/bcmnreg.h"

@@ -72,18 +72,32 @@ TEST_F(EqTest, ZidToPtrRefusesZeroOutOfRangeAndUnsetIds)
     // entry 0 is never a record, even when set
     AGB_CZum* fake = new AGB_CZum(0);
     AGB_sCSys.m_drawings[0] = fake;
-    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(0));
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr((WORD)0));
     AGB_sCSys.m_drawings[0] = nullptr;
     delete fake;
     EXPECT_EQ(0, AGB_sCSys.ZumCreate(0));
     DeleteDrawing(z, zid);
 }
 
+namespace {
+std::vector<DWORD> s_delivered;
+std::vector<WORD> s_deliveredZid;
+void Collect(DWORD id, WORD zid, WORD)
+{
+    s_delivered.push_back(id);
+    s_deliveredZid.push_back(zid);
+}
+}
+
 TEST_F(EqTest, DrawingStartNamesTheStandardLayersAndNotifiesInOrder)
 {
     WORD zid = 0;
     BGB_CZum* z = NewDrawing(&zid);
-    ltraceClear();
+    s_delivered.clear();
+    s_deliveredZid.clear();
+    bgbNotifyReg(Collect, 0x405);
+    bgbNotifyReg(Collect, 0x40A);
+    bgbNotifyReg(Collect, 0x42E);
     ASSERT_EQ(1, agblZumInit(zid, 0));
     AGB_CZum* rec = AGB_sCSys.ZidToPtr(zid);
     ASSERT_NE(nullptr, rec);
@@ -109,12 +123,13 @@ TEST_F(EqTest, DrawingStartNamesTheStandardLayersAndNotifiesInOrder)
     EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
     EXPECT_EQ(8200 + (EQUIP_KIND == 6 ? 0x800 : 0), EQ_LAYER_CURRENT);
 
-    char a[40], b[40], c[40];
-    std::snprintf(a, sizeof(a), "bgbMsgNotify(0x405,%u,0)", zid);
-    std::snprintf(b, sizeof(b), "bgbMsgNotify(0x40A,%u,0)", zid);
-    std::snprintf(c, sizeof(c), "bgbMsgNotify(0x42E,%u,0)", zid);
-    std::vector<std::string> sent = ltraceEntries("bgbMsgNotify");
-    EXPECT_EQ((std::vector<std::string>{a, b, c}), sent);
+    // what went out after the notification hold, in order
+    EXPECT_EQ((std::vector<DWORD>{0x405, 0x40A, 0x42E}), s_delivered);
+    for (WORD w : s_deliveredZid)
+        EXPECT_EQ(zid, w);
+    bgbNotifyUnReg(Collect, 0x405);
+    bgbNotifyUnReg(Collect, 0x40A);
+    bgbNotifyUnReg(Collect, 0x42E);
     // a fresh drawing is still unmodified after its start
     EXPECT_FALSE(z->IsModified());
 
