@@ -1,0 +1,216 @@
+// CString: code page 932 searching and case, editing, formatting,
+// resources and the buffer.
+#include <gtest/gtest.h>
+#include "afx/afx.h"
+#include <string>
+
+namespace {
+
+std::string bytes(const CString& s) { return std::string(static_cast<LPCSTR>(s), s.GetLength()); }
+
+} // namespace
+
+// The trail byte 0x5C of 表 (95 5C), ソ (83 5C), 能 (94 5C) is no backslash.
+TEST(AfxCoreString, SearchesSkipTrailBytes)
+{
+    struct Case { const char* text; char ch; int find; int reverse; };
+    const Case cases[] = {
+        { "表", '\\', -1, -1 },
+        { "ソ", '\\', -1, -1 },
+        { "C:\\表\\ソ.txt", '\\', 2, 5 },
+        { "能\\", '\\', 2, 2 },
+        { "\\表", '\\', 0, 0 },
+        { "ア", 'A', -1, -1 },        // 83 41: trail 'A'
+        { "ヂa", 'a', 2, 2 },         // 83 61: trail 'a'
+        { "abcab", 'b', 1, 4 },
+        { "", 'x', -1, -1 },
+    };
+    for (const Case& c : cases) {
+        CString s(c.text);
+        EXPECT_EQ(c.find, s.Find(c.ch)) << c.text;
+        EXPECT_EQ(c.reverse, s.ReverseFind(c.ch)) << c.text;
+    }
+    CString path("表\\ソ");
+    EXPECT_EQ(2, path.Find('\\', 1));    // a start inside 表 moves to the next character
+    EXPECT_EQ(-1, path.Find('\\', 3));
+    EXPECT_EQ(-1, CString("表x").Find("\\x"));
+    EXPECT_EQ(2, CString("表\\x").Find("\\x"));
+    EXPECT_EQ(2, CString("表表").Find("表", 1));
+    EXPECT_EQ(0, CString("abc").Find(""));
+    EXPECT_EQ(2, CString("ソ/x").FindOneOf("\\/"));
+    EXPECT_EQ(-1, CString("ソ表").FindOneOf("\\"));
+}
+
+TEST(AfxCoreString, CaseChangesOnlyAsciiLetters)
+{
+    CString s("abcヂア表ｱxyz");
+    s.MakeUpper();
+    EXPECT_EQ(std::string("ABC\x83\x61\x83\x41\x95\x5C\xB1XYZ"), bytes(s));
+    s.MakeLower();
+    EXPECT_EQ(std::string("abc\x83\x61\x83\x41\x95\x5C\xB1xyz"), bytes(s));
+    CString w("Ｂb");  // full-width letters stay
+    w.MakeUpper();
+    EXPECT_EQ(std::string("\x82\x61" "B"), bytes(w));
+
+    CString r("a表bソ");
+    r.MakeReverse();
+    EXPECT_EQ(CString("ソb表a"), r);
+
+    EXPECT_EQ(0, CString("ABC").CompareNoCase("abc"));
+    EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+    // ア (83 41) and ヂ (83 61) differ only in a trail byte: not folded
+    EXPECT_NE(0, CString("ア").CompareNoCase("ヂ"));
+    EXPECT_LT(CString("abc").Compare("abd"), 0);
+    EXPECT_GT(CString("\xB1").Compare("a"), 0);  // bytes compare unsigned
+    EXPECT_TRUE(CString("x") == "x");
+    EXPECT_TRUE("y" != CString("x"));
+    EXPECT_TRUE(CString("a") < CString("b"));
+    EXPECT_TRUE("b" > CString("a"));
+}
+
+TEST(AfxCoreString, EditingKeepsDoubleByteCharactersWhole)
+{
+    struct Case { const char* text; const char* trimmed; };
+    const Case trims[] = {
+        { "表\\", "表" },
+        { "C:\\表", "C:\\表" },
+        { "ソ\\\\", "ソ" },
+        { "\\\\", "" },
+        { "", "" },
+    };
+    for (const Case& c : trims) {
+        CString s(c.text);
+        s.TrimRight('\\');
+        EXPECT_EQ(CString(c.trimmed), s) << c.text;
+    }
+    CString t("  \t表 a \r\n");
+    t.Trim();
+    EXPECT_EQ(CString("表 a"), t);
+    CString l("\\\\ソ");
+    l.TrimLeft("\\");
+    EXPECT_EQ(CString("ソ"), l);
+    CString set("表表x表");
+    set.TrimRight("表");
+    EXPECT_EQ(CString("表表x"), set);
+
+    CString p("表\\ソ\\能");
+    EXPECT_EQ(2, p.Replace('\\', '/'));
+    EXPECT_EQ(CString("表/ソ/能"), p);
+    CString q("表\\ソ\\");
+    EXPECT_EQ(2, q.Replace("\\", "¥¥"));
+    EXPECT_EQ(CString("表¥¥ソ¥¥"), q);
+    EXPECT_EQ(0, CString("表").Replace("\\", "x"));
+    CString rm("a\\表\\");
+    EXPECT_EQ(2, rm.Remove('\\'));
+    EXPECT_EQ(CString("a表"), rm);
+
+    EXPECT_EQ(CString("表"), CString("表\\a").SpanExcluding("\\"));
+    EXPECT_EQ(CString("ab"), CString("abc").SpanIncluding("ba"));
+
+    CString ins("ac");
+    EXPECT_EQ(3, ins.Insert(1, 'b'));
+    EXPECT_EQ(6, ins.Insert(99, "表x"));
+    EXPECT_EQ(CString("abc表x"), ins);
+    EXPECT_EQ(4, ins.Delete(1, 2));
+    EXPECT_EQ(CString("a表x"), ins);
+    EXPECT_EQ(4, ins.Delete(10));
+}
+
+TEST(AfxCoreString, TokenizeWalksCharacters)
+{
+    CString s("表\\ソ;;a;");
+    int pos = 0;
+    std::vector<std::string> got;
+    for (CString tok = s.Tokenize(";", pos); pos != -1; tok = s.Tokenize(";", pos)) got.push_back(bytes(tok));
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(bytes(CString("表\\ソ")), got[0]);
+    EXPECT_EQ("a", got[1]);
+
+    // a delimiter that is a trail byte elsewhere
+    pos = 0;
+    CString d("ソ\\x");
+    EXPECT_EQ(CString("ソ"), d.Tokenize("\\", pos));
+    EXPECT_EQ(CString("x"), d.Tokenize("\\", pos));
+    EXPECT_TRUE(d.Tokenize("\\", pos).IsEmpty());
+    EXPECT_EQ(-1, pos);
+
+    CString f;
+    EXPECT_TRUE(AfxExtractSubString(f, "a\n表\nc", 1));
+    EXPECT_EQ(CString("表"), f);
+    EXPECT_TRUE(AfxExtractSubString(f, "ソ,x", 0, ','));
+    EXPECT_EQ(CString("ソ"), f);
+    EXPECT_FALSE(AfxExtractSubString(f, "a\nb", 2));
+    EXPECT_TRUE(f.IsEmpty());
+}
+
+TEST(AfxCoreString, ExtractionClampsAndOperatorsConcatenate)
+{
+    CString s("abcdef");
+    struct Case { int first, count; const char* mid; };
+    const Case cases[] = { { 2, 2, "cd" }, { -1, 2, "ab" }, { 4, 10, "ef" }, { 10, 1, "" }, { 0, -1, "" } };
+    for (const Case& c : cases) EXPECT_EQ(CString(c.mid), s.Mid(c.first, c.count)) << c.first << "," << c.count;
+    EXPECT_EQ(CString("cdef"), s.Mid(2));
+    EXPECT_EQ(CString("ab"), s.Left(2));
+    EXPECT_EQ(CString("ef"), s.Right(2));
+    EXPECT_EQ(s, s.Left(100));
+    EXPECT_EQ(CString(""), s.Right(-3));
+
+    CString a = CString("表") + "x" + 'y' + CString("ソ");
+    EXPECT_EQ(CString("表xyソ"), a);
+    a += a;  // appending itself
+    EXPECT_EQ(CString("表xyソ表xyソ"), a);
+    CString e;
+    EXPECT_TRUE(e.IsEmpty());
+    EXPECT_STREQ("", static_cast<LPCSTR>(e));
+    EXPECT_EQ(CString("xxx"), CString('x', 3));
+    EXPECT_EQ(CString("ab"), CString("abc", 2));
+    EXPECT_TRUE(CString(static_cast<LPCSTR>(nullptr)).IsEmpty());
+    EXPECT_EQ(CString("表"), CString(L"\x8868"));
+    CString self("abc");
+    self = self.Mid(1);
+    EXPECT_EQ(CString("bc"), self);
+}
+
+TEST(AfxCoreString, FormatAndBuffer)
+{
+    CString s;
+    s.Format("%d-%s-%04X-%.2f", 42, "表", 0xBEEF, 1.5);
+    EXPECT_EQ(CString("42-表-BEEF-1.50"), s);
+    s.AppendFormat("[%s]", "ソ");
+    EXPECT_EQ(CString("42-表-BEEF-1.50[ソ]"), s);
+    std::string big(5000, 'z');
+    s.Format("%s!", big.c_str());
+    EXPECT_EQ(5001, s.GetLength());
+
+    CString b;
+    char* p = b.GetBuffer(10);
+    strcpy(p, "表abc");
+    b.ReleaseBuffer();
+    EXPECT_EQ(5, b.GetLength());
+    EXPECT_EQ(CString("表abc"), b);
+    p = b.GetBuffer(0);
+    p[1] = 0;  // ReleaseBuffer(-1) stops at the zero
+    b.ReleaseBuffer();
+    EXPECT_EQ(1, b.GetLength());
+    p = b.GetBufferSetLength(3);
+    memcpy(p, "xyz", 3);
+    b.ReleaseBuffer(2);
+    EXPECT_EQ(CString("xy"), b);
+    b.SetAt(0, 'Q');
+    EXPECT_EQ('Q', b[0]);
+}
+
+TEST(AfxCoreString, LoadsStringResources)
+{
+    CString s;
+    EXPECT_TRUE(s.LoadString(101));
+    EXPECT_EQ(CString("テスト文字列"), s);
+    EXPECT_EQ(CString("テスト文字列"), CString(MAKEINTRESOURCEA(101)));
+    s.Format(102, 7, "ソ");
+    EXPECT_EQ(CString("7件のソ"), s);
+    EXPECT_FALSE(s.LoadString(4242));
+    EXPECT_TRUE(s.IsEmpty());
+    CString f;
+    AfxFormatString2(f, 103, "A", "表");
+    EXPECT_EQ(CString("表とA"), f);
+}
