@@ -188,3 +188,25 @@ TEST_F(EqTest, ConvFilePathMapsByTheTableInOrder)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, std::string((LPCSTR)EquipmentConvFilePath(c.name.c_str()))) << c.name;
 }
+
+TEST_F(EqTest, BaseInitRegistryRunsTheRegisteredProcedures)
+{
+    MakeEquipmentKey();
+    ASSERT_EQ(0, EquipmentMainProc(0, 0));
+    ASSERT_TRUE(binitSysInit(0));
+    EXPECT_EQ(1, AGB_sCSys.m_nCreated);
+    EXPECT_EQ(&agblWriteZum, BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
+
+    WORD zid = binitZumInit(BINIT_NEW_ID, 0);
+    ASSERT_NE(0, zid);
+    AGB_CZum* rec = AGB_sCSys.ZidToPtr(zid);
+    ASSERT_NE(nullptr, rec);
+    BGB_CZum* z = bgbZidToPtr(zid);
+    ASSERT_NE(nullptr, z);
+    EXPECT_STREQ("通常", z->GetLayerName(EQ_LAYER_CURRENT));
+    EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
+
+    ASSERT_TRUE(binitZumExit(zid, 0));
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(zid));
+    EXPECT_TRUE(binitSysExit(0));
+}
