@@ -1,0 +1,270 @@
+// Dimension attributes of the chain-dimension figures (kinds 289 to 294).
+//
+// A chain dimension line keeps its dimension data as raw attribute records
+// of the drawing driver, by number:
+//   0  B_FigAttrDimDX        64 bytes  dimension attribute
+//   1  B_FigAttrDimStringDX 208 bytes  text attribute
+//   2  B_FigAttrDimAddString 96 bytes  additional strings (a span keeps its
+//                                      own design texts in slot 0)
+//   5  one double                      extension-line indent (-1.0 unset)
+//   6  B_FigAttrDimCorrect   48 bytes  correction of a span
+//   7  32 bytes                        dimension relation
+//   304 to 307                         legacy colour and width records
+//
+// The driver files the standard attribute set of a figure under number 1,
+// so the text attribute is stored under BHDL_ATTR_TEXT_STORE; the helpers
+// below (bhdlGetAttr, bhdlSetAttr, bhdlDelAttr) take the dimension numbers
+// and map them. The byte offsets of every record are fixed (static_assert).
+//
+// B_CFigAttrDimDX holds the records of one line (by mask) and gives the
+// named access that the handlers use.
+#pragma once
+#include <windows.h>
+#include <string.h>
+#include "bapi.h"
+#include "NXBDRIVE/bfig.h"
+
+#define BHDL_ATTR_DIM        0u
+#define BHDL_ATTR_TEXT       1u
+#define BHDL_ATTR_ADDSTR     2u
+#define BHDL_ATTR_ADDSTR2    4u
+#define BHDL_ATTR_INDENT     5u
+#define BHDL_ATTR_CORRECT    6u
+#define BHDL_ATTR_RELATION   7u
+#define BHDL_ATTR_PAINT      278u
+#define BHDL_ATTR_TIP        291u
+#define BHDL_ATTR_LEG_WIDTH  304u
+#define BHDL_ATTR_LEG_PLAN   305u
+#define BHDL_ATTR_LEG_MEAS   306u
+#define BHDL_ATTR_LEG_ERR    307u
+#define BHDL_ATTR_EXPAND     360u
+// Driver number under which attribute 1 is kept.
+#define BHDL_ATTR_TEXT_STORE 0x00010001u
+
+inline DWORD bhdlAttrStoreNo(DWORD no) { return no == BHDL_ATTR_TEXT ? BHDL_ATTR_TEXT_STORE : no; }
+inline DWORD bhdlAttrDimNo(DWORD stored) { return stored == BHDL_ATTR_TEXT_STORE ? BHDL_ATTR_TEXT : stored; }
+
+// Attribute record by dimension number; NULL when the node has none.
+NXBDRIVE_API const BYTE* bhdlGetAttr(B_FigNode* node, DWORD no, DWORD* pSize = nullptr);
+NXBDRIVE_API BOOL bhdlSetAttr(B_FigNode* node, DWORD no, const void* data, DWORD size);
+NXBDRIVE_API BOOL bhdlDelAttr(B_FigNode* node, DWORD no);
+
+// Flag word of the dimension attribute (byte 60).
+#define BDM_F_STRPOS     0x0001u
+#define BDM_F_COMMA      0x0002u
+#define BDM_F_ZERO       0x0004u
+#define BDM_F_AUXHIDE    0x0008u
+#define BDM_F_STRDIRECT  0x0010u
+#define BDM_F_SHEETXY    0x0020u   // set by the sheet XY scale message
+#define BDM_F_STRFIX     0x0040u
+#define BDM_F_PARDISP    0x0080u
+#define BDM_F_SIGN       0x0100u
+#define BDM_F_REDREVERSE 0x0200u
+#define BDM_F_CENTERING  0x0400u
+#define BDM_F_READ4000   0x4000u   // cleared on every read
+#define BDM_F_OLD8000    0x8000u   // cleared for old drawings
+
+#pragma pack(push, 1)
+struct B_FigAttrDimDX {
+    double addition;      // 0  overshoot of extension lines
+    double distFig;       // 8  distance from the figure
+    double distPlan;      // 16 distance to the text
+    double tipSymSz;      // 24 end-symbol size
+    double lineSpc;       // 32 line spacing of the texts
+    double tipPitch;      // 40 pitch of multiple circles
+    short unit;           // 48 decimal places (-n: n-th place below the point)
+    BYTE szTypePlan;      // 50
+    BYTE szTypeMeas;      // 51
+    BYTE szTypeError;     // 52
+    BYTE tipType;         // 53
+    BYTE tipNum;          // 54
+    BYTE lineWidth;       // 55 line-width number
+    BYTE unitPlanMeas;    // 56 design unit (low four bits), measured unit (high)
+    BYTE unitErrKind;     // 57 error unit (low four bits), design kind (high)
+    BYTE dispRed;         // 58 display type (low four bits), red type (high)
+    BYTE reserved59;      // 59
+    DWORD flags;          // 60 BDM_F_*
+};
+static_assert(sizeof(B_FigAttrDimDX) == 64, "dimension attribute is 64 bytes");
+static_assert(offsetof(B_FigAttrDimDX, lineWidth) == 55, "line width at byte 55");
+static_assert(offsetof(B_FigAttrDimDX, flags) == 60, "flag word at byte 60");
+
+// Word 27 (byte 108) of the text attribute.
+#define BDM_T_SHEETSCALE 0x0001u
+#define BDM_T_DIRCOPY    0x0004u   // file copy of the text-direction state
+#define BDM_T_TURNMASK   0x0030u   // text turn mode 0, 1, 2
+#define BDM_T_TURNSHIFT  4
+#define BDM_T_FORMTYPE   0x0040u   // texts in real size
+#define BDM_T_PROMINENT  0x0080u
+#define BDM_T_STRFORM    0x0100u   // full-width digits
+#define BDM_T_DIR400     0x0400u
+#define BDM_T_DIR800     0x0800u
+#define BDM_T_DIRMASK    0x0C00u
+
+#define BDM_FONT_SIZE 32
+
+struct B_FigAttrDimStringDX {
+    double height[3];     // 0  design, measured, error
+    double width[3];      // 24
+    double spacing[3];    // 48
+    BYTE color[3];        // 72 colour numbers
+    signed char slant[3]; // 75
+    BYTE reserved78[2];   // 78
+    double angle;         // 80 text angle
+    double baseValue;     // 88 dimension base value
+    double reserved96;    // 96
+    BYTE decimalRat;      // 104 ratio of the decimal digits (percent)
+    BYTE reserved105[3];  // 105
+    DWORD word27;         // 108 BDM_T_*
+    char font[3][BDM_FONT_SIZE];  // 112 design, measured, error font names
+};
+static_assert(sizeof(B_FigAttrDimStringDX) == 208, "text attribute is 208 bytes");
+static_assert(offsetof(B_FigAttrDimStringDX, color) == 72, "colours at byte 72");
+static_assert(offsetof(B_FigAttrDimStringDX, angle) == 80, "angle at byte 80");
+static_assert(offsetof(B_FigAttrDimStringDX, decimalRat) == 104, "decimal ratio at byte 104");
+static_assert(offsetof(B_FigAttrDimStringDX, word27) == 108, "word 27 at byte 108");
+
+#define BDM_ADDSTR_SLOT 32
+// Three 32-byte slots (design, measured, error): front text, its zero,
+// back text, its zero.
+struct B_FigAttrDimAddString {
+    char slot[3][BDM_ADDSTR_SLOT];
+};
+static_assert(sizeof(B_FigAttrDimAddString) == 96, "additional strings are 96 bytes");
+
+#define BDM_CORRECT_TEXT 32
+struct B_FigAttrDimCorrect {
+    double spacing;       // 0  strike-out spacing
+    BYTE strikeColor;     // 8  colour number of the strike-out lines
+    BYTE strikeWidth;     // 9  width number of the strike-out lines
+    BYTE reserved10;      // 10
+    BYTE valueColor;      // 11 colour number of the corrected value (0 unset)
+    char text[BDM_CORRECT_TEXT];  // 12 corrected value
+    DWORD reserved44;     // 44
+};
+static_assert(sizeof(B_FigAttrDimCorrect) == 48, "correction is 48 bytes");
+static_assert(offsetof(B_FigAttrDimCorrect, valueColor) == 11, "corrected-value colour at byte 11");
+#pragma pack(pop)
+
+// Bounded helpers of fixed-size text slots: a slot is read up to its size
+// (a missing terminator ends the text at the slot's end) and written cut
+// to size - 1 bytes (never inside a double-byte character), zero filled.
+NXBDRIVE_API void bhdlSlotGet(const char* slot, size_t size, char* out, size_t outSize);
+NXBDRIVE_API void bhdlSlotSet(char* slot, size_t size, const char* text);
+// Front and back texts of a 32-byte additional-string slot.
+NXBDRIVE_API void bhdlAddSlotGet(const char* slot, char* front, char* back);   // 32 bytes each
+NXBDRIVE_API void bhdlAddSlotSet(char* slot, const char* front, const char* back);
+
+// Vector fonts of the system ("VELK ﾌｫﾝﾄ" and its variants).
+NXBDRIVE_API BOOL bwoIsVectorFontName(const char* name);
+
+#define BDM_MASK_DIM    1u   // attribute 0
+#define BDM_MASK_TEXT   2u   // attribute 1
+#define BDM_MASK_ADDSTR 4u   // attribute 2
+#define BDM_MASK_EXTRA  8u   // attributes 5 and 7
+#define BDM_MASK_ALL    15u
+
+class NXBDRIVE_API B_CFigAttrDimDX {
+public:
+    B_CFigAttrDimDX();
+    // Attributes of the mask from a line node; FALSE when one is missing
+    // or has the wrong size (the others are still taken).
+    B_CFigAttrDimDX(B_FigNode* node, DWORD mask);
+    BOOL Load(B_FigNode* node, DWORD mask);
+    // Stores the attributes of the mask into the node.
+    BOOL Store(B_FigNode* node, DWORD mask) const;
+
+    void SetDimAttr(const void* rec, DWORD size);
+    void SetDimStringAttr(const void* rec, DWORD size);
+    const B_FigAttrDimDX& Dim() const { return m_dim; }
+    B_FigAttrDimDX& Dim() { return m_dim; }
+    const B_FigAttrDimStringDX& Str() const { return m_str; }
+    B_FigAttrDimStringDX& Str() { return m_str; }
+    const B_FigAttrDimAddString& Add() const { return m_add; }
+    B_FigAttrDimAddString& Add() { return m_add; }
+    BOOL HasIndent() const { return m_bIndent; }
+    double GetIndent() const { return m_indent; }
+    void SetIndent(double v) { m_indent = v; m_bIndent = TRUE; }
+    BOOL HasRelation() const { return m_bRelation; }
+    const BYTE* GetRelation() const { return m_relation; }
+
+    double GetAddition() const { return m_dim.addition; }
+    double GetDistFig() const { return m_dim.distFig; }
+    double GetDistPlan() const { return m_dim.distPlan; }
+    double GetLineSpc() const { return m_dim.lineSpc; }
+    double GetTipSymSz() const { return m_dim.tipSymSz; }
+    void SetTipSymSz(double v) { m_dim.tipSymSz = v; }
+    double GetTipPitch() const { return m_dim.tipPitch; }
+    void SetTipPitch(double v) { m_dim.tipPitch = v; }
+    int GetUnit() const { return m_dim.unit; }
+    int GetSzTypePlan() const { return m_dim.szTypePlan; }
+    int GetSzTypeMeas() const { return m_dim.szTypeMeas; }
+    int GetSzTypeError() const { return m_dim.szTypeError; }
+    void SetSzTypePlan(int v) { m_dim.szTypePlan = (BYTE)v; }
+    void SetSzTypeMeas(int v) { m_dim.szTypeMeas = (BYTE)v; }
+    void SetSzTypeError(int v) { m_dim.szTypeError = (BYTE)v; }
+    int GetTipType() const { return m_dim.tipType; }
+    void SetTipType(int v) { m_dim.tipType = (BYTE)v; }
+    int GetTipNum() const { return m_dim.tipNum; }
+    void SetTipNum(int v) { m_dim.tipNum = (BYTE)v; }
+    int GetUnitPlan() const { return m_dim.unitPlanMeas & 0x0F; }
+    int GetUnitMeas() const { return m_dim.unitPlanMeas >> 4; }
+    int GetUnitError() const { return m_dim.unitErrKind & 0x0F; }
+    int GetKindPlan() const { return m_dim.unitErrKind >> 4; }
+    int GetDispType() const { return m_dim.dispRed & 0x0F; }
+    int GetRedType() const { return m_dim.dispRed >> 4; }
+    // Line-width number of the dimension line.
+    int GetLineWidth() const { return m_dim.lineWidth; }
+    void SetLineWidth(int v) { m_dim.lineWidth = (BYTE)v; }
+
+    BOOL GetFlag(DWORD f) const { return (m_dim.flags & f) != 0; }
+    void SetFlag(DWORD f, BOOL on) { m_dim.flags = on ? (m_dim.flags | f) : (m_dim.flags & ~f); }
+    BOOL GetStrPos() const { return GetFlag(BDM_F_STRPOS); }
+    BOOL GetCommaEdit() const { return GetFlag(BDM_F_COMMA); }
+    BOOL GetZeroEdit() const { return GetFlag(BDM_F_ZERO); }
+    BOOL GetAuxHide() const { return GetFlag(BDM_F_AUXHIDE); }
+    BOOL GetStrDirect() const { return GetFlag(BDM_F_STRDIRECT); }
+    BOOL GetStrFix() const { return GetFlag(BDM_F_STRFIX); }
+    void SetStrFix(BOOL b) { SetFlag(BDM_F_STRFIX, b); }
+    BOOL GetParDisp() const { return GetFlag(BDM_F_PARDISP); }
+    BOOL GetSignType() const { return GetFlag(BDM_F_SIGN); }
+    BOOL GetRedReverse() const { return GetFlag(BDM_F_REDREVERSE); }
+    void SetRedReverse(BOOL b) { SetFlag(BDM_F_REDREVERSE, b); }
+    BOOL GetCentering() const { return GetFlag(BDM_F_CENTERING); }
+    void SetCentering(BOOL b) { SetFlag(BDM_F_CENTERING, b); }
+
+    int GetDecimalRat() const { return m_str.decimalRat; }
+    int GetTurnMode() const { return (int)((m_str.word27 & BDM_T_TURNMASK) >> BDM_T_TURNSHIFT); }
+    void SetTurnMode(int m) { m_str.word27 = (m_str.word27 & ~BDM_T_TURNMASK) | (((DWORD)m << BDM_T_TURNSHIFT) & BDM_T_TURNMASK); }
+    BOOL GetFormType() const { return (m_str.word27 & BDM_T_FORMTYPE) != 0; }
+    BOOL GetProminent() const { return (m_str.word27 & BDM_T_PROMINENT) != 0; }
+    BOOL GetStrForm() const { return (m_str.word27 & BDM_T_STRFORM) != 0; }
+    void SetStrForm(BOOL b) { m_str.word27 = b ? (m_str.word27 | BDM_T_STRFORM) : (m_str.word27 & ~BDM_T_STRFORM); }
+    // Colour numbers of the design, measured and error texts (colour words
+    // of the driver: a number in the low byte).
+    BBATR_Color GetColorPlan() const { return m_str.color[0]; }
+    BBATR_Color GetColorMeas() const { return m_str.color[1]; }
+    BBATR_Color GetColorError() const { return m_str.color[2]; }
+    void SetColorPlan(BYTE c) { m_str.color[0] = c; }
+    void SetColorMeas(BYTE c) { m_str.color[1] = c; }
+    void SetColorError(BYTE c) { m_str.color[2] = c; }
+
+    // Font names (i 0 design, 1 measured, 2 error), bounded to their slot.
+    void GetFont(int i, char* out, size_t outSize) const;
+    void SetFont(int i, const char* name);
+    // TRUE when the stored slot is not in its normal form (no terminator,
+    // or bytes after the terminator); SetFont with the name puts it right.
+    BOOL ChkFont(int i) const;
+    BOOL ChkFontPlan() const { return ChkFont(0); }
+    BOOL ChkFontMeas() const { return ChkFont(1); }
+    BOOL ChkFontError() const { return ChkFont(2); }
+
+private:
+    B_FigAttrDimDX m_dim;
+    B_FigAttrDimStringDX m_str;
+    B_FigAttrDimAddString m_add;
+    double m_indent;
+    BOOL m_bIndent;
+    BYTE m_relation[32];
+    BOOL m_bRelation;
+};

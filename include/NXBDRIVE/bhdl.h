@@ -1,0 +1,112 @@
+// Shared dimension work of the drawing driver for the figure handlers.
+//
+// Version checks of a drawing being read, the down-conversion of colour
+// and width words to the numbers of older readers, form records of chain
+// dimensions, the dispatch helpers and the parameter records of the
+// messages that the handlers route.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "bapi.h"
+#include "NXBDRIVE/bfig.h"
+#include "NXBDRIVE/BDM_Motif.h"
+
+class BGB_CZum;
+class BGB_CSheet;
+class BFG_CNodeSeq;
+class BFG_CSeqNode;
+
+// ---- version checks
+// The drawing's file version (major, minor, sub, build) is compared with
+// 2.0.9.build: TRUE when the drawing is older. Mode 1 compares the build as
+// it is, mode 3 the adjusted build (8000 to 8999 count 6000 less). A
+// drawing without a file version (never read from a file) is not older.
+NXBDRIVE_API BOOL bhdlIsOlder(BGB_CZum* zum, DWORD build, int mode);
+// TRUE when the drawing's version is at most major.minor.sub.build (mode
+// 3: adjusted builds); FALSE without a file version.
+NXBDRIVE_API BOOL bhdlIsAtMost(BGB_CZum* zum, DWORD major, DWORD minor, DWORD sub, DWORD build, int mode);
+
+// ---- down-conversion for older readers
+// A colour number (0 to 255) as it is; an RGB colour to the nearest of
+// the sixteen base colours (numbers 1 to 16). Unset colours (0x70000000
+// and above) give 0.
+NXBDRIVE_API BYTE GetDownConvertNo(BBATR_Color color);
+// A width number: 0 to 15 as it is, larger numbers 15.
+NXBDRIVE_API BYTE GetDownConvertWidthNo(DWORD width);
+
+// ---- form records of chain dimensions
+// A form child is written as a form record (BFG_REC_FORM) whose payload
+// is: DWORD kind word (form id with B_FIGFLAG_MARK), DWORD n, n doubles,
+// DWORD m, m bytes of text, then the 12-byte standard attribute.
+NXBDRIVE_API int bhdlMakeFrm(BFG_CNodeSeq* seq, const B_FigNode* form);
+// A form (detached node) from a form record read whole (head included);
+// NULL when the record is malformed. Every length is checked against the
+// record.
+NXBDRIVE_API B_FigNode* bfigSeqToForm(const BYTE* rec, DWORD size);
+// Scales a form about the origin by the factor (coordinates, radii and
+// text heights).
+NXBDRIVE_API void bhdlScaleForm(B_FigNode* form, double factor);
+
+// The sheet of a node (through its founder; for a node being read, the
+// sheet of the reader); the drawing of the sheet.
+NXBDRIVE_API BGB_CSheet* bhdlSheetOf(B_FigNode* node);
+NXBDRIVE_API BGB_CZum* bhdlZumOf(B_FigNode* node);
+// Scale factor of a sheet (denominator / numerator of its scale; 1.0
+// without a sheet).
+NXBDRIVE_API double bhdlScaleFactor(BGB_CSheet* sheet);
+
+// ---- dispatch helpers
+// Sends the message to every child of the current node in order, and
+// answers the first answer that is not 0 (0 when all answer 0).
+NXBDRIVE_API int bhdlDispatchMessageNoAlt(DWORD message, void* parameter, int extra, tagB_FigElem* element);
+// As above, inside one alteration record of the message.
+NXBDRIVE_API int bhdlDispatchMessage(DWORD message, void* parameter, int extra, tagB_FigElem* element);
+// As bhdlDispatchMessageNoAlt over the spans only (children that are not
+// forms), for messages addressed to the line as a group.
+NXBDRIVE_API int bhdlDispatchMessageGrp(DWORD message, void* parameter, int extra, tagB_FigElem* element);
+
+// Element check of a selection: the record names an element; the answer
+// is 0x40000 when it is a shown child of the current node, else 0.
+struct tagBOB_ChkSelElemParm {
+    B_FigNode* elem;
+    DWORD flags;
+};
+NXBDRIVE_API int bhdlSubChkSelElem(void* parameter, int extra, tagB_FigElem* element);
+
+// Delivery: the record's receiver list gets the current node's spans in
+// order (the nodes themselves, not copies).
+struct tagBOB_DeliverParm {
+    std::vector<B_FigNode*>* receiver;
+};
+NXBDRIVE_API int bhdlDeliver(void* parameter);
+
+// Splits a design text at every line break ("\r\n" or "\n") into pieces;
+// FALSE for a null text.
+NXBDRIVE_API BOOL bhdlMakeGaldernString(const char* text, std::vector<std::string>* pieces);
+
+// ---- parameter records of routed messages
+// 1220 and 0xC00004C5: value record with span index.
+struct BHDL_DimcValueParm {
+    int nSpan;          // child number of the span
+    double value[4];
+    DWORD flags;
+};
+// 1229 and 0xC00004CE: correction record with span index.
+struct BHDL_DimcCorrectParm {
+    int nSpan;
+    B_FigAttrDimCorrect correct;
+    DWORD flags;
+};
+// 0xC0000038: list preview forms under scale hold.
+struct BHDL_ScaleHoldParm {
+    int nDefault;       // non-zero: the default handler serves it
+    int nHold;          // 0 or less: nothing to list
+    std::vector<B_FigNode*>* forms;
+};
+// 0xC000004D: attribute test by callback.
+typedef int (*BHDL_AttrTestProc)(B_FigNode* node, void* user);
+struct BHDL_AttrTestParm {
+    BHDL_AttrTestProc proc;
+    void* user;
+};

@@ -1,0 +1,106 @@
+// Figure handlers of the drawing driver and the message protocol.
+//
+// A handler procedure serves the messages of one figure kind. bobjSend
+// makes a node the current node (bobjCurrentNode) for the duration of the
+// call and calls the procedure registered for the node's kind, or the
+// default handler bobjDefHandler when none is. The default handler serves
+// the base kinds (see bfig.h) and the kind-independent work of every kind.
+//
+// Answers: 0 done (or no), B_OBJ_FAIL refused or failed (the thread's
+// last error 0x21000002), B_OBJ_HIT hit, B_OBJ_YES yes.
+//
+// Messages the default handler serves:
+//   B_MSG_COPY (3)        copy-create: parameter B_ObjCopyRec; the current
+//                         node takes the source's attributes, form and a
+//                         copy of its children
+//   B_MSG_READ (4)        read from file: parameter BFG_CSeqNode
+//   B_MSG_CREATE (6)      create from a creation record: B_ObjCreateRec
+//   B_MSG_TRANSFORM (21)  transform by the current matrix (bfigSetTransMatrix);
+//                         children follow
+//   B_MSG_SETCOLORWIDTH (58) parameter B_ObjColorWidthRec
+//   B_MSG_DELETE (531)    delete the figure
+//   B_MSG_PLACEMENT (549) placement fix-up after a load: nothing for the
+//                         base kinds (children are sent it too)
+//   B_MSG_WRITE (0xC000000B) write to file: parameter BFG_CNodeSeq
+//   B_MSG_USEDLAYER (0xC0000209) parameter: BOOL[BGB_LAYER_KEYS], the
+//                         figure's layer (and its children's) set TRUE
+//   B_MSG_CHECK (0xC0000247) integrity: B_OBJ_FAIL when the geometry does
+//                         not fit the kind
+// Any other message answers 0.
+#pragma once
+#include <windows.h>
+#include "bapi.h"
+#include "NXBDRIVE/bfig.h"
+
+class BGB_CZum;
+class BGB_CSheet;
+class BFG_CSeqNode;
+
+#define B_OBJ_DONE 0
+#define B_OBJ_FAIL 0x10000
+#define B_OBJ_HIT  0x30000
+#define B_OBJ_YES  0x40000
+
+#define B_MSG_NOSXF         0x20000000u
+#define B_MSG_COPY          3u
+#define B_MSG_READ          4u
+#define B_MSG_CREATE        6u
+#define B_MSG_TRANSFORM     21u
+#define B_MSG_SETCOLORWIDTH 58u
+#define B_MSG_DELETE        531u
+#define B_MSG_PLACEMENT     549u
+#define B_MSG_WRITE         0xC000000Bu
+#define B_MSG_USEDLAYER     0xC0000209u
+#define B_MSG_CHECK         0xC0000247u
+
+typedef int (*B_FigHandlerProc)(DWORD message, void* parameter, int extra, tagB_FigElem* element);
+
+struct B_ObjCopyRec {
+    B_FigNode* source;
+    BOOL keepSize;
+};
+
+struct B_ObjCreateRec {
+    WORD subKind;
+    BBATR_StdAttr attr;
+    const double* geom;
+    DWORD nGeom;
+    const char* text;   // bytes of the text (may hold zeros for rasters)
+    DWORD nText;
+};
+
+#define B_OBJ_SETCOLOR 1u
+#define B_OBJ_SETWIDTH 2u
+struct B_ObjColorWidthRec {
+    DWORD flags;
+    BBATR_Color color;
+    BBATR_LineWidth width;
+};
+
+NXBDRIVE_API BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc);
+NXBDRIVE_API B_FigHandlerProc bobjGetFigHandler(WORD kind);
+NXBDRIVE_API B_FigNode* bobjCurrentNode(int);
+NXBDRIVE_API int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* element);
+NXBDRIVE_API void bsxfSupplimentMsg(B_FigNode* node, DWORD message, void* parameter, int extra, tagB_FigElem* element);
+NXBDRIVE_API int bobjSend(B_FigNode* node, DWORD message, void* parameter);
+// Sends the message to every top figure of every sheet of the drawing;
+// the first answer that is not 0 ends the round and is the answer.
+NXBDRIVE_API int bobjSend(BGB_CZum* zum, DWORD message, void* parameter);
+NXBDRIVE_API int bobjSendStatic(WORD kind, BGB_CSheet* sheet, DWORD message, void* parameter);
+// A new node of the kind after its handler ran the creation message on it
+// (B_MSG_CREATE with a B_ObjCreateRec, B_MSG_COPY with a B_ObjCopyRec);
+// with bEntry it is appended to the sheet's top figures. NULL when the
+// handler refused.
+NXBDRIVE_API B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record, int bEntry);
+// Removes the node (and its children) from the tree and frees it.
+NXBDRIVE_API int bobjDelete(B_FigNode* node, int);
+// Appends a detached node to the sheet's top figures.
+NXBDRIVE_API BOOL bobjEntry(BGB_CSheet* sheet, B_FigNode* node);
+// Reads one figure (group record 0x50002 and everything up to its end)
+// from the reader into a new node: with bEntry it becomes the sheet's last
+// top figure, with a parent the parent's last child, otherwise it stays
+// detached. NULL (and nothing kept) on any failure of the record frame or
+// the handler.
+NXBDRIVE_API B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* reader, int bEntry, B_FigNode* parent);
+// Frees the top figures of the drawing that are no longer alive.
+NXBDRIVE_API int bobjDeleteHangingNodes(BGB_CZum* zum);

@@ -1,0 +1,182 @@
+// Node sequences: writing figures as groups of records and reading them.
+#include "NXBDRIVE/BFG_CNodeSeq.h"
+#include "NXBDRIVE/bobj.h"
+#include "NXBLIBRY/B_CFSEQ.h"
+#include <cstring>
+
+// ---- writer
+
+BFG_CNodeSeq::BFG_CNodeSeq(B_CFSEQBASE* writer, int seqType)
+    : m_dwMode(0), m_pWriter(writer), m_nType(seqType), m_dwGrpBase(0), m_dwGrpCount(0)
+{
+}
+
+BFG_CNodeSeq::~BFG_CNodeSeq() {}
+
+int BFG_CNodeSeq::Write(const void* data, DWORD size)
+{
+    if (!m_pWriter) return -1;
+    return m_pWriter->Write(data, size) == 0 ? 0 : -1;
+}
+
+int BFG_CNodeSeq::MakeGrp(B_FigNode* node)
+{
+    if (!node) return -1;
+    BFG_GroupRec g{sizeof(BFG_GroupRec), BFG_REC_GROUP, node->kind, node->subKind, 0, node->grpNo,
+                   (DWORD)bfigGetChildren(node)};
+    DWORD head[3] = {12, BFG_REC_HEAD, 1};
+    if (Write(&g, sizeof(g)) != 0 || Write(head, sizeof(head)) != 0) return -1;
+    ++m_dwGrpCount;
+    return 0;
+}
+
+int BFG_CNodeSeq::MakeGrp(DWORD kind, DWORD /*flag*/)
+{
+    BFG_GroupRec g{sizeof(BFG_GroupRec), BFG_REC_GROUP, kind, 0, 0, 0, 0};
+    DWORD head[3] = {12, BFG_REC_HEAD, 1};
+    if (Write(&g, sizeof(g)) != 0 || Write(head, sizeof(head)) != 0) return -1;
+    ++m_dwGrpCount;
+    return 0;
+}
+
+int BFG_CNodeSeq::MakeAttr(DWORD no, const void* data, DWORD size)
+{
+    m_scratch.resize(12 + size);
+    DWORD* h = (DWORD*)m_scratch.data();
+    h[0] = 12 + size;
+    h[1] = BFG_REC_ATTR;
+    h[2] = no;
+    if (size) memcpy(m_scratch.data() + 12, data, size);
+    return Write(m_scratch.data(), (DWORD)m_scratch.size());
+}
+
+int BFG_CNodeSeq::MakeForm(DWORD formId, const double* geom, DWORD n, const void* text, DWORD nText)
+{
+    DWORD total = 16 + n * 8 + 4 + nText;
+    m_scratch.resize(total);
+    BYTE* p = m_scratch.data();
+    DWORD h[4] = {total, BFG_REC_FORM, formId, n};
+    memcpy(p, h, 16);
+    if (n) memcpy(p + 16, geom, n * 8);
+    memcpy(p + 16 + n * 8, &nText, 4);
+    if (nText) memcpy(p + 20 + n * 8, text, nText);
+    return Write(p, total);
+}
+
+int BFG_CNodeSeq::MakeString(const char* text)
+{
+    DWORD n = text ? (DWORD)strlen(text) : 0;
+    return MakeForm(B_FIGKIND_TEXT, nullptr, 0, text, n);
+}
+
+int BFG_CNodeSeq::MakeEndOwn()
+{
+    DWORD r[2] = {8, BFG_REC_ENDOWN};
+    return Write(r, sizeof(r));
+}
+
+int BFG_CNodeSeq::MakeDeli()
+{
+    DWORD r[2] = {8, BFG_REC_DELI};
+    return Write(r, sizeof(r));
+}
+
+int BFG_CNodeSeq::WriteNode(B_FigNode* node)
+{
+    if (!node) return -1;
+    if (MakeGrp(node) != 0) return -1;
+    if (MakeAttr(B_FIGATTR_STD, &node->attr, sizeof(node->attr)) != 0) return -1;
+    for (auto& a : node->attrs)
+        if (MakeAttr(a.no, a.data.data(), (DWORD)a.data.size()) != 0) return -1;
+    if (MakeForm(node->Kind(), node->geom.data(), (DWORD)node->geom.size(), node->text.data(),
+                 (DWORD)node->text.size()) != 0)
+        return -1;
+    if (MakeEndOwn() != 0) return -1;
+    for (B_FigNode* c = node->child; c; c = c->next)
+        if (bobjSend(c, B_MSG_WRITE, this) != 0) return -1;
+    return MakeDeli();
+}
+
+// ---- reader
+
+BFG_CSeqNode::BFG_CSeqNode(B_CFSEQBASE* reader, DWORD kind)
+    : m_dwMode(kind), m_pReader(reader), m_dwKind(kind), m_dwErr(0), m_bHaveRec(FALSE), m_scale{1, 1},
+      m_pCur(nullptr), m_pSheet(nullptr), m_nDepth(0)
+{
+}
+
+BFG_CSeqNode::~BFG_CSeqNode() {}
+
+DWORD BFG_CSeqNode::GetRecKind()
+{
+    m_bHaveRec = FALSE;
+    if (m_dwErr || !m_pReader) return 0;
+    DWORD k = m_pReader->GetRecKind();
+    if (k == B_FSEQ_NOREC) {
+        // The data ended, or broke, inside a group.
+        SetErrNo(BFG_SEQ_ERR_FRAME);
+        return 0;
+    }
+    return k == BFG_REC_DELI ? 0 : k;
+}
+
+int BFG_CSeqNode::FileRead()
+{
+    m_bHaveRec = FALSE;
+    if (m_dwErr) return (int)m_dwErr;
+    if (!m_pReader || m_pReader->ReadRecVec(m_rec) != 0) {
+        SetErrNo(BFG_SEQ_ERR_FRAME);
+        return (int)m_dwErr;
+    }
+    m_bHaveRec = TRUE;
+    return 0;
+}
+
+BOOL BFG_CSeqNode::ParseAttr(const BYTE* rec, DWORD size, B_FigNode* node)
+{
+    if (!rec || size < 12 || !node) return FALSE;
+    DWORD no;
+    memcpy(&no, rec + 8, 4);
+    DWORD n = size - 12;
+    if (no == B_FIGATTR_STD && n != sizeof(BBATR_StdAttr)) return FALSE;
+    return bfigSetAttr(node, no, rec + 12, n);
+}
+
+BOOL BFG_CSeqNode::ParseForm(const BYTE* rec, DWORD size, B_FigNode* node)
+{
+    if (!rec || size < 20 || !node) return FALSE;
+    DWORD n;
+    memcpy(&n, rec + 12, 4);
+    if (n > BFG_SEQ_MAXGEOM || n > (size - 20) / 8) return FALSE;
+    DWORD off = 16 + n * 8;
+    DWORD m;
+    memcpy(&m, rec + off, 4);
+    if (m > size - off - 4) return FALSE;
+    node->geom.resize(n);
+    if (n) memcpy(node->geom.data(), rec + 16, n * 8);
+    node->text.assign((const char*)rec + off + 4, m);
+    return TRUE;
+}
+
+int BFG_CSeqNode::CreateAttr(int)
+{
+    if (!m_bHaveRec && FileRead() != 0) return (int)m_dwErr;
+    m_bHaveRec = FALSE;
+    if (GetRecKindRead() != BFG_REC_ATTR || !ParseAttr(m_rec.data(), (DWORD)m_rec.size(), m_pCur)) {
+        SetErrNo(BFG_SEQ_ERR_FORM);
+        return (int)m_dwErr;
+    }
+    return 0;
+}
+
+int BFG_CSeqNode::Create()
+{
+    if (!m_bHaveRec && FileRead() != 0) return (int)m_dwErr;
+    m_bHaveRec = FALSE;
+    if (GetRecKindRead() != BFG_REC_FORM) return 1;
+    if (!ParseForm(m_rec.data(), (DWORD)m_rec.size(), m_pCur)) {
+        SetErrNo(BFG_SEQ_ERR_FORM);
+        return (int)m_dwErr;
+    }
+    return 0;
+}

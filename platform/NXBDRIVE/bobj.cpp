@@ -1,0 +1,389 @@
+// Figure handlers: registration, dispatch, the default handler of the base
+// kinds, creation, deletion and sequential reading.
+#include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/BFG_CNodeSeq.h"
+#include "NXBCOMMN/BGB_CZum.h"
+#include "NXBLIBRY/B_CFSEQ.h"
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+std::map<WORD, B_FigHandlerProc>& Handlers()
+{
+    static std::map<WORD, B_FigHandlerProc> m;
+    return m;
+}
+
+B_FigNode* g_current = nullptr;
+
+struct CurrentScope {
+    B_FigNode* saved;
+    explicit CurrentScope(B_FigNode* n) : saved(g_current) { g_current = n; }
+    ~CurrentScope() { g_current = saved; }
+};
+
+BOOL IsBaseKind(WORD k)
+{
+    switch (k) {
+    case B_FIGKIND_GROUP: case B_FIGKIND_LINE: case B_FIGKIND_ARC: case B_FIGKIND_CIRCLE:
+    case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON: case B_FIGKIND_TEXT: case B_FIGKIND_RASTER:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int Fail()
+{
+    SetLastError(0x21000002);
+    return B_OBJ_FAIL;
+}
+
+BOOL GeometryFits(const B_FigNode* n)
+{
+    const std::vector<double>& g = n->geom;
+    for (double v : g)
+        if (!std::isfinite(v)) return FALSE;
+    size_t c = g.size();
+    switch (n->Kind()) {
+    case B_FIGKIND_GROUP: return c == 0;
+    case B_FIGKIND_LINE: return c == 4;
+    case B_FIGKIND_ARC: return c == 5 && g[2] > 0;
+    case B_FIGKIND_CIRCLE: return c == 3 && g[2] > 0;
+    case B_FIGKIND_POLYLINE: return c >= 4 && c % 2 == 0;
+    case B_FIGKIND_POLYGON: return c >= 6 && c % 2 == 0;
+    case B_FIGKIND_TEXT: return c == 4 && g[2] > 0;
+    case B_FIGKIND_RASTER: {
+        if (c != 6 || g[4] < 0 || g[5] < 0 || g[4] > 65536 || g[5] > 65536) return FALSE;
+        double bytes = g[4] * g[5] * 4;
+        return bytes == (double)n->text.size() && g[4] == std::floor(g[4]) && g[5] == std::floor(g[5]);
+    }
+    default: return TRUE;
+    }
+}
+
+void Apply(const double m[6], double& x, double& y)
+{
+    double nx = m[0] * x + m[1] * y + m[2];
+    double ny = m[3] * x + m[4] * y + m[5];
+    x = nx;
+    y = ny;
+}
+
+void Transform(B_FigNode* n, const double m[6])
+{
+    std::vector<double>& g = n->geom;
+    double det = m[0] * m[4] - m[1] * m[3];
+    double s = std::sqrt(std::fabs(det));
+    double a = std::atan2(m[3], m[0]);
+    bool mirror = det < 0;
+    switch (n->Kind()) {
+    case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
+        for (size_t i = 0; i + 1 < g.size(); i += 2) Apply(m, g[i], g[i + 1]);
+        break;
+    case B_FIGKIND_CIRCLE:
+        if (g.size() == 3) { Apply(m, g[0], g[1]); g[2] *= s; }
+        break;
+    case B_FIGKIND_ARC:
+        if (g.size() == 5) {
+            Apply(m, g[0], g[1]);
+            g[2] *= s;
+            if (mirror) {
+                double st = a - g[4], en = a - g[3];
+                g[3] = st;
+                g[4] = en;
+            } else {
+                g[3] += a;
+                g[4] += a;
+            }
+        }
+        break;
+    case B_FIGKIND_TEXT:
+        if (g.size() == 4) { Apply(m, g[0], g[1]); g[2] *= s; g[3] = mirror ? a - g[3] : g[3] + a; }
+        break;
+    case B_FIGKIND_RASTER:
+        // Rasters stay upright: their corner moves and their size scales.
+        if (g.size() == 6) { Apply(m, g[0], g[1]); g[2] *= s; g[3] *= s; }
+        break;
+    default:
+        break;
+    }
+}
+
+void CopyFrom(B_FigNode* dst, const B_FigNode* src)
+{
+    dst->subKind = src->subKind;
+    dst->attr = src->attr;
+    dst->geom = src->geom;
+    dst->text = src->text;
+    dst->attrs = src->attrs;
+}
+
+int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
+{
+    for (;;) {
+        DWORD k = seq->GetRecKind();
+        if (k == 0) return (int)seq->GetErrNo();
+        int r = 0;
+        switch (k) {
+        case BFG_REC_ATTR:
+            r = seq->CreateAttr(1);
+            break;
+        case BFG_REC_FORM:
+            r = seq->Create();
+            break;
+        case BFG_REC_GROUP:
+            if (!bobjSequential(seq->GetSheet(), seq, 0, node)) {
+                seq->SetErrNo(BFG_SEQ_ERR_FRAME);
+                return (int)seq->GetErrNo();
+            }
+            break;
+        default:
+            // The head, the end of the own records and records of kinds
+            // this driver does not know are passed over.
+            r = seq->FileRead();
+            break;
+        }
+        if (r != 0) return r;
+    }
+}
+
+}  // namespace
+
+BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
+{
+    if (!proc) {
+        Handlers().erase(kind);
+        return TRUE;
+    }
+    Handlers()[kind] = proc;
+    return TRUE;
+}
+
+B_FigHandlerProc bobjGetFigHandler(WORD kind)
+{
+    auto it = Handlers().find(kind);
+    return it == Handlers().end() ? nullptr : it->second;
+}
+
+B_FigNode* bobjCurrentNode(int) { return g_current; }
+
+void bsxfSupplimentMsg(B_FigNode*, DWORD, void*, int, tagB_FigElem*) {}
+
+int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* element)
+{
+    B_FigNode* node = element ? element : g_current;
+    if (!node) return 0;
+    switch (message) {
+    case B_MSG_READ: {
+        BFG_CSeqNode* seq = (BFG_CSeqNode*)parameter;
+        if (!seq) return Fail();
+        return ReadNode(node, seq);
+    }
+    case B_MSG_WRITE: {
+        BFG_CNodeSeq* ns = (BFG_CNodeSeq*)parameter;
+        if (!ns || ns->WriteNode(node) != 0) return Fail();
+        return 0;
+    }
+    case B_MSG_COPY: {
+        B_ObjCopyRec* rec = (B_ObjCopyRec*)parameter;
+        if (!rec || !rec->source) return Fail();
+        CopyFrom(node, rec->source);
+        for (B_FigNode* c = rec->source->child; c; c = c->next) {
+            B_FigNode* cc = bfigNewNode(c->kind);
+            B_ObjCopyRec sub{c, rec->keepSize};
+            if (bobjSend(cc, B_MSG_COPY, &sub) != 0) {
+                bfigFreeNode(cc);
+                return Fail();
+            }
+            bfigAppendChild(node, cc);
+        }
+        return 0;
+    }
+    case B_MSG_CREATE: {
+        B_ObjCreateRec* rec = (B_ObjCreateRec*)parameter;
+        if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
+        node->subKind = rec->subKind;
+        node->attr = rec->attr;
+        node->geom.assign(rec->geom, rec->geom + rec->nGeom);
+        node->text.assign(rec->text ? rec->text : "", rec->nText);
+        return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+    }
+    case B_MSG_TRANSFORM: {
+        double m[6];
+        if (parameter)
+            memcpy(m, parameter, sizeof(m));
+        else
+            bfigGetTransMatrix(m);
+        Transform(node, m);
+        for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, B_MSG_TRANSFORM, parameter);
+        return 0;
+    }
+    case B_MSG_SETCOLORWIDTH: {
+        B_ObjColorWidthRec* rec = (B_ObjColorWidthRec*)parameter;
+        if (!rec) return Fail();
+        if (rec->flags & B_OBJ_SETCOLOR) node->attr.color = rec->color;
+        if (rec->flags & B_OBJ_SETWIDTH) node->attr.lineWidth = rec->width;
+        return 0;
+    }
+    case B_MSG_DELETE:
+        bobjDelete(node, 0);
+        return 0;
+    case B_MSG_PLACEMENT:
+        for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, B_MSG_PLACEMENT, parameter);
+        return 0;
+    case B_MSG_USEDLAYER: {
+        BOOL* used = (BOOL*)parameter;
+        if (!used) return Fail();
+        if (bgbIsLayerKey(node->attr.layer))
+            used[bgbLayerNo(node->attr.layer) * BGB_LAYER_SUBCOUNT + bgbLayerSub(node->attr.layer)] = TRUE;
+        for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, B_MSG_USEDLAYER, parameter);
+        return 0;
+    }
+    case B_MSG_CHECK:
+        return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+    default:
+        return 0;
+    }
+}
+
+int bobjSend(B_FigNode* node, DWORD message, void* parameter)
+{
+    if (!node) return Fail();
+    B_FigHandlerProc proc = bobjGetFigHandler(node->Kind());
+    CurrentScope scope(node);
+    if (proc) return proc(message, parameter, 0, node);
+    return bobjDefHandler(message, parameter, 0, node);
+}
+
+int bobjSend(BGB_CZum* zum, DWORD message, void* parameter)
+{
+    if (!zum) return Fail();
+    for (int i = 0; i < zum->GetSheetCount(); ++i) {
+        BFG_CWalkTop walk(zum->GetSheetAt(i));
+        B_FigNode* n = walk.Next();
+        while (n) {
+            // The next one is taken first: a figure may delete itself.
+            B_FigNode* next = walk.Next();
+            int r = bobjSend(n, message, parameter);
+            if (r != 0) return r;
+            n = next;
+        }
+    }
+    return 0;
+}
+
+int bobjSendStatic(WORD kind, BGB_CSheet* sheet, DWORD message, void* parameter)
+{
+    B_FigHandlerProc proc = bobjGetFigHandler(kind);
+    CurrentScope scope(nullptr);
+    if (proc) return proc(message, parameter, (int)(INT_PTR)sheet, nullptr);
+    return 0;
+}
+
+B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record, int bEntry)
+{
+    B_FigNode* n = bfigNewNode(kind);
+    if (sheet && sheet->GetZum()) n->grpNo = bfigTakeGrpNo(sheet->GetZum());
+    if (bobjSend(n, message, record) != 0) {
+        bfigFreeNode(n);
+        return nullptr;
+    }
+    if (bEntry && sheet) {
+        bfigAppendTop(sheet, n);
+        if (sheet->GetZum()) sheet->GetZum()->MarkChanged();
+    }
+    return n;
+}
+
+int bobjDelete(B_FigNode* node, int)
+{
+    if (!node) return Fail();
+    BGB_CSheet* sheet = node->Sheet();
+    bfigFreeNode(node);
+    if (sheet && sheet->GetZum()) sheet->GetZum()->MarkChanged();
+    return 0;
+}
+
+BOOL bobjEntry(BGB_CSheet* sheet, B_FigNode* node) { return bfigAppendTop(sheet, node); }
+
+B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* seq, int bEntry, B_FigNode* parent)
+{
+    if (!seq || !seq->GetReader() || seq->GetErrNo()) return nullptr;
+    B_CFSEQBASE* r = seq->GetReader();
+    DWORD size = 0;
+    if (r->GetRecKind(&size) != BFG_REC_GROUP || size < sizeof(BFG_GroupRec)) {
+        seq->SetErrNo(r->GetError() ? BFG_SEQ_ERR_FRAME : BFG_SEQ_ERR_KIND);
+        return nullptr;
+    }
+    if (seq->EnterGroup() > BFG_SEQ_MAXDEPTH) {
+        seq->LeaveGroup();
+        seq->SetErrNo(BFG_SEQ_ERR_DEPTH);
+        return nullptr;
+    }
+    BFG_GroupRec g;
+    std::vector<BYTE> rec;
+    if (r->ReadRecVec(rec) != 0) {
+        seq->LeaveGroup();
+        seq->SetErrNo(BFG_SEQ_ERR_FRAME);
+        return nullptr;
+    }
+    memcpy(&g, rec.data(), sizeof(g));
+    B_FigNode* node = bfigNewNode(g.kind);
+    node->subKind = g.subKind;
+    node->grpNo = g.grpNo;
+    if (sheet && sheet->GetZum()) bfigNoteLoadedGrpNo(sheet->GetZum(), g.grpNo);
+
+    BGB_CSheet* savedSheet = seq->GetSheet();
+    B_FigNode* savedCur = seq->GetCurNode();
+    seq->SetSheet(sheet);
+    seq->SetCurNode(node);
+    int res = bobjSend(node, B_MSG_READ, seq);
+    seq->SetCurNode(savedCur);
+    seq->SetSheet(savedSheet);
+    seq->LeaveGroup();
+
+    BOOL ok = res == 0 && seq->GetErrNo() == 0;
+    if (ok) {
+        // The group must end here.
+        if (r->GetRecKind() == BFG_REC_DELI)
+            r->SkipRec();
+        else
+            ok = FALSE;
+    }
+    if (ok && IsBaseKind(node->Kind()) && !GeometryFits(node)) {
+        seq->SetErrNo(BFG_SEQ_ERR_FORM);
+        ok = FALSE;
+    }
+    if (!ok) {
+        seq->SetErrNo(res ? (DWORD)res : BFG_SEQ_ERR_FRAME);
+        bfigFreeNode(node);
+        return nullptr;
+    }
+    if (parent && !node->parent)
+        bfigAppendChild(parent, node);
+    else if (bEntry && sheet && !node->parent)
+        bfigAppendTop(sheet, node);
+    return node;
+}
+
+int bobjDeleteHangingNodes(BGB_CZum* zum)
+{
+    if (!zum) return 0;
+    int n = 0;
+    for (int i = 0; i < zum->GetSheetCount(); ++i) {
+        BFG_CWalkTop walk(zum->GetSheetAt(i));
+        B_FigNode* f = walk.Next();
+        while (f) {
+            B_FigNode* next = walk.Next();
+            if (!f->alive) {
+                bfigFreeNode(f);
+                ++n;
+            }
+            f = next;
+        }
+    }
+    return n;
+}

@@ -1,0 +1,238 @@
+// The drawing model and the figure tree: layers, sheets, flags, handler
+// dispatch, transforms, node sequences and malformed figure records.
+#include "drawing_fixture.h"
+#include <cstring>
+#include <vector>
+#include "NXBDRIVE/BFG_CNodeSeq.h"
+#include "NXBLIBRY/B_CFSEQ.h"
+
+using namespace drawtest;
+
+namespace {
+
+struct Zum {
+    BGB_CZum* z = bgbZumNew();
+    ~Zum() { bgbZumDelete(z); }
+};
+
+TEST(DrawingModel, LayerKeysNamesAndStatus)
+{
+    struct { int n, s; WORD key; } keys[] = {{0, 0, 0x2000}, {1, 0, 0x2008}, {0, 7, 0x2007}, {255, 7, 0x27FF}};
+    Zum zum;
+    for (auto& k : keys) {
+        EXPECT_EQ(bgbLayerKey(k.n, k.s), k.key);
+        EXPECT_EQ(k.key, (WORD)((0x400 | k.n) * 8 + k.s));
+        EXPECT_TRUE(zum.z->SetLayerName(k.key, "name"));
+        EXPECT_STREQ(zum.z->GetLayerName(k.key), "name");
+    }
+    EXPECT_FALSE(zum.z->SetLayerName(0x1FFF, "x"));
+    EXPECT_FALSE(zum.z->SetCurrentLayer(0x4000));
+    EXPECT_TRUE(zum.z->SetCurrentLayer(0x2009));
+    EXPECT_EQ(zum.z->GetCurrentLayer(), 0x2009);
+    for (int i = 0; i < BGB_LAYER_KEYS; ++i) zum.z->SetLayerSts((WORD)(0x2000 + i), 0);
+    EXPECT_FALSE(zum.z->CheckLayerAll());
+    EXPECT_EQ(zum.z->GetLayerSts(0x2000), BGB_LAYER_SHOW | BGB_LAYER_EDIT);
+}
+
+TEST(DrawingModel, AnImportedDrawingStaysModifiedAfterTheUndoReset)
+{
+    Zum zum;
+    EXPECT_FALSE(zum.z->IsModified());
+    zum.z->SetChanged(TRUE);
+    zum.z->UndoReset(0);
+    EXPECT_TRUE(zum.z->IsModified());
+    zum.z->SetChanged(FALSE);
+    EXPECT_FALSE(zum.z->IsModified());
+    zum.z->SetAuthorName("a");
+    EXPECT_TRUE(zum.z->IsModified());
+    EXPECT_TRUE(zum.z->IsHeadChanged());
+}
+
+TEST(DrawingModel, RangeKindsPaperAndScale)
+{
+    Zum zum;
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(zum.z->SetRangeKind(k));
+        EXPECT_EQ(zum.z->GetRangeKind(), k);
+        EXPECT_DOUBLE_EQ(zum.z->GetCoordRange().right - zum.z->GetCoordRange().left, bgbRangeWidth(k));
+    }
+    EXPECT_FALSE(zum.z->SetRangeKind(4));
+    EXPECT_FALSE(zum.z->SetPaperSize(-1));
+    EXPECT_FALSE(zum.z->SetPaperPlacement(5));
+    EXPECT_FALSE(zum.z->SetZumenScale(0, 100));
+    EXPECT_TRUE(zum.z->SetZumenScale(1, 50));
+    EXPECT_EQ(zum.z->GetZumenScale().denom, 50);
+}
+
+TEST(DrawingModel, SheetsFoundByNameAndScale)
+{
+    Zum zum;
+    BGB_CSheet* a = binitSheetCreate(zum.z, 1, "A");
+    BGB_Fraction f{1, 200};
+    BGB_CSheet* b = binitSheetCreate(zum.z, 1, "A");
+    ASSERT_TRUE(b->SetScale(&f));
+    EXPECT_EQ(zum.z->GetCurrentSheet(), b);
+    EXPECT_EQ(zum.z->FindSheet("A", TRUE, nullptr), a);
+    EXPECT_EQ(zum.z->FindSheet("A", FALSE, &f), b);
+    BGB_Fraction g{1, 100};
+    EXPECT_EQ(zum.z->FindSheet("A", FALSE, &g), nullptr);
+    EXPECT_EQ(zum.z->FindSheet("a", TRUE, nullptr), nullptr);
+    EXPECT_EQ(a->GetScale().denom, zum.z->GetZumenScale().denom);
+    EXPECT_TRUE(zum.z->MoveSheet(1, 0));
+    EXPECT_EQ(zum.z->GetSheetAt(0), b);
+    EXPECT_EQ(zum.z->GetCurrentSheet(), b);
+    EXPECT_TRUE(binitSheetDelete(b));
+    EXPECT_EQ(zum.z->GetSheetCount(), 1);
+}
+
+int g_calls = 0;
+B_FigNode* g_seenCurrent = nullptr;
+int TestProc(DWORD msg, void* p, int extra, tagB_FigElem* elem)
+{
+    ++g_calls;
+    g_seenCurrent = bobjCurrentNode(0);
+    if (msg == 0x12345) return B_OBJ_YES;
+    return bobjDefHandler(msg, p, extra, elem);
+}
+
+TEST(FigureTree, RegisteredHandlerReceivesItsKindAndTheDefaultServesTheRest)
+{
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    ASSERT_TRUE(bobjRegstFigHandler(289, TestProc));
+    B_FigNode* own = bobjCreate(s, 289, B_MSG_CREATE, nullptr, 1);
+    ASSERT_EQ(own, nullptr);  // the default handler refuses a missing record
+    std::vector<double> g = {0, 0, 1, 1};
+    B_ObjCreateRec rec{0, BBATR_StdAttr{0x2000, 0, 1, 0, 0}, g.data(), 4, nullptr, 0};
+    own = bobjCreate(s, 289, B_MSG_CREATE, &rec, 1);
+    ASSERT_NE(own, nullptr);
+    g_calls = 0;
+    EXPECT_EQ(bobjSend(own, 0x12345, nullptr), B_OBJ_YES);
+    EXPECT_EQ(g_seenCurrent, own);
+    EXPECT_EQ(bobjCurrentNode(0), nullptr);
+    B_FigNode* line = Add(s, B_FIGKIND_LINE, {0, 0, 1, 1});
+    EXPECT_EQ(bobjSend(line, 0x12345, nullptr), 0);
+    EXPECT_EQ(g_calls, 1);
+    BOOL used[BGB_LAYER_KEYS] = {};
+    EXPECT_EQ(bobjSend(zum.z, B_MSG_USEDLAYER, used), 0);
+    EXPECT_TRUE(used[0]);
+    EXPECT_EQ(bobjSend(own, B_MSG_DELETE, nullptr), 0);
+    EXPECT_EQ(s->GetFigureCount(), 1u);
+    bobjRegstFigHandler(289, nullptr);
+}
+
+TEST(FigureTree, TransformMovesPointsScalesRadiiAndMirrorsArcs)
+{
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    B_FigNode* line = Add(s, B_FIGKIND_LINE, {1, 2, 3, 4});
+    B_FigNode* circle = Add(s, B_FIGKIND_CIRCLE, {1, 1, 2});
+    B_FigNode* arc = Add(s, B_FIGKIND_ARC, {0, 0, 1, 0.1, 0.5});
+    const double scaleMove[6] = {2, 0, 10, 0, 2, 20};
+    for (B_FigNode* n : {line, circle}) EXPECT_EQ(bobjSend(n, B_MSG_TRANSFORM, (void*)scaleMove), 0);
+    EXPECT_EQ(line->geom, (std::vector<double>{12, 24, 16, 28}));
+    EXPECT_EQ(circle->geom, (std::vector<double>{12, 22, 4}));
+    const double mirrorY[6] = {1, 0, 0, 0, -1, 0};
+    bfigSetTransMatrix(mirrorY);
+    EXPECT_EQ(bobjSend(arc, B_MSG_TRANSFORM, nullptr), 0);
+    const double identity[6] = {1, 0, 0, 0, 1, 0};
+    bfigSetTransMatrix(identity);
+    EXPECT_NEAR(arc->geom[3], -0.5, 1e-12);
+    EXPECT_NEAR(arc->geom[4], -0.1, 1e-12);
+}
+
+struct Stream {
+    HLMEMFILE h = lmemfileCreate(4096, 4096);
+    ~Stream() { lmemfileDestroy(h); }
+};
+
+TEST(FigureTree, NodeSequenceRoundTripKeepsEveryField)
+{
+    Zum src, dst;
+    BGB_CSheet* a = binitSheetCreate(src.z, 1, nullptr);
+    BGB_CSheet* b = binitSheetCreate(dst.z, 1, nullptr);
+    AddEveryKind(a);
+    Stream st;
+    {
+        B_CFSEQ w;
+        ASSERT_TRUE(w.Create(B_FSEQ_MEM, st.h, 0x10000, 0));
+        BFG_CNodeSeq ns(&w, 2);
+        BFG_CWalkTop walk(a);
+        while (B_FigNode* n = walk.Next()) ASSERT_EQ(bobjSend(n, B_MSG_WRITE, &ns), 0);
+        EXPECT_EQ(ns.GetGrpCount(), 10u);
+    }
+    lmemfileRewind(st.h);
+    B_CFSEQ r;
+    ASSERT_TRUE(r.Create(B_FSEQ_MEM, st.h, 0x10000, 0));
+    BFG_CSeqNode seq(&r);
+    ASSERT_TRUE(bfigStartOfLoad(dst.z, 0));
+    while (r.GetRecKind() == BFG_REC_GROUP) ASSERT_NE(bobjSequential(b, &seq, 1, nullptr), nullptr);
+    EXPECT_EQ(r.GetRecKind(), B_FSEQ_NOREC);
+    EXPECT_EQ(r.GetError(), 0u);
+    ASSERT_TRUE(bfigEndOfLoad(dst.z));
+    ExpectSheetFiguresEqual(a, b, "sheet");
+    EXPECT_GT(bfigGetNextGrpNo(dst.z), 0u);
+    EXPECT_EQ(bfigCountFigures(dst.z), 10u);
+}
+
+// A serialized figure with one change applied, and what reading must do.
+struct Corrupt {
+    const char* what;
+    void (*edit)(std::vector<BYTE>&);
+};
+
+std::vector<BYTE> WriteLine()
+{
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    B_FigNode* n = Add(s, B_FIGKIND_LINE, {0, 0, 1, 1});
+    Stream st;
+    B_CFSEQ w;
+    w.Create(B_FSEQ_MEM, st.h, 0x10000, 0);
+    BFG_CNodeSeq ns(&w, 2);
+    bobjSend(n, B_MSG_WRITE, &ns);
+    w.Destroy();
+    std::vector<BYTE> v(lmemfileGetSize(st.h));
+    lmemfileRewind(st.h);
+    lmemfileRead(st.h, v.data(), (DWORD)v.size());
+    return v;
+}
+
+// Offsets in the line's records: group 0..23, head 24..35, attr 36..59,
+// form 60.. (its count of doubles at 72, the doubles from 76)
+TEST(FigureTree, MalformedFigureRecordsAreRefusedWithoutKeepingAFigure)
+{
+    Corrupt cases[] = {
+        {"cut before the end of the group", [](std::vector<BYTE>& v) { v.resize(v.size() - 8); }},
+        {"cut inside the form", [](std::vector<BYTE>& v) { v.resize(70); }},
+        {"form count of doubles too large", [](std::vector<BYTE>& v) { DWORD n = 0x10000000; memcpy(&v[72], &n, 4); }},
+        {"line with three doubles", [](std::vector<BYTE>& v) { DWORD n = 3; memcpy(&v[72], &n, 4); }},
+        {"standard attribute of the wrong size", [](std::vector<BYTE>& v) { DWORD n = 19; memcpy(&v[36], &n, 4); }},
+        {"record size below its head", [](std::vector<BYTE>& v) { DWORD n = 4; memcpy(&v[24], &n, 4); }},
+        {"not a number in the geometry", [](std::vector<BYTE>& v) { DWORD nan[2] = {0, 0x7FF80000}; memcpy(&v[76], nan, 8); }},
+        {"group deeper than the limit", [](std::vector<BYTE>& v) {
+             std::vector<BYTE> grp(v.begin(), v.begin() + 36);
+             std::vector<BYTE> out;
+             for (int i = 0; i < BFG_SEQ_MAXDEPTH + 5; ++i) out.insert(out.end(), grp.begin(), grp.end());
+             v = out;
+         }},
+    };
+    for (const Corrupt& c : cases) {
+        std::vector<BYTE> v = WriteLine();
+        c.edit(v);
+        Stream st;
+        lmemfileWrite(st.h, v.data(), (DWORD)v.size());
+        lmemfileRewind(st.h);
+        Zum zum;
+        BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+        B_CFSEQ r;
+        ASSERT_TRUE(r.Create(B_FSEQ_MEM, st.h, 0x10000, 0));
+        BFG_CSeqNode seq(&r);
+        EXPECT_EQ(bobjSequential(s, &seq, 1, nullptr), nullptr) << c.what;
+        EXPECT_NE(seq.GetErrNo(), 0u) << c.what;
+        EXPECT_EQ(s->GetFigureCount(), 0u) << c.what;
+        EXPECT_EQ(s->GetFirstTop(), nullptr) << c.what;
+    }
+}
+
+}  // namespace
