@@ -77,3 +77,92 @@ inline void ExpectSheetFiguresEqual(BGB_CSheet* a, BGB_CSheet* b, const std::str
 }
 
 }  // namespace drawtest
+
+namespace drawtest {
+
+inline void ExpectZumEqual(BGB_CZum* a, BGB_CZum* b)
+{
+    EXPECT_STREQ(a->GetZumenName(), b->GetZumenName());
+    EXPECT_STREQ(a->GetNumber(), b->GetNumber());
+    EXPECT_STREQ(a->GetAuthorName(), b->GetAuthorName());
+    for (int k = 1; k <= 4; ++k) EXPECT_STREQ(a->GetDrawingKey(k), b->GetDrawingKey(k)) << k;
+    EXPECT_STREQ(a->GetSourcePath(), b->GetSourcePath());
+    EXPECT_EQ(a->GetHistoryKeeping(), b->GetHistoryKeeping());
+    EXPECT_EQ(a->GetHistoryOption(), b->GetHistoryOption());
+    EXPECT_EQ(a->GetEquipKind(), b->GetEquipKind());
+    EXPECT_EQ(a->GetZumenScale().numer, b->GetZumenScale().numer);
+    EXPECT_EQ(a->GetZumenScale().denom, b->GetZumenScale().denom);
+    EXPECT_EQ(a->GetPaperSize(), b->GetPaperSize());
+    EXPECT_EQ(a->GetPaperPlacement(), b->GetPaperPlacement());
+    EXPECT_EQ(memcmp(&a->GetPaperArea(), &b->GetPaperArea(), sizeof(tagRAREA)), 0);
+    EXPECT_EQ(a->GetRangeKind(), b->GetRangeKind());
+    EXPECT_EQ(a->GetPrintedCount(), b->GetPrintedCount());
+    EXPECT_TRUE(a->LayersEqual(*b));
+    ASSERT_EQ(a->GetHistCount(), b->GetHistCount());
+    for (int i = 0; i < a->GetHistCount(); ++i) {
+        const BGB_ZumHist* x = a->GetHistAt(i);
+        const BGB_ZumHist* y = b->GetHistAt(i);
+        EXPECT_EQ(x->edition, y->edition);
+        EXPECT_STREQ(x->name, y->name);
+        EXPECT_STREQ(x->date, y->date);
+        EXPECT_STREQ(x->time, y->time);
+        EXPECT_STREQ(x->comment, y->comment);
+    }
+    ASSERT_EQ(a->GetSheetCount(), b->GetSheetCount());
+    EXPECT_EQ(a->IndexOfSheet(a->GetCurrentSheet()), b->IndexOfSheet(b->GetCurrentSheet()));
+    for (int i = 0; i < a->GetSheetCount(); ++i) {
+        BGB_CSheet* s = a->GetSheetAt(i);
+        BGB_CSheet* t = b->GetSheetAt(i);
+        EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
+        EXPECT_EQ(s->HasOwnScale(), t->HasOwnScale());
+        EXPECT_EQ(s->GetScale().numer, t->GetScale().numer);
+        EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
+        EXPECT_EQ(s->IsEnableColor(true), t->IsEnableColor(true));
+        EXPECT_EQ(s->GetColor(true)[0], t->GetColor(true)[0]);
+        ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
+    }
+}
+
+// A drawing with two sheets, named layers, history and texts.
+inline void FillDrawing(BGB_CZum* z)
+{
+    z->SetZumenName("\x90\x7d\x96\xca drawing");
+    z->SetNumber("A-12");
+    z->SetAuthorName("author");
+    z->SetDrawingKey("key one", 1);
+    z->SetDrawingKey("key four", 4);
+    z->SetSourcePath("C:\\src\\a.nxc");
+    z->SetHistoryKeeping(1);
+    z->SetHistoryOption(0x55);
+    z->SetEquipKind(5);
+    z->SetZumenScale(1, 50);
+    z->SetPaperSize(2);
+    z->SetPaperPlacement(3);
+    z->SetPaperArea(tagRAREA{0, 0, 594, 420});
+    z->SetRangeKind(2);
+    z->SetPrintedCount(7);
+    z->SetLayerName(bgbLayerKey(1, 0), "\x95\xc7 walls");
+    z->SetLayerSts(bgbLayerKey(2, 3), BGB_LAYER_SHOW);
+    z->SetCurrentLayer(bgbLayerKey(1, 0));
+    z->SetActiveLayer(bgbLayerKey(2, 3));
+    BGB_ZumHist h{};
+    h.edition = 1;
+    strcpy(h.name, "first");
+    strcpy(h.date, "2026 112");
+    strcpy(h.time, "0930");
+    strcpy(h.comment, "made");
+    z->SetZumHist(h);
+    h.edition = 2;
+    strcpy(h.comment, "changed\r\nagain");
+    z->SetZumHist(h);
+    BGB_CSheet* s1 = binitSheetCreate(z, 1, "plan");
+    AddEveryKind(s1);
+    BGB_CSheet* s2 = binitSheetCreate(z, 0, "detail");
+    BGB_Fraction f{1, 10};
+    s2->SetScale(&f);
+    s2->SetColor(BBATR_COLOR_RGB | 0x00FF00);
+    Add(s2, B_FIGKIND_CIRCLE, {1, 2, 3});
+    z->SetCurrentSheet(s2);
+}
+
+}  // namespace drawtest

@@ -1,0 +1,332 @@
+// Quon drawing files: a drawing reads back equal, a failed save leaves the
+// old file, cut and corrupted files are refused, locks and equipment blocks.
+#include "drawing_fixture.h"
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+#include "BRENORST/ltrace.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/bmsg.h"
+#include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBZLINK/BFL_CZum.h"
+#include "NXBZLINK/bzl.h"
+
+using namespace drawtest;
+
+namespace {
+
+struct Zum {
+    BGB_CZum* z = bgbZumNew();
+    ~Zum() { bgbZumDelete(z); }
+};
+
+// A folder of this test process, removed with what it holds.
+struct TempDir {
+    std::string dir;
+    TempDir()
+    {
+        char t[MAX_PATH];
+        GetTempPathA(MAX_PATH, t);
+        dir = std::string(t) + "h5_zlink_" + std::to_string(GetCurrentProcessId()) + "_" +
+              std::to_string(GetTickCount()) + "\\";
+        CreateDirectoryA(dir.c_str(), nullptr);
+    }
+    ~TempDir()
+    {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                std::string p = dir + fd.cFileName;
+                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(p.c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryA(dir.c_str());
+    }
+    std::string operator+(const char* name) const { return dir + name; }
+    int Count() const
+    {
+        int n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return n;
+    }
+};
+
+std::vector<BYTE> Load(const std::string& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
+}
+
+// The file's bytes without the drawing record's group-number base, which
+// grows by the groups written each time a drawing is saved again.
+std::vector<BYTE> LoadFrame(const std::string& p)
+{
+    std::vector<BYTE> v = Load(p);
+    if (v.size() >= 328 + 180) memset(&v[328 + 176], 0, 4);
+    return v;
+}
+
+void Save(const std::string& p, const std::vector<BYTE>& v)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write((const char*)v.data(), (std::streamsize)v.size());
+}
+
+TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
+{
+    TempDir td;
+    std::string path = td + "a.qns";
+    Zum src, dst;
+    FillDrawing(src.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), src.z), 1);
+    ASSERT_EQ(bzlZumRead(path.c_str(), dst.z, 0), 1);
+    ExpectZumEqual(src.z, dst.z);
+    EXPECT_FALSE(dst.z->IsModified());
+    EXPECT_GE(bfigGetNextGrpNo(dst.z), bfigGetNextGrpNo(src.z));
+    EXPECT_EQ(BFL_CZum::GetZumEquipNum(path.c_str()), 5);
+    EXPECT_TRUE(BFL_CZum::IsNativeFamily(path.c_str()));
+    // Written again, the file is the same byte for byte.
+    std::string again = td + "b.qns";
+    ASSERT_EQ(bzlZumWrite(again.c_str(), dst.z), 1);
+    EXPECT_EQ(LoadFrame(path), LoadFrame(again));
+    EXPECT_EQ(td.Count(), 2);
+}
+
+TEST(QuonFile, DocumentRecordKeepsThePrintedCountTwelveBytesBeforeItsEnd)
+{
+    TempDir td;
+    std::string path = td + "p.qns";
+    Zum z;
+    FillDrawing(z.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    B_CFSEQ seq;
+    ASSERT_TRUE(seq.Create(B_FSEQ_FILE, h, 0x10000, 0));
+    DWORD first = 0, end = 0;
+    ASSERT_EQ(BFL_CZum::CheckHead(&seq, &first, &end), 0);
+    seq.SetLimit(end);
+    std::vector<BYTE> rec;
+    bool found = false;
+    while (seq.ReadRecVec(rec) == 0) {
+        if (((DWORD*)rec.data())[1] == BZL_REC_DOC) {
+            DWORD printed;
+            memcpy(&printed, rec.data() + rec.size() - 12, 4);
+            EXPECT_EQ(printed, 7u);
+            found = true;
+        }
+    }
+    seq.Destroy();
+    CloseHandle(h);
+    EXPECT_TRUE(found);
+}
+
+TEST(QuonFile, AFailedSaveLeavesTheOldFileIntact)
+{
+    TempDir td;
+    std::string path = td + "keep.qns";
+    Zum z;
+    FillDrawing(z.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    std::vector<BYTE> before = Load(path);
+    Add(z.z->GetSheetAt(0), B_FIGKIND_LINE, {9, 9, 8, 8});
+    // The write breaks once it has passed 600 bytes.
+    lscriptPush("bzlZumWriteFailAt", 600);
+    bmsgClear();
+    EXPECT_EQ(bzlZumWrite(path.c_str(), z.z), 0);
+    EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_WRITE);
+    EXPECT_EQ(Load(path), before);
+    EXPECT_EQ(td.Count(), 1);
+    // A read-only target is not replaced either.
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(bzlZumWrite(path.c_str(), z.z), 0);
+    EXPECT_EQ(Load(path), before);
+    EXPECT_EQ(td.Count(), 1);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    EXPECT_NE(Load(path), before);
+}
+
+TEST(QuonFile, AFreshHeadReadsAsAnEmptyDrawing)
+{
+    TempDir td;
+    std::string path = td + "empty.qns";
+    BFL_ZumHead head;
+    BFL_CZum::InitHead(&head, 1);
+    Save(path, std::vector<BYTE>((BYTE*)&head, (BYTE*)&head + sizeof(head)));
+    EXPECT_EQ(Load(path).size(), 328u);
+    Zum z;
+    ASSERT_EQ(bzlZumRead(path.c_str(), z.z, 0), 1);
+    EXPECT_EQ(z.z->GetSheetCount(), 1);
+    EXPECT_EQ(bfigCountFigures(z.z), 0u);
+}
+
+TEST(QuonFile, CutAndCorruptedFilesAreRefusedWithAMessage)
+{
+    TempDir td;
+    std::string good = td + "good.qns";
+    Zum src;
+    FillDrawing(src.z);
+    ASSERT_EQ(bzlZumWrite(good.c_str(), src.z), 1);
+    const std::vector<BYTE> bytes = Load(good);
+    std::string bad = td + "bad.qns";
+
+    // Every cut refuses the file (its head names an end beyond the data).
+    for (size_t cut = 0; cut < bytes.size(); cut += (cut < 400 ? 1 : 13)) {
+        Save(bad, std::vector<BYTE>(bytes.begin(), bytes.begin() + cut));
+        Zum z;
+        bmsgClear();
+        ASSERT_EQ(bzlZumRead(bad.c_str(), z.z, 0), 0) << "cut at " << cut;
+        EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_BROKEN) << "cut at " << cut;
+        EXPECT_EQ(z.z->GetSheetCount(), 0) << "cut at " << cut;
+    }
+    // Named corruptions of the frame.
+    struct Case { const char* what; size_t off; DWORD value; };
+    const Case cases[] = {
+        {"magic", 0, 0x4B4C4556},
+        {"file kind", 8, 0x0004},
+        {"end beyond the data", 72, 0x7FFFFFFF},
+        {"first record before the head", 68, 8},
+        {"drawing record size below its head", 328, 4},
+        {"drawing record size beyond the data", 328, 0x10000000},
+        {"drawing record scale", 328 + 80, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> v = bytes;
+        memcpy(&v[c.off], &c.value, 4);
+        Save(bad, v);
+        Zum z;
+        bmsgClear();
+        EXPECT_EQ(bzlZumRead(bad.c_str(), z.z, 0), 0) << c.what;
+        EXPECT_NE(bmsgGetMsgNo(), 0u) << c.what;
+    }
+    // Random damage: never a crash, and what is read is kept whole or not at all.
+    std::mt19937 rng(5);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<BYTE> v = bytes;
+        int hits = 1 + (int)(rng() % 4);
+        for (int k = 0; k < hits; ++k) v[328 + rng() % (v.size() - 328)] = (BYTE)rng();
+        Save(bad, v);
+        Zum z;
+        int r = bzlZumRead(bad.c_str(), z.z, 0);
+        ASSERT_TRUE(r == 0 || r == 1);
+        if (r == 0) EXPECT_EQ(z.z->GetSheetCount(), 0);
+    }
+    Zum z;
+    bmsgClear();
+    EXPECT_EQ(bzlZumRead((td + "missing.qns").c_str(), z.z, 0), 0);
+    EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_OPEN);
+}
+
+TEST(QuonFile, ExtensionsAndFamily)
+{
+    struct { const char* name; int flag; int kind; } cases[] = {
+        {"a.qns", 0, 1}, {"A.QNS", 0, 1}, {"A.QNS", 1, 3}, {"b.qnt", 1, 2}, {"c.dxf", 0, 3},
+        {"dir.qns\\noext", 0, 0}, {"", 0, 0}, {"x.nxc", 0, 3}, {"\x95\x5c.qnt", 0, 2},
+    };
+    for (auto& c : cases) EXPECT_EQ(BFL_CZum::CheckExtention(c.name, c.flag), c.kind) << c.name;
+    EXPECT_TRUE(BFL_CZum::IsNativeExt("z.QNT"));
+    EXPECT_FALSE(BFL_CZum::IsNativeExt("z.dxf"));
+    EXPECT_FALSE(BFL_CZum::IsNativeFamily("nowhere.dxf"));
+}
+
+TEST(QuonFile, LocksOfThisProcessOfAnotherAndStaleOnes)
+{
+    TempDir td;
+    std::string path = td + "lock.qns";
+    Save(path, {1});
+    char holder[BFL_LOCK_HOLDER_MAX];
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 0);
+    ASSERT_TRUE(BFL_CZum::Lock(path.c_str()));
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 2);
+    EXPECT_TRUE(BFL_CZum::UnlockIfMine(path.c_str()));
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 0);
+    EXPECT_EQ(td.Count(), 1);
+
+    // Another holder keeps its lock file open.
+    std::string lck = path + ".lck";
+    HANDLE other = CreateFileA(lck.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    DWORD done;
+    WriteFile(other, "PC\\someone\r\n", 12, &done, nullptr);
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 1);
+    EXPECT_STREQ(holder, "PC\\someone");
+    EXPECT_FALSE(BFL_CZum::Lock(path.c_str()));
+    EXPECT_TRUE(BFL_CZum::UnlockIfMine(path.c_str()));
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 1);
+    CloseHandle(other);
+
+    // A lock file nobody holds is stale: removed, not locked.
+    Save(lck, {'x'});
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 0);
+    EXPECT_EQ(td.Count(), 1);
+}
+
+// An equipment library's block: two records written and read back.
+std::vector<std::string> g_readPayloads;
+int EquipWrite(WORD, void* stream)
+{
+    B_CFSEQ* s = (B_CFSEQ*)stream;
+    for (const char* p : {"first rec", "second"}) {
+        std::vector<BYTE> r(8 + strlen(p));
+        memcpy(r.data() + 8, p, strlen(p));
+        if (s->WriteRec(r.data(), (DWORD)r.size(), 0xE0012, nullptr) != 0) return 0;
+    }
+    return 1;
+}
+int EquipRead(WORD, void* stream, DWORD)
+{
+    B_CFSEQ* s = (B_CFSEQ*)stream;
+    std::vector<BYTE> r;
+    while (s->ReadRecVec(r) == 0) g_readPayloads.push_back(std::string((char*)r.data() + 8, r.size() - 8));
+    return s->GetError() == 0 ? 1 : 0;
+}
+int EquipReadRefuses(WORD, void*, DWORD) { return 0; }
+
+TEST(QuonFile, EquipmentBlocksGoThroughTheInstalledReaderAndWriter)
+{
+    TempDir td;
+    std::string path = td + "eq.qns", copy = td + "eq2.qns";
+    Zum z;
+    FillDrawing(z.z);
+    BGB_sCSys.SetZumWriteProc(5, EquipWrite);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    BGB_sCSys.ClearEquipProcs(5);
+
+    // Without a reader the block is kept raw and written back unchanged.
+    Zum raw;
+    ASSERT_EQ(bzlZumRead(path.c_str(), raw.z, 0), 1);
+    ASSERT_NE(raw.z->GetEquipBlock(5), nullptr);
+    ASSERT_EQ(bzlZumWrite(copy.c_str(), raw.z), 1);
+    EXPECT_EQ(LoadFrame(path), LoadFrame(copy));
+
+    BGB_sCSys.SetZumReadProc(5, EquipRead);
+    g_readPayloads.clear();
+    Zum back;
+    ASSERT_EQ(bzlZumRead(copy.c_str(), back.z, 0), 1);
+    EXPECT_EQ(g_readPayloads, (std::vector<std::string>{"first rec", "second"}));
+    ExpectZumEqual(z.z, back.z);
+
+    BGB_sCSys.SetZumReadProc(5, EquipReadRefuses);
+    bmsgClear();
+    Zum refused;
+    EXPECT_EQ(bzlZumRead(copy.c_str(), refused.z, 0), 0);
+    EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_EQUIP);
+    BGB_sCSys.ClearEquipProcs(5);
+}
+
+}  // namespace
