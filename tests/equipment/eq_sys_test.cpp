@@ -200,18 +200,54 @@ TEST_F(EqTest, SekkeiModeIsStoredAndAnnounced)
     AGB_sCSys.SetSekkeiMode(0);
 }
 
-TEST_F(EqTest, ResetSuplySizeKeepsSortedSizeLists)
+namespace {
+std::vector<double> Values(const B_CAEAR<double>& a)
+{
+    std::vector<double> v;
+    for (UINT i = 0; i < a.GetSize(); ++i)
+        v.push_back(*a.GetAt(i));
+    return v;
+}
+}
+
+TEST_F(EqTest, ResetSuplySizeKeepsSortedSizeListsAndEndEmptiesThem)
 {
     AGB_SizeList& l = AGB_sCSys.m_sizeList[0];
-    l.sizes1 = {10.0, 20.0};
-    l.sizes2 = {9.5};
+    ASSERT_TRUE(l.sizes1.Create(4, 4));
+    ASSERT_TRUE(l.sizes2.Create(4, 4));
+    for (double d : {10.0, 20.0})
+        l.sizes1.Add(&d);
+    double d95 = 9.5;
+    l.sizes2.Add(&d95);
     EXPECT_EQ(0, AGB_sCSys.ResetSuplySize());
-    EXPECT_EQ((std::vector<double>{10.0, 15.9, 20.0}), l.sizes1);
+    EXPECT_EQ((std::vector<double>{10.0, 15.9, 20.0}), Values(l.sizes1));
     EXPECT_EQ(1, l.index1);
+    // a size already present is found, not added again
+    EXPECT_EQ(0, AGB_sCSys.ResetSuplySize());
+    EXPECT_EQ(3u, l.sizes1.GetSize());
 #ifndef EQUIP_SANITARY
-    EXPECT_EQ((std::vector<double>{9.5, 15.9}), l.sizes2);
+    EXPECT_EQ((std::vector<double>{9.5, 15.9}), Values(l.sizes2));
     EXPECT_EQ(1, l.index2);
 #endif
-    l.sizes1.clear();
-    l.sizes2.clear();
+    const int created = AGB_sCSys.m_nCreated;
+    AGB_sCSys.m_nCreated = 1;
+    EXPECT_EQ(1, AGB_sCSys.Destroy());
+    EXPECT_EQ(0u, l.sizes1.GetSize());
+    EXPECT_EQ(0u, l.sizes2.GetSize());
+    AGB_sCSys.m_nCreated = created;
+}
+
+TEST_F(EqTest, LayerNameLockKeepsNamesButSetsStatesAndCurrentLayer)
+{
+    WORD zid = 0;
+    BGB_CZum* z = NewDrawing(&zid);
+    z->SetLayerSts(EQ_LAYER_KEY(7, 0), 0);
+    BGB_sCSys.m_bLayerNameLock = 1;
+    ASSERT_EQ(1, agblZumInit(zid, 0));
+    BGB_sCSys.m_bLayerNameLock = 0;
+    EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_CURRENT));
+    EXPECT_EQ(BGB_LAYER_SHOW | BGB_LAYER_EDIT, z->GetLayerSts(EQ_LAYER_KEY(7, 0)));
+    EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
+    agblZumExit(zid, 0);
+    DeleteDrawing(z, zid);
 }

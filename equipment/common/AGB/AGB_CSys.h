@@ -12,10 +12,11 @@
 // built-in default of its group instead.
 #pragma once
 #include <windows.h>
-#include <vector>
 #include "bapi.h"
 #include "eqKind.h"
 #include "afx/afxstr.h"
+#include "afx/afxcoll.h"
+#include "bliCAEAR.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXZCOMMN/ZGB_CShoki.h"
 #include "NXZCOMMN/ZGB_CSysGbl.h"
@@ -79,7 +80,7 @@ public:
     WORD GetCurrentLayer() const { return (WORD)(m_wLayer & 0x7FFF); }
 
     WORD m_wZid;
-    std::vector<AGB_CWin*> m_wins;   // indexed by window id; entry 0 empty
+    CPtrArray m_wins;                // AGB_CWin* indexed by window id; entry 0 empty
     BCM_CVersion m_version;
     int m_nConverted;
     ZGB_CShoki m_shoki;
@@ -134,8 +135,8 @@ static_assert(sizeof(tagAGB_Aisome) == 72, "arrangement data");
 struct AGB_SizeList {
     int index1;
     int index2;
-    std::vector<double> sizes1;
-    std::vector<double> sizes2;
+    B_CAEAR<double> sizes1;
+    B_CAEAR<double> sizes2;
     AGB_SizeList() : index1(0), index2(0) {}
 };
 
@@ -209,7 +210,7 @@ public:
 
     // Members in order.
     int m_nCreated;
-    std::vector<AGB_CZum*> m_drawings;     // indexed by drawing id; entry 0 empty
+    CPtrArray m_drawings;                  // AGB_CZum* indexed by drawing id; entry 0 empty
     BCM_CVersion m_version;
     CString m_strHyojunPath;               // initial-value rule path
     CString m_strUserHyojunPath;           // user rule path
@@ -228,7 +229,7 @@ public:
     tagAGB_CmdUsage m_cmdUsage[200];
     AGB_SizeList m_sizeList[4];
     BYTE m_impSet[2];
-    std::vector<HINSTANCE> m_libraries;
+    CArray<HINSTANCE, HINSTANCE> m_libraries;
     CString m_strHiroiMaster;              // take-off master path
     int m_nHiroiInt;
     tagAGB_List m_list;

@@ -4,11 +4,12 @@
 // The drawing model carries some of these per drawing (a derived drawing's
 // source, the second change mark, the own-layer-names flag, the
 // application layer names and the equipment settings pointer per kind, the
-// plan kind with the cross-section source, the level record), and the
-// system object some switches (layer keeping, layer-name lock, drawing-start
-// mode). Each accessor below uses the member when the base libraries have
-// it and otherwise answers what a drawing without that information means:
-// not derived, no marks, no names of its own, no switches set.
+// plan kind with the cross-section source, the level record). Each drawing
+// accessor below uses the member when the drawing model has it and
+// otherwise answers what a drawing without that information means: not
+// derived, no marks, no names of its own, no levels. The system object's
+// switches (layer keeping, layer-name lock, drawing-start mode) are read
+// as they stand.
 #pragma once
 #include <windows.h>
 #include "NXBCOMMN/BGB_CZum.h"
@@ -128,27 +129,9 @@ template <class Z> void SetKaidakaPriority(Z* z, int v)
 }
 
 // Switches of the system object.
-template <class S> BOOL LayerKeep(S& s)
-{
-    if constexpr (requires { s.m_bLayerKeep; })
-        return s.m_bLayerKeep ? TRUE : FALSE;
-    else
-        return FALSE;
-}
-template <class S> BOOL LayerNameLock(S& s)
-{
-    if constexpr (requires { s.m_bLayerNameLock; })
-        return s.m_bLayerNameLock ? TRUE : FALSE;
-    else
-        return FALSE;
-}
-template <class S> int ZumStartMode(S& s)
-{
-    if constexpr (requires { s.m_nZumStartMode; })
-        return s.m_nZumStartMode;
-    else
-        return 0;
-}
+inline BOOL LayerKeep(const BGB_CSys& s) { return s.m_bLayerKeep ? TRUE : FALSE; }
+inline BOOL LayerNameLock(const BGB_CSys& s) { return s.m_bLayerNameLock ? TRUE : FALSE; }
+inline int ZumStartMode(const BGB_CSys& s) { return s.m_nZumStartMode; }
 
 // Names a figure type in the selection object.
 inline void SetFigName(const char* name, WORD type)

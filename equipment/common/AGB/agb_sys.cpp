@@ -24,6 +24,14 @@ void LookupFailed(const char* what, unsigned v)
     ltraceCall("agbDebugError", "%s %u", what, v);
 }
 
+// Deletes the last element until none is left (or the array fails).
+void EmptyArray(B_CAEAR<double>& a)
+{
+    while (a.GetSize() > 0)
+        if (!a.Delete((UINT)-1))
+            break;
+}
+
 struct HiroiSource {
     const char* file;
     int commonFolder;  // 0 program folder, 1 common-data folder
@@ -53,21 +61,18 @@ const HiroiSource kHiroi[14] = {
 
 // --- per-drawing records --------------------------------------------------
 
-AGB_CZum::AGB_CZum(WORD zid) : m_wZid(zid), m_nConverted(0), m_wLayer(0)
-{
-    m_wins.push_back(nullptr);
-}
+AGB_CZum::AGB_CZum(WORD zid) : m_wZid(zid), m_nConverted(0), m_wLayer(0) {}
 
 AGB_CZum::~AGB_CZum()
 {
-    for (AGB_CWin* w : m_wins)
-        delete w;
+    for (INT_PTR i = 0; i < m_wins.GetSize(); ++i)
+        delete (AGB_CWin*)m_wins[i];
 }
 
 AGB_CWin* AGB_CZum::WidToPtr(WORD wid) const
 {
-    if (wid != 0 && wid < m_wins.size() && m_wins[wid])
-        return m_wins[wid];
+    if (wid != 0 && wid < m_wins.GetSize() && m_wins[wid])
+        return (AGB_CWin*)m_wins[wid];
     LookupFailed("WidToPtr", wid);
     return nullptr;
 }
@@ -76,17 +81,16 @@ WORD AGB_CZum::WinCreate(WORD wid)
 {
     if (wid == 0)
         return 0;
-    if (m_wins.size() <= wid)
-        m_wins.resize((size_t)wid + 1, nullptr);
-    delete m_wins[wid];
-    m_wins[wid] = new AGB_CWin(wid);
+    if (wid < m_wins.GetSize())
+        delete (AGB_CWin*)m_wins[wid];
+    m_wins.SetAtGrow(wid, new AGB_CWin(wid));
     return wid;
 }
 
 int AGB_CZum::WinDestroy(WORD wid)
 {
-    if (wid != 0 && wid < m_wins.size()) {
-        delete m_wins[wid];
+    if (wid != 0 && wid < m_wins.GetSize()) {
+        delete (AGB_CWin*)m_wins[wid];
         m_wins[wid] = nullptr;
     }
     return 1;
@@ -140,7 +144,6 @@ AGB_CSys::AGB_CSys()
     : m_nCreated(0), m_nHyojunMode(0), m_nOuter(0), m_dwNoEquipBlock(0), m_pHeld(nullptr),
       m_dwHeldOwned(0), m_nHiroiInt(0)
 {
-    m_drawings.push_back(nullptr);
     m_dwOuter[0] = m_dwOuter[1] = 0;
     std::memset(m_cmdUsage, 0, sizeof(m_cmdUsage));
     m_impSet[0] = m_impSet[1] = 0;
@@ -150,8 +153,8 @@ AGB_CSys::AGB_CSys()
 
 AGB_CSys::~AGB_CSys()
 {
-    for (AGB_CZum* z : m_drawings)
-        delete z;
+    for (INT_PTR i = 0; i < m_drawings.GetSize(); ++i)
+        delete (AGB_CZum*)m_drawings[i];
 }
 
 int AGB_CSys::Create()
@@ -216,23 +219,21 @@ int AGB_CSys::Destroy()
     }
     if (m_nCreated) {
         for (int i = 0; i < 3; ++i) {
-            while (!m_sizeList[i].sizes1.empty())
-                m_sizeList[i].sizes1.pop_back();
-            while (!m_sizeList[i].sizes2.empty())
-                m_sizeList[i].sizes2.pop_back();
+            EmptyArray(m_sizeList[i].sizes1);
+            EmptyArray(m_sizeList[i].sizes2);
         }
-        for (HINSTANCE h : m_libraries)
-            if (h)
-                FreeLibrary(h);
-        m_libraries.clear();
+        for (INT_PTR i = 0; i < m_libraries.GetSize(); ++i)
+            if (m_libraries[i])
+                FreeLibrary(m_libraries[i]);
+        m_libraries.RemoveAll();
     }
     return 1;
 }
 
 AGB_CZum* AGB_CSys::ZidToPtr(WORD zid) const
 {
-    if (zid != 0 && zid < m_drawings.size() && m_drawings[zid])
-        return m_drawings[zid];
+    if (zid != 0 && zid < m_drawings.GetSize() && m_drawings[zid])
+        return (AGB_CZum*)m_drawings[zid];
     LookupFailed("ZidToPtr", zid);
     return nullptr;
 }
@@ -246,7 +247,7 @@ AGB_CZum* AGB_CSys::ZidToPtr(BGB_CZum* zum) const
 
 ZGB_CZum* AGB_CSys::ZidToZZumPtr(WORD zid) const
 {
-    if (zid == 0 || zid >= m_drawings.size() || !m_drawings[zid])
+    if (zid == 0 || zid >= m_drawings.GetSize() || !m_drawings[zid])
         return nullptr;
     return ZGB_sCSys.ZidToPtr(zid);
 }
@@ -273,15 +274,23 @@ void AGB_CSys::SetSekkeiMode(BYTE m)
 }
 
 namespace {
-// Position of v in the ascending array; inserted in order when absent.
-int FindOrInsertSorted(std::vector<double>& a, double v)
+int CompareSize(const void* a, const void* b)
 {
-    size_t i = 0;
-    while (i < a.size() && a[i] < v)
-        ++i;
-    if (i == a.size() || a[i] != v)
-        a.insert(a.begin() + i, v);
-    return (int)i;
+    const double x = *(const double*)a;
+    const double y = *(const double*)b;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Position of v in the ascending array; inserted in order when absent
+// (-2 when the array cannot take it).
+int FindOrInsertSorted(B_CAEAR<double>& a, double v)
+{
+    if (!a.Create(8, 8, CompareSize))
+        return -2;
+    UINT at = 0;
+    if (a.Find(&v, &at))
+        return (int)at;
+    return a.InsSort(&v, CompareSize);
 }
 }
 

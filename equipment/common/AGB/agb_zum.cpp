@@ -40,8 +40,8 @@ void SetDrawingCurrentLayer(BGB_CZum* z, WORD n)
 {
     AGB_CZum* rec = nullptr;
     WORD zid = z->GetId();
-    if (zid != 0 && zid < AGB_sCSys.m_drawings.size())
-        rec = AGB_sCSys.m_drawings[zid];
+    if (zid != 0 && zid < AGB_sCSys.m_drawings.GetSize())
+        rec = (AGB_CZum*)AGB_sCSys.m_drawings[zid];
     if (rec) {
         rec->SetCurrentLayer(n);
         return;
@@ -63,11 +63,10 @@ WORD AGB_CSys::ZumCreate(WORD zid)
     if (!z)
         return 0;
 
-    if (m_drawings.size() <= zid)
-        m_drawings.resize((size_t)zid + 1, nullptr);
-    delete m_drawings[zid];
+    if (zid < m_drawings.GetSize())
+        delete (AGB_CZum*)m_drawings[zid];
     AGB_CZum* rec = new AGB_CZum(zid);
-    m_drawings[zid] = rec;
+    m_drawings.SetAtGrow(zid, rec);
     rec->m_shoki.SetSysGbl(&m_sysGbl);
     rec->m_shoki.SetSuply(&m_suply);
     ZGB_sCSys.ZumCreate(zid);
@@ -80,8 +79,8 @@ WORD AGB_CSys::ZumCreate(WORD zid)
     // equipment record leaves the drawing to be set up as a drawing of its own.
     AGB_CZum* src = nullptr;
     if (WORD srcZid = agbBase::SourceZid(z))
-        if (srcZid != zid && srcZid < m_drawings.size())
-            src = m_drawings[srcZid];
+        if (srcZid != zid && srcZid < m_drawings.GetSize())
+            src = (AGB_CZum*)m_drawings[srcZid];
 
     BOOL layersSetUp = FALSE;
     if (src) {
@@ -130,8 +129,8 @@ WORD AGB_CSys::ZumCreate(WORD zid)
 
 int AGB_CSys::ZumDestroy(WORD zid)
 {
-    if (zid != 0 && zid < m_drawings.size()) {
-        delete m_drawings[zid];
+    if (zid != 0 && zid < m_drawings.GetSize()) {
+        delete (AGB_CZum*)m_drawings[zid];
         m_drawings[zid] = nullptr;
     }
     ZGB_sCSys.ZumDestroy(zid);

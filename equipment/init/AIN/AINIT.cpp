@@ -7,14 +7,9 @@
 #include "NXBCOMMN/bcmnreg.h"
 #include "NXBCOMMN/bfile.h"
 #include "NXBCOMMN/binit.h"
-#include "BRENORST/ltrace.h"
+#include "NXBCOMMN/bflsysm.h"
 #include <cstring>
 #include <vector>
-
-#if __has_include("NXBCOMMN/bflsysm.h")
-#  include "NXBCOMMN/bflsysm.h"
-#  define EQ_HAVE_BFLSYSM 1
-#endif
 
 int EquipmentMainProc(unsigned long mode, unsigned long)
 {
@@ -38,26 +33,6 @@ int EquipmentMainProc(unsigned long mode, unsigned long)
     return 0;
 }
 
-namespace {
-
-// The restore step of a version update.
-int RestoreStep(const CString& key, const CString& text, const CStringArray* list, int flag)
-{
-#ifdef EQ_HAVE_BFLSYSM
-    return bflsysmRestore(key, text, list, flag);
-#else
-    // The base libraries keep no backup of equipment settings here: the
-    // step has nothing to restore and succeeds (a test may script it).
-    (void)list;
-    ltraceCall("bflsysmRestore", "%s,%s,%d", (LPCSTR)key, (LPCSTR)text, flag);
-    long answer = 1;
-    lscriptTake("bflsysmRestore", &answer);
-    return (int)answer;
-#endif
-}
-
-} // namespace
-
 int EquipmentUpdateProc(CString version, CString text, CString key)
 {
     return EquipmentUpdateProcEx(version, text, key, nullptr, 0);
@@ -69,7 +44,7 @@ int EquipmentUpdateProcEx(CString version, CString text, CString key, const CStr
     key += EQ_UPDATE_SUBKEY;
     std::vector<const char*> names;
     if (!(version == "1.20")) {
-        if (!RestoreStep(key, text, list, flag))
+        if (!bflsysmRestore(key, text, list, flag))
             return 0;
         if (version == "2.00") {
             names.push_back("SubCtrlPath");
