@@ -1,0 +1,1267 @@
+// The window half of the application framework: windows and their handle
+// map, menus, frames (SDI and MDI), views, documents and document
+// templates, the thread and application objects with the registry
+// profile, the command line and the recent-file list, dialogs and the
+// message box.
+//
+// Windows are real Win32 windows. Every window that a CWnd creates is
+// hooked while it is created (a CBT hook of the creating thread), so the
+// object receives WM_NCCREATE and WM_CREATE; its messages go through
+// AfxWndProc to CWnd::WindowProc, which walks the message maps of the
+// class chain (CWnd::OnWndMsg) and falls back to DefWindowProc (the
+// window's former procedure, DefFrameProc for MDI frames, DefMDIChildProc
+// for MDI children).
+//
+// C++ exceptions never cross a Win32 frame: AfxWndProc catches them. A
+// CException* goes to the application's ProcessWndProcException (as the
+// framework has always done); any other exception is kept and thrown
+// again once the Win32 call that led into the window procedure has come
+// back (CWnd::SendMessage, the message pump and the modal loops do this;
+// AfxRethrowPendingException does it for other callers).
+//
+// Where the framework leaves the inner working open, this layer does the
+// simple thing: a message box or a modal dialog with an answer scripted
+// by a test takes that answer (afx/afxtest.h); CDocManager::OnFileNew with
+// several templates takes the first one instead of asking; the print
+// commands of the framework are not part of this layer.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include <vector>
+#include <string>
+#include <type_traits>
+#include <exception>
+#include "afx/afxdef.h"
+#include "afx/afxstr.h"
+#include "afx/afxtypes.h"
+#include "afx/afxcmd.h"
+#include "afx/afxexcept.h"
+#include "afx/afxfile.h"
+#include "afx/afxcoll.h"
+
+// Reads a handle member through a pointer that may be null (the
+// framework's GetSafeHwnd idiom): the optimiser may not assume that `this`
+// is not null here.
+template <class T, class H>
+inline H AfxSafeMember(const T* p, H T::*member)
+{
+    asm("" : "+r"(p));
+    return p ? p->*member : nullptr;
+}
+
+#ifdef GetNextWindow
+#undef GetNextWindow
+#endif
+
+#ifndef afx_msg
+#define afx_msg
+#endif
+
+class CWnd;
+class CMenu;
+class CFrameWnd;
+class CMDIFrameWnd;
+class CMDIChildWnd;
+class CView;
+class CDocument;
+class CDocTemplate;
+class CDocManager;
+class CWinApp;
+class CWinThread;
+class CCommandLineInfo;
+class CRecentFileList;
+class CDialog;
+class CControlBar;
+class CStatusBar;
+class CDataExchange;
+struct CCreateContext;
+
+// ---------------------------------------------------------------------------
+// Framework messages, window ids and styles.
+#define WM_QUERYAFXWNDPROC  0x0360
+#define WM_SIZEPARENT       0x0361
+#define WM_SETMESSAGESTRING 0x0362
+#define WM_IDLEUPDATECMDUI  0x0363
+#define WM_INITIALUPDATE    0x0364
+#define WM_COMMANDHELP      0x0365
+#define WM_HELPHITTEST      0x0366
+#define WM_EXITHELPMODE     0x0367
+#define WM_RECALCPARENT     0x0368
+#define WM_SIZECHILD        0x0369
+#define WM_KICKIDLE         0x036A
+#define WM_QUERYCENTERWND   0x036B
+#define WM_DISABLEMODAL     0x036C
+#define WM_FLOATSTATUS      0x036D
+#define WM_ACTIVATETOPLEVEL 0x036E
+#define WM_POPMESSAGESTRING 0x0375
+
+#define AFX_IDW_CONTROLBAR_FIRST 0xE800
+#define AFX_IDW_CONTROLBAR_LAST  0xE8FF
+#define AFX_IDW_TOOLBAR          0xE800
+#define AFX_IDW_STATUS_BAR       0xE801
+#define AFX_IDW_DOCKBAR_TOP      0xE81B
+#define AFX_IDW_DOCKBAR_LEFT     0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT    0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM   0xE81E
+#define AFX_IDW_PANE_FIRST       0xE900
+#define AFX_IDW_PANE_LAST        0xE9FF
+#define AFX_IDW_HSCROLL_FIRST    0xEA00
+#define AFX_IDW_VSCROLL_FIRST    0xEA10
+#define AFX_IDW_SIZE_BOX         0xEA20
+#define AFX_IDW_PANE_SAVE        0xEA21
+#define AFX_IDM_FIRST_MDICHILD   0xFF00
+
+#define FWS_ADDTOTITLE  0x00008000L
+#define FWS_PREFIXTITLE 0x00004000L
+#define FWS_SNAPTOBARS  0x00002000L
+
+#define CBRS_ALIGN_LEFT   0x1000L
+#define CBRS_ALIGN_TOP    0x2000L
+#define CBRS_ALIGN_RIGHT  0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY    0xF000L
+#define CBRS_BORDER_LEFT   0x0100L
+#define CBRS_BORDER_TOP    0x0200L
+#define CBRS_BORDER_RIGHT  0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_BORDER_ANY    0x0F00L
+#define CBRS_TOP    (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+#define CBRS_NOALIGN 0x00000000L
+
+#define SBPS_NORMAL    0x0000
+#define SBPS_NOBORDERS SBT_NOBORDERS
+#define SBPS_POPOUT    SBT_POPOUT
+#define SBPS_OWNERDRAW SBT_OWNERDRAW
+#define SBPS_DISABLED  0x04000000
+#define SBPS_STRETCH   0x08000000
+
+#ifndef ID_SEPARATOR
+#define ID_SEPARATOR 0
+#endif
+
+// Standard command ids of the framework.
+#define ID_FILE_NEW          0xE100
+#define ID_FILE_OPEN         0xE101
+#define ID_FILE_CLOSE        0xE102
+#define ID_FILE_SAVE         0xE103
+#define ID_FILE_SAVE_AS      0xE104
+#define ID_FILE_PAGE_SETUP   0xE105
+#define ID_FILE_PRINT_SETUP  0xE106
+#define ID_FILE_PRINT        0xE107
+#define ID_FILE_PRINT_DIRECT 0xE108
+#define ID_FILE_PRINT_PREVIEW 0xE109
+#define ID_FILE_UPDATE       0xE10A
+#define ID_FILE_SAVE_COPY_AS 0xE10B
+#define ID_FILE_SEND_MAIL    0xE10C
+#define ID_FILE_MRU_FIRST    0xE110
+#define ID_FILE_MRU_FILE1    0xE110
+#define ID_FILE_MRU_FILE2    0xE111
+#define ID_FILE_MRU_FILE3    0xE112
+#define ID_FILE_MRU_FILE4    0xE113
+#define ID_FILE_MRU_FILE16   0xE11F
+#define ID_FILE_MRU_LAST     0xE11F
+#define ID_EDIT_PASTE        0xE125
+#define ID_EDIT_PASTE_LINK   0xE126
+#define ID_WINDOW_NEW        0xE130
+#define ID_WINDOW_ARRANGE    0xE131
+#define ID_WINDOW_CASCADE    0xE132
+#define ID_WINDOW_TILE_HORZ  0xE133
+#define ID_WINDOW_TILE_VERT  0xE134
+#define ID_WINDOW_SPLIT      0xE135
+#define ID_APP_ABOUT         0xE140
+#define ID_APP_EXIT          0xE141
+#define ID_HELP_INDEX        0xE142
+#define ID_HELP_FINDER       0xE143
+#define ID_HELP_USING        0xE144
+#define ID_CONTEXT_HELP      0xE145
+#define ID_HELP              0xE146
+#define ID_DEFAULT_HELP      0xE147
+#define ID_NEXT_PANE         0xE150
+#define ID_PREV_PANE         0xE151
+#define ID_OLE_INSERT_NEW    0xE200
+#define ID_OLE_EDIT_LINKS    0xE201
+#define ID_OLE_EDIT_CONVERT  0xE202
+#define ID_OLE_EDIT_CHANGE_ICON 0xE203
+#define ID_OLE_EDIT_PROPERTIES  0xE204
+#define ID_OLE_VERB_FIRST    0xE210
+#define ID_OLE_VERB_LAST     0xE21F
+#define ID_VIEW_TOOLBAR      0xE800
+#define ID_VIEW_STATUS_BAR   0xE801
+#define ID_INDICATOR_KANA    0xE709
+#define ID_INDICATOR_CAPS    0xE70B
+#define ID_INDICATOR_NUM     0xE70C
+#define ID_INDICATOR_SCRL    0xE70D
+#define AFX_IDS_IDLEMESSAGE  0xE001
+#define AFX_IDS_SAVEFILE     0xF000
+#define AFX_IDS_SAVEFILECOPY 0xF004
+#define AFX_IDS_UNTITLED     0xF006
+
+#define AFX_ABBREV_FILENAME_LEN 30
+
+// ---------------------------------------------------------------------------
+// Device contexts: a thin wrapper of an HDC (objects made by FromHandle are
+// temporary, freed at the next idle pass).
+class AFX_API CDC : public CObject
+{
+    DECLARE_DYNCREATE(CDC)
+public:
+    HDC m_hDC;
+    HDC m_hAttribDC;
+    CDC();
+    virtual ~CDC();
+    operator HDC() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hDC); }
+    HDC GetSafeHdc() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hDC); }
+    static CDC* PASCAL FromHandle(HDC hDC);
+    static void PASCAL DeleteTempMap();
+    BOOL Attach(HDC hDC);
+    HDC Detach();
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    int SaveDC();
+    BOOL RestoreDC(int nSavedDC);
+    HGDIOBJ SelectObject(HGDIOBJ hObject);
+    COLORREF SetTextColor(COLORREF crColor);
+    COLORREF SetBkColor(COLORREF crColor);
+    int SetBkMode(int nBkMode);
+    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
+    BOOL TextOut(int x, int y, const CString& str);
+    int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
+    void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+    BOOL MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    BOOL Rectangle(int x1, int y1, int x2, int y2);
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    int GetDeviceCaps(int nIndex) const;
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting;
+};
+
+// The device context of a WM_PAINT (BeginPaint / EndPaint).
+class AFX_API CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+    PAINTSTRUCT m_ps;
+protected:
+    HWND m_hWnd;
+};
+
+// The client-area device context of a window (GetDC / ReleaseDC).
+class AFX_API CClientDC : public CDC
+{
+public:
+    explicit CClientDC(CWnd* pWnd);
+    ~CClientDC() override;
+protected:
+    HWND m_hWnd;
+};
+
+// ---------------------------------------------------------------------------
+// Menu wrapper. Objects made by FromHandle are temporary: they are freed
+// at the next idle pass.
+class AFX_API CMenu : public CObject
+{
+    DECLARE_DYNCREATE(CMenu)
+public:
+    HMENU m_hMenu;
+    CMenu();
+    virtual ~CMenu();
+    operator HMENU() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hMenu); }
+    HMENU GetSafeHmenu() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hMenu); }
+    static CMenu* PASCAL FromHandle(HMENU hMenu);
+    static CMenu* PASCAL FromHandlePermanent(HMENU hMenu);
+    static void PASCAL DeleteTempMap();
+    BOOL Attach(HMENU hMenu);
+    HMENU Detach();
+    BOOL CreateMenu();
+    BOOL CreatePopupMenu();
+    BOOL LoadMenu(LPCSTR lpszResourceName);
+    BOOL LoadMenu(UINT nIDResource);
+    BOOL DestroyMenu();
+    UINT GetMenuItemCount() const;
+    UINT GetMenuItemID(int nPos) const;
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
+    CMenu* GetSubMenu(int nPos) const;
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
+    BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
+    BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
+    BOOL RemoveMenu(UINT nPosition, UINT nFlags);
+    BOOL DeleteMenu(UINT nPosition, UINT nFlags);
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+};
+
+// ---------------------------------------------------------------------------
+// Window creation context handed from a document template to frame and
+// view.
+struct CCreateContext
+{
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CScrollBar;
+
+// ---------------------------------------------------------------------------
+class AFX_API CWnd : public CCmdTarget
+{
+    DECLARE_DYNCREATE(CWnd)
+public:
+    HWND m_hWnd;
+
+    CWnd();
+    virtual ~CWnd();
+
+    operator HWND() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hWnd); }
+    HWND GetSafeHwnd() const { return AfxSafeMember(this, &std::remove_pointer_t<decltype(this)>::m_hWnd); }
+    BOOL operator==(const CWnd& w) const { return w.m_hWnd == m_hWnd; }
+    BOOL operator!=(const CWnd& w) const { return w.m_hWnd != m_hWnd; }
+
+    // The window object of a handle: the permanent one, or a temporary
+    // object freed at the next idle pass. Null for a null handle.
+    static CWnd* PASCAL FromHandle(HWND hWnd);
+    static CWnd* PASCAL FromHandlePermanent(HWND hWnd);
+    static void PASCAL DeleteTempMap();
+    BOOL Attach(HWND hWndNew);
+    HWND Detach();
+    // Routes the messages of an existing window through this object.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    HWND UnsubclassWindow();
+
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParentWnd, UINT nID,
+                        CCreateContext* pContext = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                  DWORD dwStyle, int x, int y, int nWidth, int nHeight,
+                  HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                  DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                  LPVOID lpParam = nullptr);
+    virtual BOOL DestroyWindow();
+
+    // Message handling.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual void PostNcDestroy();
+    virtual void OnFinalRelease();
+    // The message being handled on this thread.
+    static const MSG* PASCAL GetCurrentMessage();
+    // Default processing of the current message.
+    LRESULT Default();
+
+    // Walks this window's message maps for one window message; TRUE when
+    // a handler ran (its result in *pResult).
+    BOOL DispatchMapEntry(const AFX_MSGMAP_ENTRY* pEntry, UINT message,
+                          WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
+                                  BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE);
+
+    // State and geometry.
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const;
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    int GetDlgCtrlID() const;
+    int SetDlgCtrlID(int nID);
+    BOOL ShowWindow(int nCmdShow);
+    void UpdateWindow();
+    BOOL IsWindowVisible() const;
+    BOOL IsWindowEnabled() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    BOOL IsChild(const CWnd* pWnd) const;
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    void GetWindowRect(LPRECT lpRect) const;
+    void GetClientRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void ValidateRect(LPCRECT lpRect);
+    void SetWindowText(LPCSTR lpszString);
+    int GetWindowText(LPSTR lpszStringBuf, int nMaxCount) const;
+    void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const;
+    void SetRedraw(BOOL bRedraw = TRUE);
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    void BringWindowToTop();
+    BOOL SetForegroundWindow();
+    CWnd* SetActiveWindow();
+    CWnd* SetFocus();
+    static CWnd* PASCAL GetFocus();
+    static CWnd* PASCAL GetActiveWindow();
+    static CWnd* PASCAL GetDesktopWindow();
+    static CWnd* PASCAL FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName);
+    CWnd* SetCapture();
+    static CWnd* PASCAL GetCapture();
+
+    // Relatives.
+    CWnd* GetParent() const;
+    CWnd* SetParent(CWnd* pWndNewParent);
+    CWnd* GetOwner() const;
+    void SetOwner(CWnd* pOwnerWnd);
+    CWnd* GetWindow(UINT nCmd) const;
+    CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
+    CWnd* GetTopWindow() const;
+    CWnd* GetDlgItem(int nID) const;
+    CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    CWnd* GetTopLevelParent() const;
+    CWnd* GetTopLevelOwner() const;
+    CWnd* GetParentOwner() const;
+
+    // Dialog items.
+    void SetDlgItemText(int nID, LPCSTR lpszString);
+    int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const;
+    int GetDlgItemText(int nID, CString& rString) const;
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    // Menus, icons, timers, scrolling.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    void DrawMenuBar();
+    CMenu* GetSystemMenu(BOOL bRevert) const;
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
+                      void (CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+    int GetScrollPos(int nBar) const;
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    void DragAcceptFiles(BOOL bAccept = TRUE);
+
+    int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
+
+    // Routes the update-UI pass of a frame's child controls.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+    // Handlers of window messages (entered through the message maps).
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnNcDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnEndSession(BOOL bEnding);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
+    afx_msg void OnSysColorChange();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnCancelMode();
+    afx_msg BOOL OnQueryNewPalette();
+    afx_msg void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    afx_msg void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnPaletteChanged(CWnd* pFocusWnd);
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg void OnDevModeChange(LPSTR lpDeviceName);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+
+    // The window procedure of every window of the framework.
+    static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WNDPROC m_pfnSuper;      // the window's procedure before this object took it
+
+protected:
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+};
+
+// A temporary or permanent scroll bar control.
+class AFX_API CScrollBar : public CWnd
+{
+    DECLARE_DYNAMIC(CScrollBar)
+public:
+    CScrollBar();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetScrollPos() const;
+    int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
+    void ShowScrollBar(BOOL bShow = TRUE);
+};
+
+// Hands on an exception that a window procedure kept (see the header);
+// AfxKeepPendingException keeps one (the first one wins).
+AFX_API void AFXAPI AfxRethrowPendingException();
+AFX_API void AFXAPI AfxKeepPendingException(std::exception_ptr e);
+// Calls pWnd's WindowProc as the framework's window procedure does
+// (current message, exceptions).
+AFX_API LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers a window class of the framework's kind (its procedure is
+// DefWindowProc until a CWnd takes the window). The answer stays valid
+// for the process.
+AFX_API LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
+                                          HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
+
+// ---------------------------------------------------------------------------
+// Control bars and the status bar.
+class AFX_API CControlBar : public CWnd
+{
+    DECLARE_DYNAMIC(CControlBar)
+public:
+    CControlBar();
+    virtual ~CControlBar();
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+    // The height the bar needs across a frame of the given width.
+    virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    BOOL IsVisible() const;
+    DWORD m_dwStyle;
+    CFrameWnd* m_pDockSite;
+    BOOL m_bAutoDelete;
+protected:
+    void PostNcDestroy() override;
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
+
+class AFX_API CStatusBar : public CControlBar
+{
+    DECLARE_DYNAMIC(CStatusBar)
+public:
+    CStatusBar();
+    virtual ~CStatusBar();
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                        UINT nID = AFX_IDW_STATUS_BAR);
+    // ID_SEPARATOR panes have no text of their own; other ids load their
+    // string resource.
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    int GetCount() const { return (int)m_panes.size(); }
+    UINT GetItemID(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const;
+    void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+    void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+    UINT GetPaneStyle(int nIndex) const;
+    void SetPaneStyle(int nIndex, UINT nStyle);
+    BOOL SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate = TRUE);
+    CString GetPaneText(int nIndex) const;
+    void GetPaneText(int nIndex, CString& rString) const;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // Lays the panes out across the present width.
+    void UpdatePanes();
+protected:
+    struct Pane { UINT nID; UINT nStyle; int cxText; CString strText; };
+    std::vector<Pane> m_panes;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+};
+
+// ---------------------------------------------------------------------------
+// Frames.
+class AFX_API CFrameWnd : public CWnd
+{
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    static const CRect rectDefault;
+    CFrameWnd();
+    virtual ~CFrameWnd();
+
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
+                DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+    // Creates the frame with the menu, accelerator table, icon and title
+    // (first field of the string) of the resource id.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    BOOL LoadAccelTable(LPCSTR lpszResourceName);
+
+    virtual CFrameWnd* GetActiveFrame();
+    CView* GetActiveView() const;
+    void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    virtual void ActivateFrame(int nCmdShow = -1);
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // Lays the control bars out along the client edges; the pane gets the
+    // rest.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, LPRECT lpRectClient = nullptr);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    void UpdateFrameTitleForDocument(LPCSTR lpszDocName);
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    void SetMessageText(LPCSTR lpszText);
+    void SetMessageText(UINT nID);
+    CWnd* GetMessageBar();
+    CControlBar* GetControlBar(UINT nID);
+    virtual HACCEL GetDefaultAccelerator();
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    BOOL IsTracking() const { return FALSE; }
+    // Runs update-UI for the frame's control bars (idle pass).
+    void UpdateControlBars();
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
+
+    HMENU m_hMenuDefault;     // the frame's own menu (or the MDI frame's)
+    HACCEL m_hAccelTable;
+    UINT m_nIDHelp;
+    CString m_strTitle;
+    BOOL m_bAutoMenuEnable;
+    int m_nWindow;            // window number of the document title (":2"), -1 none
+    UINT m_nIdleFlags;
+    enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
+    void DelayRecalcLayout(BOOL bNotify = TRUE) { (void)bNotify; m_nIdleFlags |= idleLayout; }
+    void DelayUpdateFrameMenu(HMENU hMenuAlt) { m_hMenuAlt = hMenuAlt; m_nIdleFlags |= idleMenu; }
+
+protected:
+    CView* m_pViewActive;
+    HMENU m_hMenuAlt;
+    BOOL m_bInRecalcLayout;
+    std::vector<CControlBar*> m_listControlBars;
+    friend class CControlBar;
+    friend class CWinThread;
+    int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnEndSession(BOOL bEnding);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+    friend class CView;
+    friend class CDocTemplate;
+    friend class CMDIChildWnd;
+};
+
+class AFX_API CMDIFrameWnd : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMDIFrameWnd)
+public:
+    CMDIFrameWnd();
+    HWND m_hWndMDIClient;
+
+    // The active MDI child (the maximised flag in *pbMaximized).
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    void MDINext();
+    void MDIPrev();
+    void MDIMaximize(CWnd* pWnd);
+    void MDIRestore(CWnd* pWnd);
+    void MDICascade();
+    void MDITile(int nType = MDITILE_HORIZONTAL);
+    void MDIIconArrange();
+    CMenu* MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu);
+
+    virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
+    virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
+
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CFrameWnd* GetActiveFrame() override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    HACCEL GetDefaultAccelerator() override;
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowNew();
+    afx_msg BOOL OnMDIWindowCmd(UINT nID);
+    afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+};
+
+class AFX_API CMDIChildWnd : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMDIChildWnd)
+public:
+    CMDIChildWnd();
+    virtual ~CMDIChildWnd();
+
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CMDIFrameWnd* pParentWnd = nullptr,
+                        CCreateContext* pContext = nullptr);
+    CMDIFrameWnd* GetMDIFrame() const;
+    void MDIDestroy();
+    void MDIActivate();
+    void MDIMaximize();
+    void MDIRestore();
+
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
+    CFrameWnd* GetActiveFrame() override;
+
+    HMENU m_hMenuShared;      // the document template's menu, shown while active
+    HACCEL m_hAccelShared;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+    friend class CMDIFrameWnd;
+};
+
+// ---------------------------------------------------------------------------
+// Views.
+class AFX_API CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    virtual ~CView();
+    CDocument* GetDocument() const { return m_pDocument; }
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
+    virtual void OnDraw(CDC* pDC) = 0;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PostNcDestroy() override;
+
+    CDocument* m_pDocument;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnInitialUpdateMsg(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+    friend class CDocument;
+    friend class CFrameWnd;
+};
+
+// ---------------------------------------------------------------------------
+// Documents.
+class AFX_API CDocument : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    virtual ~CDocument();
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCSTR lpszTitle);
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    virtual BOOL IsModified();
+    virtual void SetModifiedFlag(BOOL bModified = TRUE);
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    virtual POSITION GetFirstViewPosition() const;
+    virtual CView* GetNextView(POSITION& rPosition) const;
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    virtual void OnChangedViewList();
+    virtual void DeleteContents();
+    void UpdateFrameCounts();
+
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+    virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
+    virtual void OnCloseDocument();
+    virtual void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
+    virtual CFile* GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError);
+    virtual void ReleaseFile(CFile* pFile, BOOL bAbort);
+
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    virtual BOOL SaveModified();
+    virtual void PreCloseFrame(CFrameWnd* pFrame);
+    // Saves to lpszPathName, or asks for a name when it is null (bReplace:
+    // the document takes the new name).
+    virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
+    virtual BOOL DoFileSave();
+    virtual void Serialize(CArchive& ar) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    BOOL m_bAutoDelete;
+    BOOL m_bEmbedded;
+    CString m_strTitle;
+    CString m_strPathName;
+    CDocTemplate* m_pDocTemplate;
+    BOOL m_bModified;
+
+    afx_msg void OnFileClose();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+
+protected:
+    CPtrList m_viewList;
+    DECLARE_MESSAGE_MAP()
+    friend class CDocTemplate;
+};
+
+// ---------------------------------------------------------------------------
+// Document templates and their manager.
+class AFX_API CDocTemplate : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CDocTemplate)
+protected:
+    CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                 CRuntimeClass* pViewClass);
+public:
+    virtual ~CDocTemplate();
+    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt,
+                          regFileTypeId, regFileTypeName };
+    virtual BOOL GetDocString(CString& rString, enum DocStringIndex index) const;
+    enum Confidence { noAttempt, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign,
+                      yesAttemptNative, yesAlreadyOpen };
+    virtual Confidence MatchDocType(LPCSTR lpszPathName, CDocument*& rpDocMatch);
+
+    virtual void LoadTemplate();
+    virtual POSITION GetFirstDocPosition() const = 0;
+    virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
+    virtual void AddDocument(CDocument* pDoc);
+    virtual void RemoveDocument(CDocument* pDoc);
+    virtual CDocument* CreateNewDocument();
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
+    virtual void SetDefaultTitle(CDocument* pDocument) = 0;
+    void SetContainerInfo(UINT nIDOleInPlaceContainer);
+    void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0,
+                       CRuntimeClass* pOleFrameClass = nullptr, CRuntimeClass* pOleViewClass = nullptr);
+
+    UINT m_nIDResource;
+    UINT m_nIDServerResource;
+    UINT m_nIDEmbeddingResource;
+    UINT m_nIDContainerResource;
+    CRuntimeClass* m_pDocClass;
+    CRuntimeClass* m_pFrameClass;
+    CRuntimeClass* m_pViewClass;
+    CRuntimeClass* m_pOleFrameClass;
+    CRuntimeClass* m_pOleViewClass;
+    CString m_strDocStrings;
+    BOOL m_bAutoDelete;
+};
+
+class AFX_API CMultiDocTemplate : public CDocTemplate
+{
+    DECLARE_DYNAMIC(CMultiDocTemplate)
+public:
+    CMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                      CRuntimeClass* pViewClass);
+    virtual ~CMultiDocTemplate();
+    void LoadTemplate() override;
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    void SetDefaultTitle(CDocument* pDocument) override;
+
+    HMENU m_hMenuShared;
+    HACCEL m_hAccelTable;
+    CPtrList m_docList;
+    UINT m_nUntitledCount;
+};
+
+class AFX_API CDocManager : public CObject
+{
+    DECLARE_DYNAMIC(CDocManager)
+public:
+    CDocManager();
+    virtual ~CDocManager();
+    virtual void AddDocTemplate(CDocTemplate* pTemplate);
+    virtual POSITION GetFirstDocTemplatePosition() const;
+    virtual CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    virtual BOOL SaveAllModified();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    virtual int GetOpenDocumentCount();
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
+                                  BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+    virtual void OnFileNew();
+    virtual void OnFileOpen();
+    CPtrList m_templateList;
+};
+
+// ---------------------------------------------------------------------------
+// The command line of the program.
+class AFX_API CCommandLineInfo : public CObject
+{
+public:
+    CCommandLineInfo();
+    virtual ~CCommandLineInfo();
+    // One argument; bFlag when it began with '/' or '-' (then without it).
+    virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
+
+    BOOL m_bShowSplash;
+    BOOL m_bRunEmbedded;
+    BOOL m_bRunAutomated;
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister,
+           AppUnregister, FileNothing = -1 } m_nShellCommand;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+
+protected:
+    void ParseParamFlag(const char* pszParam);
+    void ParseParamNotFlag(const char* pszParam);
+    void ParseLast(BOOL bLast);
+};
+
+// Parses argv[1..argc-1] into rCmdInfo as CWinApp::ParseCommandLine does
+// with the program's own arguments.
+AFX_API void AFXAPI AfxParseCommandLine(CCommandLineInfo& rCmdInfo, int argc, char** argv);
+
+// ---------------------------------------------------------------------------
+// The recent-file list, kept in the application's profile.
+class AFX_API CRecentFileList
+{
+public:
+    CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize,
+                    int nMaxDispLen = AFX_ABBREV_FILENAME_LEN);
+    virtual ~CRecentFileList();
+    int GetSize() const { return m_nSize; }
+    CString& operator[](int nIndex) { return m_arrNames[nIndex]; }
+    // Puts the full path of lpszPathName first (an equal entry, compared
+    // without case, moves up; the last one drops out).
+    virtual void Add(LPCSTR lpszPathName);
+    virtual void Remove(int nIndex);
+    virtual BOOL GetDisplayName(CString& strName, int nIndex, LPCSTR lpszCurDir,
+                                int nCurDir, BOOL bAtLeastName = TRUE) const;
+    virtual void UpdateMenu(CCmdUI* pCmdUI);
+    virtual void ReadList();
+    virtual void WriteList();
+
+    int m_nSize;
+    CString* m_arrNames;
+    CString m_strSectionName;
+    CString m_strEntryFormat;
+    UINT m_nStart;
+    int m_nMaxDisplayLength;
+    CString m_strOriginal;
+};
+
+// ---------------------------------------------------------------------------
+// The thread and the application.
+class AFX_API CWinThread : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWinThread)
+public:
+    CWinThread();
+    virtual ~CWinThread();
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    virtual BOOL PumpMessage();
+    virtual BOOL OnIdle(LONG lCount);
+    virtual BOOL IsIdleMessage(MSG* pMsg);
+    virtual int ExitInstance();
+    virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
+    virtual CWnd* GetMainWnd();
+    // The thread's current message (the one PumpMessage took).
+    MSG m_msgCur;
+    CWnd* m_pMainWnd;
+    CWnd* m_pActiveWnd;
+    BOOL m_bAutoDelete;
+    HANDLE m_hThread;
+    DWORD m_nThreadID;
+protected:
+    POINT m_ptCursorLast;
+    UINT m_nMsgLast;
+};
+
+class AFX_API CWinApp : public CWinThread
+{
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(LPCSTR lpszAppName = nullptr);
+    virtual ~CWinApp();
+
+    // Start-up and shut-down.
+    BOOL InitInstance() override;
+    int Run() override;
+    BOOL OnIdle(LONG lCount) override;
+    int ExitInstance() override;
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    virtual BOOL InitApplication();
+    virtual BOOL SaveAllModified();
+    virtual void HideApplication();
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+    // Registry profile: HKEY_CURRENT_USER\Software\<registry key>\<profile
+    // name>\<section> once SetRegistryKey ran, else the profile's .ini file.
+    void SetRegistryKey(LPCSTR lpszRegistryKey);
+    void SetRegistryKey(UINT nIDRegistryKey);
+    HKEY GetAppRegistryKey();
+    HKEY GetSectionKey(LPCSTR lpszSection);
+    UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
+    // A null entry removes the section, a null value the entry.
+    BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    void EnableShellOpen();
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void UnregisterShellFileTypes();
+    BOOL Register();
+    BOOL Unregister();
+
+    // Documents.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
+                          BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+    int GetOpenDocumentCount();
+
+    // Cursors and resources.
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
+    HICON LoadIcon(UINT nIDResource) const;
+    HICON LoadStandardIcon(LPCSTR lpszIconName) const;
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void DoWaitCursor(int nCode);
+    void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
+    enum AFX_HELP_TYPE { afxWinHelp = 0, afxHTMLHelp = 1 };
+    void SetHelpMode(AFX_HELP_TYPE eHelpType) { m_eHelpType = eHelpType; }
+
+    HINSTANCE m_hInstance;
+    LPSTR m_lpCmdLine;
+    int m_nCmdShow;
+    LPCSTR m_pszAppName;
+    LPCSTR m_pszRegistryKey;
+    LPCSTR m_pszProfileName;
+    LPCSTR m_pszExeName;
+    LPCSTR m_pszHelpFilePath;
+    CDocManager* m_pDocManager;
+    CCommandLineInfo* m_pCmdInfo;
+    AFX_HELP_TYPE m_eHelpType;
+    int m_nWaitCursorCount;
+    HCURSOR m_hcurWaitCursorRestore;
+
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg BOOL OnOpenRecentFile(UINT nID);
+    afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    afx_msg void OnAppExit();
+
+protected:
+    CRecentFileList* m_pRecentFileList;
+    DECLARE_MESSAGE_MAP()
+    friend class CDocument;
+};
+
+AFX_API CWinApp* AFXAPI AfxGetApp();
+AFX_API CWnd* AFXAPI AfxGetMainWnd();
+AFX_API CWinThread* AFXAPI AfxGetThread();
+AFX_API LPCSTR AFXAPI AfxGetAppName();
+// The program's entry (the layer's WinMain calls it): initialises the
+// application object and runs it.
+AFX_API int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// Initialises the framework's part of the application (instance handle,
+// names, command line); AfxWinMain runs it before InitInstance.
+AFX_API BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// Ends the program at once.
+[[noreturn]] AFX_API void AFXAPI AfxAbort();
+// Full path of lpszFileIn into lpszPathOut (MAX_PATH).
+AFX_API BOOL AFXAPI AfxFullPath(LPSTR lpszPathOut, LPCSTR lpszFileIn);
+// Frees the temporary window and menu objects (the idle pass does).
+AFX_API void AFXAPI AfxLockTempMaps();
+AFX_API BOOL AFXAPI AfxUnlockTempMaps();
+
+// ---------------------------------------------------------------------------
+// Message boxes. A test scripts the answer under "AfxMessageBox" (see
+// afx/afxtest.h); the call is recorded as "AfxMessageBox(text)".
+AFX_API int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+AFX_API int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+
+// ---------------------------------------------------------------------------
+// Dialogs.
+class AFX_API CDialog : public CWnd
+{
+    DECLARE_DYNAMIC(CDialog)
+public:
+    CDialog();
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    virtual ~CDialog();
+
+    // Runs the dialog modally (see afx/afxtest.h for tests); the answer
+    // given to EndDialog, or -1 when the dialog could not be made.
+    virtual INT_PTR DoModal();
+    // Modeless.
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    void EndDialog(int nResult);
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void GotoDlgCtrl(CWnd* pWndCtrl);
+    void NextDlgCtrl() const;
+    void PrevDlgCtrl() const;
+    DWORD GetDefID() const;
+    void SetDefID(UINT nID);
+    UINT GetTemplateId() const { return m_nIDHelp; }
+
+    LPCSTR m_lpszTemplateName;
+    UINT m_nIDHelp;
+    CWnd* m_pParentWnd;
+    // TRUE while the modal loop of this dialog runs.
+    BOOL m_bModalRunning;
+    int m_nModalResult;
+
+protected:
+    static INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+    friend struct AfxDialogAccess;
+};
+
+// ---------------------------------------------------------------------------
+// Data exchange between dialog controls and members.
+class AFX_API CDataExchange
+{
+public:
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+    HWND m_hWndLastControl;
+    BOOL m_bEditLastControl;
+    HWND PrepareCtrl(int nIDC);
+    HWND PrepareEditCtrl(int nIDC);
+    // Puts the focus on the last control and ends the exchange.
+    [[noreturn]] void Fail();
+};
+
+AFX_API void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+AFX_API void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+AFX_API void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+AFX_API void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value);
+AFX_API void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+AFX_API void AFXAPI DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+AFX_API void AFXAPI DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+AFX_API void AFXAPI DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+AFX_API void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+AFX_API void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+AFX_API void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+AFX_API void AFXAPI DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
+AFX_API void AFXAPI DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+AFX_API void AFXAPI DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal);
+
