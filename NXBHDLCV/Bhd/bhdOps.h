@@ -1,0 +1,90 @@
+// Inside the figure-handler plug-in: the call of one message, the
+// operations that serve it and the shared workers.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/bhdl.h"
+
+struct BhdlCall {
+    DWORD message;
+    void* parameter;
+    int extra;
+    tagB_FigElem* element;
+    B_FigNode* node;    // the current node (NULL for static messages)
+    WORD kind;          // the kind whose procedure was called
+};
+typedef int (*BhdlOp)(const BhdlCall& c);
+
+// Answers and the thread's last error of a refusal.
+#define BHDL_DONE 0
+#define BHDL_FAIL 0x10000
+#define BHDL_HIT  0x30000
+#define BHDL_YES  0x40000
+int bhdlRefuse();
+
+// Routes one message of a kind (the six procedures call it).
+int bhdlRoute(WORD kind, DWORD message, void* parameter, int extra, tagB_FigElem* element);
+
+// Cells of the routing table.
+enum BhdlCellType : BYTE {
+    BHDL_CELL_DEFAULT = 0,   // not routed: the driver's default handler
+    BHDL_CELL_OWN,           // the kind's own operation
+    BHDL_CELL_AS289,         // the operation of kind 289
+    BHDL_CELL_AS290,         // the operation of kind 290
+    BHDL_CELL_ZERO,          // answer 0
+    BHDL_CELL_YES,           // answer 0x40000
+    BHDL_CELL_DRIVER,        // the driver function of the row
+};
+struct BhdlRow {
+    DWORD code;
+    BhdlCellType cell[6];    // kinds 289 to 294
+    BhdlOp op[6];            // own operations (NULL: not built yet)
+};
+const BhdlRow* bhdlFindRow(DWORD code);
+const BhdlRow* bhdlTable(int* count);
+
+// Operations.
+int bhdlcReadLine(const BhdlCall& c);       // 4 of 289 and 293
+int bhdlcReadSpan(const BhdlCall& c);       // 4 of the spans
+int bhdlcWrite(const BhdlCall& c);          // 0xC000000B of all kinds
+int bhdlcUsedLayer(const BhdlCall& c);      // 0xC0000209 of 289
+int bhdlcNodeSeq(const BhdlCall& c);        // 0xC0000244 to 0xC0000246 of 289
+
+int bhdlcForwardSpans(const BhdlCall& c);   // 1209
+int bhdlcCopyMatrix(const BhdlCall& c);     // 0xC0000025 of the lines
+int bhdlcScaleHold(const BhdlCall& c);      // 0xC0000038 of the lines
+int bhdlcToValueSpan(const BhdlCall& c);    // 1220, 0xC00004C5
+int bhdlcToCorrectSpan(const BhdlCall& c);  // 1229, 0xC00004CE
+int bhdlcHighlight(const BhdlCall& c);      // 0xC00004C7 of the lines
+int bhdlcAttrTest(const BhdlCall& c);       // 0xC000004D of the lines
+int bhdlcSpanNonText(const BhdlCall& c);    // 0xC000004A of 290
+int bhdlcDelete(const BhdlCall& c);         // 531
+int bhdlcPaintTips(const BhdlCall& c);      // 547 of the lines
+int bhdlcDeliver(const BhdlCall& c);        // 67
+int bhdlcSingleSpan(const BhdlCall& c);     // 0xC0000031
+int bhdlcCountDimc(const BhdlCall& c);      // 0xC0000036 of 289
+int bhdlcCountAcc(const BhdlCall& c);       // 0xC0000036 of 291
+
+// Shared workers of the record sequences for older readers.
+// Dimension-line clipping of a span (the pieces of its dimension line
+// outside the given end symbols and text boxes go to pieces): 0 use the
+// line whole, -1 nothing remains, n > 0 the number of pieces.
+int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span,
+                    const std::vector<B_FigNode*>& tips, int textFlag);
+// Head record and attributes of a cumulative or line-less line in the old
+// layout (after its group head).
+int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line);
+// One span of a cumulative or line-less line in the old layout; the forms
+// the span's group leaves out go to collected.
+int bhdlcWriteOldSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, std::vector<B_FigNode*>& collected);
+// Writes each collected form: texts as strings, others as groups.
+int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected);
+// A form as its own group (MakeGrp, its standard attribute, MakeForm,
+// MakeDeli), with attribute-word bits cleared.
+int bhdlcWriteFormGroup(BFG_CNodeSeq* ns, const B_FigNode* form, DWORD clearBits);
+// A form as a form record of the older readers.
+int bhdlcMakeForm(BFG_CNodeSeq* ns, const B_FigNode* form);
+
+// Debug record of a failure in a source file.
+void bhdlDebugError(const char* file, int line);
