@@ -1,0 +1,257 @@
+// Arrays, lists and maps.
+#include <gtest/gtest.h>
+#include "afx/afx.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts live objects, to see that elements are made and ended properly.
+struct Tracked
+{
+    static int live;
+    int v;
+    Tracked() : v(0) { ++live; }
+    Tracked(int x) : v(x) { ++live; }
+    Tracked(const Tracked& o) : v(o.v) { ++live; }
+    Tracked& operator=(const Tracked& o) { v = o.v; return *this; }
+    ~Tracked() { --live; }
+    bool operator==(const Tracked& o) const { return v == o.v; }
+};
+int Tracked::live = 0;
+
+template <class A>
+std::vector<std::string> strings(const A& a)
+{
+    std::vector<std::string> r;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) r.push_back(static_cast<LPCSTR>(a[i]));
+    return r;
+}
+
+// Expects the framework's exception for a bad index or position.
+template <class F>
+void expectInvalidArg(F f)
+{
+    bool thrown = false;
+    try {
+        f();
+    } catch (CInvalidArgException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}
+
+} // namespace
+
+TEST(AfxCoreColl, ArraysGrowInsertAndRemove)
+{
+    CStringArray a;
+    EXPECT_EQ(0, a.Add("b"));
+    a.Add("d");
+    a.InsertAt(0, "a");
+    a.InsertAt(2, "c", 2);
+    a.InsertAt(7, "z");  // beyond the end: the array grows with empty strings
+    EXPECT_EQ((std::vector<std::string>{ "a", "b", "c", "c", "d", "", "", "z" }), strings(a));
+    a.RemoveAt(5, 2);
+    a.RemoveAt(2);
+    EXPECT_EQ((std::vector<std::string>{ "a", "b", "c", "d", "z" }), strings(a));
+    a.SetAtGrow(6, a[0]);  // the new element comes from the array itself
+    EXPECT_EQ("a", std::string(a[6]));
+    EXPECT_EQ(6, a.GetUpperBound());
+
+    CStringArray b;
+    b.Copy(a);
+    b.Append(b);
+    EXPECT_EQ(14, b.GetSize());
+    CStringArray c;
+    c.Add("x");
+    b.InsertAt(1, &c);
+    EXPECT_EQ("x", std::string(b[1]));
+
+    CDWordArray d;
+    d.SetSize(3);
+    EXPECT_EQ(0u, d[2]);  // new numbers are zero
+    d[1] = 5;
+    EXPECT_EQ(5u, d.GetAt(1));
+    CPtrArray p;
+    p.SetSize(2, 16);
+    EXPECT_EQ(nullptr, p[1]);
+
+    // indexes outside the array are refused, not used
+    expectInvalidArg([&] { (void)a.GetAt(a.GetSize()); });
+    expectInvalidArg([&] { a.SetAt(-1, "x"); });
+    expectInvalidArg([&] { a.RemoveAt(5, 3); });
+    expectInvalidArg([&] { (void)p[2]; });
+    EXPECT_EQ(7, a.GetSize());
+
+    {
+        CArray<Tracked> t;
+        t.SetSize(10);
+        t.RemoveAt(2, 3);
+        t.InsertAt(1, Tracked(9), 4);
+        t.SetSize(3);
+        EXPECT_EQ(3, Tracked::live);
+        EXPECT_EQ(9, t[1].v);
+        t.FreeExtra();
+        EXPECT_EQ(3, Tracked::live);
+    }
+    EXPECT_EQ(0, Tracked::live);
+}
+
+TEST(AfxCoreColl, ListsKeepOrderAndPositions)
+{
+    CStringList l;
+    POSITION b = l.AddTail("b");
+    l.AddHead("a");
+    l.AddTail("d");
+    l.InsertAfter(b, "c");
+    l.InsertBefore(l.GetHeadPosition(), "0");
+    std::vector<std::string> got;
+    for (POSITION pos = l.GetHeadPosition(); pos;) got.push_back(static_cast<LPCSTR>(l.GetNext(pos)));
+    EXPECT_EQ((std::vector<std::string>{ "0", "a", "b", "c", "d" }), got);
+    EXPECT_EQ(b, l.Find("b"));
+    EXPECT_EQ(nullptr, l.Find("b", b));
+    EXPECT_EQ(b, l.FindIndex(2));
+    EXPECT_EQ(nullptr, l.FindIndex(5));
+    l.RemoveAt(b);
+    EXPECT_EQ(CString("0"), l.RemoveHead());
+    EXPECT_EQ(CString("d"), l.RemoveTail());
+    EXPECT_EQ(2, l.GetCount());
+    got.clear();
+    for (POSITION pos = l.GetTailPosition(); pos;) got.push_back(static_cast<LPCSTR>(l.GetPrev(pos)));
+    EXPECT_EQ((std::vector<std::string>{ "c", "a" }), got);
+    l.RemoveAll();
+    EXPECT_TRUE(l.IsEmpty());
+    expectInvalidArg([&] { l.RemoveHead(); });
+    expectInvalidArg([&] { l.GetAt(nullptr); });
+
+    {
+        CList<Tracked> t(2);  // several blocks of two nodes
+        for (int i = 0; i < 7; ++i) t.AddTail(Tracked(i));
+        t.RemoveHead();
+        t.RemoveAt(t.Find(Tracked(4)));
+        EXPECT_EQ(5, Tracked::live);
+        EXPECT_EQ(6, t.GetTail().v);
+    }
+    EXPECT_EQ(0, Tracked::live);
+
+    CTypedPtrList<CPtrList, int*> tp;
+    int x = 3;
+    tp.AddTail(&x);
+    EXPECT_EQ(&x, tp.GetHead());
+}
+
+TEST(AfxCoreColl, MapsLookUpReplaceAndIterate)
+{
+    CMapStringToPtr m;
+    int v[300];
+    for (int i = 0; i < 3; ++i) m.SetAt("", nullptr);  // one key, one entry
+    EXPECT_EQ(1, m.GetCount());
+    m.RemoveAll();
+    for (int i = 0; i < 300; ++i) {
+        CString k;
+        k.Format("表%d", i);
+        m[k] = &v[i];
+    }
+    EXPECT_EQ(300, m.GetCount());
+    void* p = nullptr;
+    EXPECT_TRUE(m.Lookup("表150", p));
+    EXPECT_EQ(&v[150], p);
+    EXPECT_FALSE(m.Lookup("表300", p));
+    m.SetAt("表150", &v[0]);
+    EXPECT_TRUE(m.Lookup("表150", p));
+    EXPECT_EQ(&v[0], p);
+    EXPECT_TRUE(m.RemoveKey("表150"));
+    EXPECT_FALSE(m.RemoveKey("表150"));
+    int seen = 0;
+    for (POSITION pos = m.GetStartPosition(); pos;) {
+        CString k;
+        void* val;
+        m.GetNextAssoc(pos, k, val);
+        ++seen;
+    }
+    EXPECT_EQ(299, seen);
+
+    CMapWordToPtr w;
+    w[7] = &v[7];
+    EXPECT_TRUE(w.Lookup(7, p));
+    EXPECT_FALSE(w.Lookup(8, p));
+    CMapStringToString ss;
+    ss["a"] = "ソ";
+    CString s;
+    EXPECT_TRUE(ss.Lookup("a", s));
+    EXPECT_EQ(CString("ソ"), s);
+    CMapPtrToPtr pp;
+    EXPECT_EQ(nullptr, pp.GetStartPosition());
+    pp[&v[1]] = &v[2];
+    EXPECT_EQ(&v[2], pp[&v[1]]);
+    CTypedPtrMap<CMapStringToPtr, CString, int*> tm;
+    tm.SetAt("k", &v[3]);
+    int* ip = nullptr;
+    EXPECT_TRUE(tm.Lookup("k", ip));
+    EXPECT_EQ(&v[3], ip);
+}
+
+TEST(AfxCoreColl, StringCollectionsRoundTripThroughArchives)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        CStringArray a;
+        a.Add("表");
+        a.Add("");
+        a.Add(CString('x', 300));
+        a.Serialize(ar);
+        CStringList l;
+        l.AddTail("ソ");
+        l.Serialize(ar);
+        CDWordArray d;
+        d.Add(1);
+        d.Add(0xDEADBEEF);
+        d.Serialize(ar);
+        ar.Close();
+    }
+    f.SeekToBegin();
+    CArchive ar(&f, CArchive::load);
+    CStringArray a;
+    a.Add("old");
+    a.Serialize(ar);
+    EXPECT_EQ((std::vector<std::string>{ "表", "", std::string(300, 'x') }), strings(a));
+    CStringList l;
+    l.Serialize(ar);
+    ASSERT_EQ(1, l.GetCount());
+    EXPECT_EQ(CString("ソ"), l.GetHead());
+    CDWordArray d;
+    d.Serialize(ar);
+    ASSERT_EQ(2, d.GetSize());
+    EXPECT_EQ(0xDEADBEEFu, d[1]);
+
+    // a count claiming far more than the file holds ends in endOfFile
+    CMemFile g;
+    {
+        CArchive w(&g, CArchive::store);
+        w.WriteCount(0x7FFFFFFF);
+        w << static_cast<DWORD>(5);
+    }
+    g.SeekToBegin();
+    CArchive r(&g, CArchive::load);
+    CDWordArray big;
+    int cause = -1;
+    try {
+        big.Serialize(r);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(CArchiveException::endOfFile, cause);
+    CPtrArray ptrs;
+    bool refused = false;
+    try {
+        ptrs.Serialize(r);
+    } catch (CNotSupportedException* e) {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
+}
