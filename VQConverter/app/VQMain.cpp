@@ -1,12 +1,10 @@
-// Entry of the program.
-//
-// The application object and its start-up are not in the program yet, so
-// the program says so and ends with exit code 1.
-#include <windows.h>
-#include <cstdio>
+// The program's application object and its entry, which hands over to the
+// framework's AfxWinMain.
+#include "VelkApp.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+CVelkApp theApp;
+
+extern "C" int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    std::fputs("VQConverter: the application start-up is not built yet\n", stderr);
-    return 1;
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

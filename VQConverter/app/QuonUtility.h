@@ -1,0 +1,67 @@
+// CQuonUtility: static utilities of the program shared by the application,
+// the document and the main frame.
+//
+//  - the settings lock: a named semaphore (count 0, maximum 100) that
+//    serialises start-up, exit and the equipment switch across every
+//    process of the program; its creator holds it, a release lets exactly
+//    one waiting process through;
+//  - the first-instance semaphore of the logon session (created once,
+//    kept open and never released);
+//  - the security descriptor both are created with;
+//  - file kinds by extension and file-name cleaning;
+//  - the shell callback AppNotifyDispatch that the base libraries reach the
+//    main frame with;
+//  - the program's system-start procedure, the equipment switch, registry
+//    and folder-permission helpers of the register start, the work-file
+//    clean-up of a closing drawing and the program's character classes.
+#pragma once
+#include <windows.h>
+#include "afx/afx.h"
+
+class BGB_CZum;
+
+class CQuonUtility {
+public:
+    // Settings lock.
+    static int CreateSettingsLock();   // 0 created and held, 1 exists, -1 error
+    static int AcquireSettingsLock();  // 1 held, 0 not held
+    static void ReleaseSettingsLock();
+    static BOOL LockSettings();
+    static void UnlockSettings();
+    static BOOL IsSettingsLockOwned();
+
+    // First instance of the logon session: 0 first, 1 not the first, -1 error.
+    static int CheckFirstInstance();
+
+    static bool MakeSecurityAttributes(SECURITY_ATTRIBUTES* pAttr);
+
+    static unsigned GetFileKind(const char* pszPath);
+    static CString CleanFileName(const CString& strName);
+
+    static int SysInitNotifyReg(WORD w1, WORD w2);
+    static void ChangeEquipment(WORD wKind);
+    // The system end of an equipment kind (full: with the base libraries'
+    // system exit first); 1 on success.
+    static int SystemEnd(WORD wKind, BOOL bFull);
+
+    static BOOL DeleteRegKeyTree(HKEY hRoot, const char* pszName);
+    static BOOL DeleteTemplateTypeKey();
+    static void AllowFolderAccess();
+
+    static void InstallCharClassTable();
+    // The program's table (index 0 is code 0; index -1 is EOF).
+    static const unsigned short* GetCharClassTable();
+
+    // The names of the two semaphores (without the namespace prefix).
+    // Tests of this class in a process of their own give their own names
+    // so that they do not meet a running program.
+    static void SetSemaphoreNames(const char* pszLock, const char* pszInstance);
+    // Closes the handles this process keeps (tests only).
+    static void CloseHandlesForTest();
+};
+
+// The shell callback stored in the system object at start-up. Codes 1 to 5
+// send the main frame WM_USER+0x7D, +0x78, +0x79, +0x7A, +0x7E and answer
+// the result; code 6 answers whether a document with the path in lParam is
+// open. Parameters and result are pointer-sized so that no pointer is cut.
+LRESULT AppNotifyDispatch(int nCode, WPARAM wParam, LPARAM lParam);

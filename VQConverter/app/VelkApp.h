@@ -1,0 +1,79 @@
+// CVelkApp: the program's application object.
+//
+// InitInstance brings the system up in converter mode (every command-line
+// parse sets the converter-mode flag, so the steps that only run outside
+// it never run here); Run, the idle handler and ExitInstance are in
+// VelkAppRun.cpp; the shell-command processing in VelkAppShell.cpp.
+#pragma once
+#include <windows.h>
+#include "afx/afx.h"
+
+class BOP_CCommandLineInfo;
+class CVelkOleState;
+
+// The main frame's layout flag: 1 from the logging of the command line to
+// the end of start-up, and while the open and new-drawing paths run.
+extern int g_nVelkLayoutFlag;
+
+class CVelkApp : public CWinApp {
+    DECLARE_DYNAMIC(CVelkApp)
+public:
+    CVelkApp();
+    ~CVelkApp() override;
+
+    BOOL InitInstance() override;
+    int Run() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL PumpMessage() override;
+    BOOL OnIdle(LONG lCount) override;
+    int ExitInstance() override;
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
+
+    void ParseCommandLine(BOP_CCommandLineInfo& rCmdInfo);
+    BOOL IsRegisterOrUnregister() const { return m_bRegister || m_bUnregister; }
+    BOOL IsEmbeddedOrAutomated() const { return m_bEmbedded || m_bAutomated; }
+    bool IsConverterMode() const { return m_bConverterMode; }
+    bool HasJobParameter() const { return m_bJobParam; }
+    bool IsDdeStart() const { return m_bDdeStart; }
+    bool IsInteractive() const { return m_bInteractive; }
+
+    WORD GetStartEquipment(BOP_CCommandLineInfo& rCmdInfo);
+    WORD InitSystem(BOP_CCommandLineInfo& rCmdInfo);
+
+    int InitTimeMessageBox(const char* pszText, UINT nStyle);
+    int InitTimeMessageBox(UINT nIdText, UINT nStyle);
+
+    // The program's own shell-command processing (replaces the framework's).
+    virtual BOOL ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo);
+
+    // The start-up body, run inside the structured exception frame.
+    BOOL InitInstanceBody();
+
+    // The shell command's name as the start-up log writes it.
+    static const char* ShellCommandName(int nCommand);
+
+public:
+    BOOL m_bEmbedded = FALSE;
+    BOOL m_bAutomated = FALSE;
+    CVelkOleState* m_pOleState = nullptr;
+    BOOL m_bBatchOpen = FALSE;
+    BOOL m_bOpenCancelled = FALSE;
+    BOOL m_bOleOpen = FALSE;
+    BOOL m_bAppOpen = TRUE;
+    bool m_bJobParam = false;
+    bool m_bRegister = false;
+    bool m_bUnregister = false;
+    bool m_bDdeStart = false;
+    bool m_bInteractive = false;
+    bool m_bNewSettingsPending = false;
+    bool m_bConverterMode = false;
+    HIMC m_hImc = nullptr;
+    int m_nDdeShowCmd = SW_SHOWNORMAL; // the show command kept by a DDE start
+    HFONT m_hFrameFont = nullptr; // the frame-font copy, when one was made
+    BOOL m_bJobPosted = FALSE; // the job of the current job state was handed to the main frame
+};
+
+inline CVelkApp* VelkGetApp()
+{
+    return static_cast<CVelkApp*>(AfxGetApp());
+}

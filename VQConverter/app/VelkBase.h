@@ -1,0 +1,167 @@
+// The base libraries as the program sees them: their headers, and the few
+// calls that the layers do not offer (yet). Each of those is defined here
+// with what the program does meanwhile; everything else goes straight to
+// the layers.
+#pragma once
+#include <winsock2.h>
+#include <windows.h>
+#include "afx/afx.h"
+#include "afx/afxole.h"
+#include "BRENORST/BRENORST.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/BIN_CInitLog.h"
+#include "NXBCOMMN/BOP_CManager.h"
+#include "NXBCOMMN/BCT_CManager.h"
+#include "NXBCOMMN/bcmnreg.h"
+#include "NXBCOMMN/binit.h"
+#include "NXBCOMMN/bmsg.h"
+#include "NXBCOMMN/bgbNotify.h"
+#include "NXBCOMMN/bfile.h"
+#include "NXBMCTRL/bmain.h"
+#include "NXBMCTRL/bregist.h"
+#include "NXBCOMMN/BOP_CCommandLineInfo.h"
+
+// --- calls that the layers do not offer -------------------------------------
+
+// Sockets of the framework (AfxSocketInit).
+inline BOOL AfxSocketInit()
+{
+    WSADATA wsa;
+    return WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+}
+
+// Windows version (blibGetMajorVersion / blibGetMinorVersion).
+inline int blibGetMajorVersion()
+{
+    OSVERSIONINFOA vi = {sizeof vi};
+    return GetVersionExA(&vi) ? (int)vi.dwMajorVersion : 0;
+}
+inline int blibGetMinorVersion()
+{
+    OSVERSIONINFOA vi = {sizeof vi};
+    return GetVersionExA(&vi) ? (int)vi.dwMinorVersion : 0;
+}
+// Last-instance test (blibIsLastInstance): without it no instance counts
+// as the last, so the exit removes no temporary files.
+inline int blibIsLastInstance(const char*, int)
+{
+    return 0;
+}
+// Backup validity check of the first instance (bfileZumenBackupTermOfValidity).
+inline void bfileZumenBackupTermOfValidity() {}
+// Help name of the system object's help object (BGB_CHelp::SetHelpName).
+inline void BGB_CHelp_SetHelpName(int) {}
+// The base libraries' start-up message box (BdlInitTimeMessageBox).
+inline int BdlInitTimeMessageBox(const char* pszText, const char*, UINT nStyle, int)
+{
+    return AfxMessageBox(pszText, nStyle);
+}
+// Error record of the base libraries (ldbgSetErr).
+inline void ldbgSetErr(DWORD dwFileId, int nLine)
+{
+    ltraceCall("ldbgSetErr", "%lu,%d", (unsigned long)dwFileId, nLine);
+}
+// Refresh of the base libraries on idle (lamlcRefresh): nothing to refresh.
+inline BOOL lamlcRefresh()
+{
+    return FALSE;
+}
+// The DWF centre the base libraries create (none in this mode).
+inline void bgbDeleteDwfCenter()
+{
+    BGB_sCSys.m_pDwfCenter = nullptr;
+}
+// Selection state of the base libraries' execution status.
+inline BOOL bgbSelectionHasFlag(DWORD)
+{
+    return FALSE;
+}
+inline BOOL bgbSelectionHasFigType(int, WORD)
+{
+    return FALSE;
+}
+// The system object's menu command title (id 36099).
+inline CString bgbGetMenuCommandTitle()
+{
+    return CString();
+}
+// Auto-save interval of the user settings in minutes
+// (BGB_CSys_UserSet::GetAutoSaveInterval).
+inline DWORD bgbGetAutoSaveInterval()
+{
+    return 0;
+}
+// Security save of the changed drawings (bgnlDoZumSecure).
+inline void bgnlDoZumSecure(int n)
+{
+    ltraceCall("bgnlDoZumSecure", "%d", n);
+}
+// The job runner of the operation manager (BOP_CDravosinManager::Run).
+inline void bopRunDravosinJob()
+{
+    ltraceCall("BOP_CDravosinManager::Run");
+}
+// Print settings word and per-paper margins of the system object.
+inline DWORD bgbGetPrintSettingsWord()
+{
+    return 0;
+}
+inline void bgbGetPaperMargins(int, double* l, double* r, double* t, double* b)
+{
+    *l = *r = *t = *b = 0.0;
+}
+// The guard around an unattended open (BGB_COpeLinkZumOpenErr).
+class BGB_COpeLinkZumOpenErr {
+public:
+    explicit BGB_COpeLinkZumOpenErr(int) {}
+};
+// Whether the base libraries mark a drawing as internal.
+inline BOOL bgbIsInternalZum(const BGB_CZum*)
+{
+    return FALSE;
+}
+// Equipment switch calls of the base libraries that the layers do not
+// offer: each is recorded in the trace and succeeds (the base system keeps
+// no equipment data of its own).
+inline int bgblsysCheckEquipmentsExistence(WORD wKind)
+{
+    ltraceCall("bgblsysCheckEquipmentsExistence", "%u", (unsigned)wKind);
+    long n;
+    if (lscriptTake("bgblsysCheckEquipmentsExistence", &n)) return (int)n;
+    return wKind >= 1 && wKind <= 16;
+}
+inline int bcctrlSysInit(int a, int b)
+{
+    ltraceCall("bcctrlSysInit", "%d,%d", a, b);
+    long n;
+    if (lscriptTake("bcctrlSysInit", &n)) return (int)n;
+    return 1;
+}
+inline int bcctrlSysExit(int a, int b)
+{
+    ltraceCall("bcctrlSysExit", "%d,%d", a, b);
+    long n;
+    if (lscriptTake("bcctrlSysExit", &n)) return (int)n;
+    return 1;
+}
+inline int bflCreateEquipDataToMemory(const char* pszPath, BGB_CZum*, WORD wIndex)
+{
+    ltraceCall("BFL_CZum::CreateEquipDataToMemory", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
+    return 1;
+}
+inline int bflReadOutEquipDataFromMemFile(const char* pszPath, BGB_CZum*, WORD wIndex)
+{
+    ltraceCall("BFL_CZum::ReadOutEquipDataFromMemFile", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
+    return 1;
+}
+inline void bgbCheckLayerAll(BGB_CZum*) {}
+// Access rule for a folder (bliAddAllowedFileSecurity).
+inline BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszUser, DWORD dwMask, int nInherit,
+                                      bool, int)
+{
+    ltraceCall("bliAddAllowedFileSecurity", "%s,%s,0x%lX,%d", pszPath ? pszPath : "", pszUser ? pszUser : "",
+               (unsigned long)dwMask, nInherit);
+    return TRUE;
+}

@@ -1,0 +1,330 @@
+// BFR_CFrameAccess: routing, forwarding and the neutral answers of the
+// frame-access facade.
+#include "BFR_CFrameAccess.h"
+#include "VelkBase.h"
+
+static LDE_CSourceInfo s_srcInfo(__FILE__);
+
+BFR_CFrameAccess::BFR_CFrameAccess() = default;
+BFR_CFrameAccess::~BFR_CFrameAccess() = default;
+
+BFR_CFrameAccess& BFR_CFrameAccess::Get()
+{
+    static BFR_CFrameAccess s_frameAccess;
+    return s_frameAccess;
+}
+
+// Built before the application starts.
+static BFR_CFrameAccess& s_frameAccessAtStart = BFR_CFrameAccess::Get();
+
+void BFR_CFrameAccess::SetManagers(BYTE byKind, BFR_CFrameManager* pActive, BFR_CFrameManager* pBase,
+                                   BFR_CFrameManager* pThird)
+{
+    m_byKind = byKind;
+    m_pActive = pActive;
+    m_pBase = pBase;
+    m_pThird = pThird;
+    for (BFR_CFrameManager* p : {pActive, pBase, pThird})
+        if (p) p->SetFacade(this);
+}
+
+// ---------------------------------------------------------------------------
+// Routing: the active manager takes an id of its range; otherwise the third
+// manager its own range, and the base manager everything else (even when
+// there is none).
+
+BFR_CFrameManager* BFR_CFrameAccess::GetCommandOwner(DWORD dwId) const
+{
+    DWORD lo, hi;
+    switch (m_byKind) {
+    case 1: lo = 0x8100; hi = 0x8FFF; break;
+    case 16: lo = 0x9000; hi = 0x9FFF; break;
+    case 0: lo = 0x8100; hi = 0xDFFF; break;
+    default: lo = 0xA000; hi = 0xDFFF; break;
+    }
+    if (m_pActive && dwId >= lo && dwId <= hi) return m_pActive;
+    if (dwId >= 0x9000 && dwId <= 0x9FFF && m_pThird) return m_pThird;
+    return m_pBase;
+}
+
+BFR_CFrameManager* BFR_CFrameAccess::GetToolBarOwner(DWORD dwId) const
+{
+    DWORD lo, hi;
+    switch (m_byKind) {
+    case 1: lo = 1; hi = 63; break;
+    case 16: lo = 80; hi = 143; break;
+    default: lo = 160; hi = 239; break;
+    }
+    if (m_pActive && dwId >= lo && dwId <= hi) return m_pActive;
+    if (dwId >= 80 && dwId <= 143 && m_pThird) return m_pThird;
+    return m_pBase;
+}
+
+BFR_CFrameManager* BFR_CFrameAccess::GetToolBoxOwner(DWORD dwId) const
+{
+    DWORD lo, hi;
+    switch (m_byKind) {
+    case 1: lo = 1; hi = 79; break;
+    case 16: lo = 80; hi = 159; break;
+    default: lo = 160; hi = 231; break;
+    }
+    if (m_pActive && dwId >= lo && dwId <= hi) return m_pActive;
+    if (dwId >= 80 && dwId <= 159 && m_pThird) return m_pThird;
+    return m_pBase;
+}
+
+// ---------------------------------------------------------------------------
+// Forwarded requests
+
+BOOL BFR_CFrameAccess::EnableItem(DWORD dwId)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->EnableItem(dwId) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::CheckItem(DWORD dwId)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->CheckItem(dwId) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::ChangeButton(DWORD dwId, DWORD* pOutCmd, DWORD* pOutImage)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->ChangeButton(dwId, pOutCmd, pOutImage) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::SetString(DWORD dwId, CString* pText)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->SetString(dwId, pText) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::SetItemList(DWORD dwId, void* pItems)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->SetItemList(dwId, pItems) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::SetList(DWORD dwId, CStringArray* pList)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->SetList(dwId, pList) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::SelList(DWORD dwId, int* pSel)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->SelList(dwId, pSel) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::IsOwnerDrawItem(DWORD dwId)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->IsOwnerDrawItem(dwId) : FALSE;
+}
+
+BOOL BFR_CFrameAccess::GetItemTipText(DWORD dwId, int nEntry, CString* pText)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->GetItemTipText(dwId, nEntry, pText) : FALSE;
+}
+
+BOOL BFR_CFrameAccess::OnListButtonDown(DWORD dwId, CWnd* pCtrl, WORD w1, WORD w2)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->OnListButtonDown(dwId, pCtrl, w1, w2) : TRUE;
+}
+
+int BFR_CFrameAccess::OnListButtonUp(DWORD dwId, CWnd* pCtrl, WORD w1, WORD w2)
+{
+    if (BFR_CFrameManager* p = GetCommandOwner(dwId)) p->OnListButtonUp(dwId, pCtrl, w1, w2);
+    return 0;
+}
+
+int BFR_CFrameAccess::CloseItem(DWORD dwId)
+{
+    if (BFR_CFrameManager* p = GetCommandOwner(dwId)) p->CloseItem(dwId);
+    return 0;
+}
+
+BOOL BFR_CFrameAccess::GetItemSize(DWORD dwId, CWnd* pCtrl, void* pSize)
+{
+    BFR_CFrameManager* p = GetCommandOwner(dwId);
+    return p ? p->GetItemSize(dwId, pCtrl, pSize) : FALSE;
+}
+
+void BFR_CFrameAccess::DrawItem(CWnd* pCtrl, int nRequest, DWORD dwId, void* pData)
+{
+    // a draw request of a disabled control is never passed on
+    if (nRequest == 43 && pCtrl && pCtrl->GetSafeHwnd() && !::IsWindowEnabled(pCtrl->GetSafeHwnd())) return;
+    if (BFR_CFrameManager* p = GetCommandOwner(dwId)) p->DrawItem(pCtrl, nRequest, dwId, pData);
+}
+
+BOOL BFR_CFrameAccess::EnableToolBar(DWORD dwBarId, const CString& strName)
+{
+    BFR_CFrameManager* p = GetToolBarOwner(dwBarId);
+    return p ? p->EnableToolBar(strName) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::IsToolBarVisible(DWORD dwBarId, const CString& strName)
+{
+    BFR_CFrameManager* p = GetToolBarOwner(dwBarId);
+    return p ? p->Visible(strName) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::IsNameOnlyToolBar(DWORD dwBarId, const CString& strName)
+{
+    BFR_CFrameManager* p = GetToolBarOwner(dwBarId);
+    return p ? p->IsNameOnlyToolBar(strName) : FALSE;
+}
+
+BOOL BFR_CFrameAccess::IsToolBoxVisible(DWORD dwBoxId, const CString& strName)
+{
+    BFR_CFrameManager* p = GetToolBoxOwner(dwBoxId);
+    return p ? p->VisibleToolBox(strName) : TRUE;
+}
+
+BOOL BFR_CFrameAccess::EnableToolBox(DWORD dwBoxId, const CString& strName)
+{
+    BFR_CFrameManager* p = GetToolBoxOwner(dwBoxId);
+    return p ? p->EnableToolBox(strName) : TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Requests of the active manager
+
+BOOL BFR_CFrameAccess::DoCmd(DWORD dwId, CString* pText)
+{
+    if (!m_pActive || !pText) return FALSE;
+    if (m_dwSourceKind == 2) {
+        const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
+        if (!pEntry)
+            dwId = 0;
+        else if (pEntry->byHorzType == 7)
+            dwId = pEntry->dwAltCmd;
+    }
+    if (!m_pActive->GetCommandLine(dwId, pText)) return FALSE;
+    BFR_CmdLine cmd;
+    cmd.dwCmdId = dwId;
+    cmd.pText = pText;
+    cmd.dwSourceKind = m_dwSourceKind;
+    cmd.hSourceWnd = m_hSourceWnd;
+    m_dwSourceKind = 1;
+    m_hSourceWnd = nullptr;
+    BFR_CFrameManager* pOwner = GetCommandOwner(dwId);
+    BOOL bResult = pOwner ? pOwner->DoCmd(&cmd) : FALSE;
+    if (cmd.dwCmdId != 36100) *pText = CString((char)2) + *pText;
+    return bResult;
+}
+
+BOOL BFR_CFrameAccess::GetCommandLine(DWORD dwId, CString* pText)
+{
+    return m_pActive ? m_pActive->GetCommandLine(dwId, pText) : FALSE;
+}
+
+BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
+{
+    if (!pText) return FALSE;
+    if (dwId == 36099) {
+        CString strTitle = bgbGetMenuCommandTitle();
+        if (!strTitle.IsEmpty()) {
+            *pText = strTitle;
+            return TRUE;
+        }
+    }
+    if (!m_pActive) return FALSE;
+    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
+    if (!pEntry) return FALSE;
+    *pText = pEntry->strTitle;
+    if (!bToolTip) return TRUE;
+    return m_pActive->EditToolTipMessage(dwId, *pText);
+}
+
+BOOL BFR_CFrameAccess::GetMessageString(DWORD dwId, CString* pText)
+{
+    if (!m_pActive || !pText) return FALSE;
+    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
+    if (!pEntry) return FALSE;
+    *pText = pEntry->strPrompt;
+    return m_pActive->EditMessageString(dwId, pText) > 0;
+}
+
+int BFR_CFrameAccess::GetCommandGroup(DWORD dwId)
+{
+    if (!m_pActive || !m_pActive->FindCommand(dwId)) return -1;
+    return (int)(dwId & ~0xFFu);
+}
+
+BOOL BFR_CFrameAccess::IsKnownCommand(DWORD dwId)
+{
+    if (dwId < 0x8100 || dwId > 0xDFFF) return TRUE;
+    return m_pActive ? m_pActive->FindCommand(dwId) != nullptr : FALSE;
+}
+
+BOOL BFR_CFrameAccess::FilterMenu(HMENU hMenu)
+{
+    if (!m_pActive || !hMenu) return TRUE;
+    // removes, recursively, the commands of 0x8100-0xDFFF that the table
+    // lacks, and pop-ups left empty
+    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            FilterMenu(hSub);
+            if (::GetMenuItemCount(hSub) == 0) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
+            continue;
+        }
+        UINT nId = ::GetMenuItemID(hMenu, i);
+        if (nId >= 0x8100 && nId <= 0xDFFF && !m_pActive->FindCommand(nId)) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
+    }
+    return TRUE;
+}
+
+HWND BFR_CFrameAccess::GetCommandEdit()
+{
+    // the command edit is an item of the active manager's toolbars, which
+    // exist only with a loaded frame set
+    return nullptr;
+}
+
+BOOL BFR_CFrameAccess::RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode)
+{
+    BFR_CFrameManager* p = dwCode < 2006 ? m_pBase : m_pActive;
+    return p ? p->NotifyReg(pProc, dwCode) : FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+BOOL BFR_CFrameAccess::ChangeFrameSet(BYTE byKind)
+{
+    if (byKind != 0) return FALSE; // loading frame sets belongs to the frame-set engine
+    m_pActive = m_pBase = m_pThird = nullptr;
+    m_byKind = 0;
+    m_dwSourceKind = 1;
+    m_hSourceWnd = nullptr;
+    return TRUE;
+}
+
+void BFR_CFrameAccess::Terminate()
+{
+    ChangeFrameSet(0);
+}
+
+// ---------------------------------------------------------------------------
+// Static helpers
+
+CString BFR_CFrameAccess::CleanMenuText(const CString& strText)
+{
+    CString s = strText;
+    for (const char* pszCut : {"(&", "...", "\t"}) {
+        int n = s.Find(pszCut);
+        if (n > 0) s = s.Left(n);
+    }
+    return s;
+}
+
+CString BFR_CFrameAccess::StripCommandPrefix(const CString& strText)
+{
+    if (!strText.IsEmpty() && (strText[0] == '@' || strText[0] == '#' || strText[0] == '$')) return strText.Mid(1);
+    return strText;
+}

@@ -1,0 +1,17 @@
+// Resource ids of the program.
+#pragma once
+
+#define IDR_VELKTYPE_CNTR_IP 23
+#define IDR_MAINFRAME        128
+#define IDR_VELKTYPE         129
+
+#define IDS_OLE_INIT_FAILED     100
+#define IDS_SOCKETS_INIT_FAILED 104
+
+#define ID_VQ_FILE_NEW_DLG   33281
+#define ID_VQ_FILE_OPEN      33283
+#define ID_VQ_FILE_RESTORE   33288
+#define ID_VQ_FILE_SEARCH    33289
+#define ID_VQ_FILE_CONTPRINT 33298
+#define ID_VQ_HELP_TOPICS    35329
+#define ID_VQ_APP_ABOUT      35330

@@ -1,0 +1,148 @@
+// CVelkMainFrame: the program's MDI main window and the mailbox of the
+// base libraries (private messages WM_USER+0x65 to WM_USER+0x320), with
+// the file-control operations, the auto-save timer
+// (VelkMainFrmAutoSave.cpp) and the DDE server (VelkMainFrmDde.cpp).
+#pragma once
+#include <windows.h>
+#include <set>
+#include "afx/afx.h"
+
+class CVelkFileCtrl;
+
+// Private messages of the main frame.
+#define WM_VQ_ENABLEITEM      (WM_USER + 0x65)
+#define WM_VQ_CHECKITEM       (WM_USER + 0x66)
+#define WM_VQ_STATUSMESSAGE   (WM_USER + 0x68)
+#define WM_VQ_CANCEL          (WM_USER + 0x75)
+#define WM_VQ_PRINTFILE       (WM_USER + 0x78)
+#define WM_VQ_DRAWVIEW        (WM_USER + 0x79)
+#define WM_VQ_PLAYVISIBLE     (WM_USER + 0x7A)
+#define WM_VQ_ASKEQUIPMENT    (WM_USER + 0x7B)
+#define WM_VQ_OPENFILE        (WM_USER + 0x7D)
+#define WM_VQ_ONEFILESTEP     (WM_USER + 0x7E)
+#define WM_VQ_TEMPLATEOPEN    (WM_USER + 0x7F)
+#define WM_VQ_PAUSE           (WM_USER + 0x80)
+#define WM_VQ_RUNJOB          (WM_USER + 0x81)
+#define WM_VQ_OLEREQUEST      (WM_USER + 0x12C)
+#define WM_VQ_ZUMREQUEST      (WM_USER + 0x190)
+#define WM_VQ_VIEWKEY         (WM_USER + 0x1DC)
+#define WM_VQ_IGNORED         (WM_USER + 0x1F4)
+#define WM_VQ_RUNCOMMAND      (WM_USER + 0x2BC)
+#define WM_VQ_NOTIFYPREVIEW   (WM_USER + 0x320)
+
+#define VQ_TIMER_AUTOSAVE 333
+#define VQ_TIMER_RETRY    555
+
+class CVelkMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CVelkMainFrame)
+public:
+    CVelkMainFrame();
+    ~CVelkMainFrame() override;
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    // Auto-save timer (nested starts and stops).
+    void StartAutoSaveTimer();
+    void StopAutoSaveTimer();
+    static void OnAutoSaveNotify(DWORD id, WORD w1, WORD w2);
+    // WM_TIMER of the auto-save and retry timers.
+    void OnAutoSaveTimer(UINT_PTR nIDEvent);
+
+    // Status bar pane 0.
+    void SetStatusText(const char* pszText);
+    CString GetStatusText();
+
+    // The placement check of PreCreateWindow: TRUE when the rectangle lay
+    // wholly off the desktop and was replaced by the work area.
+    static BOOL CheckPlacement(DWORD& left, DWORD& top, DWORD& width, DWORD& height);
+
+    // The unattended open, print and one-file step (also the file-control
+    // operations).
+    CDocument* FileCtrlOpen(int nMode, const char* pszPath);
+    int FileCtrlPrintFile(int nFlags, const char* pszPath);
+    int FileCtrlOpenAndSaveAs(const CString& strPath1, const CString& strPath2);
+
+    // The DDE conversations this frame acknowledged (client windows).
+    BOOL IsDdeConversation(HWND hClient) const { return m_ddeClients.count(hClient) != 0; }
+
+public:
+    BOOL m_bStatusMessage = FALSE;
+    CStatusBar m_wndStatusBar;
+    CWnd* m_pCustmDlg = nullptr;
+    HMENU m_hLastPopup = nullptr;
+    UINT_PTR m_nAutoSaveTimer = 0;
+    int m_nAutoSaveCount = 0;
+    __time64_t m_tAutoSaveStart = 0;
+    DWORD m_dwAutoSaveRemain = 0;
+    UINT_PTR m_nAutoSaveRetryTimer = 0;
+    BYTE m_byPausedByMsg = 0;
+    BYTE m_byPrompts = 1;
+    HACCEL m_hDefaultAccel = nullptr;
+    CVelkFileCtrl* m_pFileCtrl = nullptr;
+
+    // The clock of the auto-save timer (seconds) and the interval of the
+    // user settings (minutes); tests put in their own.
+    static __time64_t (*s_pfnAutoSaveClock)();
+    static DWORD (*s_pfnAutoSaveInterval)();
+    // The pause-pending flag of WM_USER+0x80 (TRUE when the program starts).
+    static BOOL s_bPausePending;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+
+public:
+    afx_msg LRESULT OnEnableItemMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnCheckItemMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnStatusMessageMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnCancelMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnPrintFileMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnDrawViewMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnPlayVisibleMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnAskEquipmentMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnOpenFileMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnOneFileStepMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnTemplateOpenMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnPauseMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnRunJobMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnOleRequestMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnZumRequestMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnIgnoredMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnRunCommandMsg(WPARAM, LPARAM);
+    afx_msg LRESULT OnNotifyPreviewMsg(WPARAM, LPARAM);
+
+    afx_msg LRESULT OnDDEInitiate(WPARAM, LPARAM);
+    afx_msg LRESULT OnDDEExecute(WPARAM, LPARAM);
+    afx_msg LRESULT OnDDETerminate(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void OnAutoSaveDue();
+    std::set<HWND> m_ddeClients;
+    BOOL m_bSizing = FALSE;
+    BOOL m_bFirstLayout = FALSE;
+};
+
+// The file-control object of the main frame: its open, print and one-file
+// operations run the frame's handlers of WM_USER+0x7D, +0x78 and +0x7E.
+class CVelkFileCtrl {
+public:
+    explicit CVelkFileCtrl(CVelkMainFrame* pFrame) : m_pFrame(pFrame) {}
+    virtual ~CVelkFileCtrl() = default;
+    virtual CDocument* Open(int nMode, const char* pszPath) { return m_pFrame->FileCtrlOpen(nMode, pszPath); }
+    virtual void CloseDocuments(WORD wZid);
+    virtual int PrintFile(int nFlags, const char* pszPath) { return m_pFrame->FileCtrlPrintFile(nFlags, pszPath); }
+    virtual int OpenAndSaveAs(const CString& s1, const CString& s2)
+    {
+        return m_pFrame->FileCtrlOpenAndSaveAs(s1, s2);
+    }
+
+private:
+    CVelkMainFrame* m_pFrame;
+};
