@@ -35,9 +35,9 @@ AFX_EXCEPTION_LINK::~AFX_EXCEPTION_LINK()
 
 void AFX_EXCEPTION_LINK::ThrowLast()
 {
-    CException* p = m_pException;
+    // the object goes on as it was thrown (its own pointer type)
     m_pException = nullptr;
-    throw p;
+    throw;
 }
 
 // -- CException ----------------------------------------------------------------------
