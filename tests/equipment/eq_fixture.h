@@ -16,7 +16,7 @@
 #define EQ_TEST_ROOT_BASE "Software\\VQTest\\h7equipment"
 
 class EqTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         std::snprintf(m_root, sizeof(m_root), EQ_TEST_ROOT_BASE "\\k%d_%lu", EQUIP_KIND,

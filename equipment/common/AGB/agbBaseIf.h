@@ -14,6 +14,9 @@
 #include <windows.h>
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSys.h"
+#if __has_include("NXBCOMMN/BGB_CSel.h")
+#  include "NXBCOMMN/BGB_CSel.h"
+#endif
 
 namespace agbBase {
 
@@ -133,11 +136,16 @@ inline BOOL LayerKeep(const BGB_CSys& s) { return s.m_bLayerKeep ? TRUE : FALSE;
 inline BOOL LayerNameLock(const BGB_CSys& s) { return s.m_bLayerNameLock ? TRUE : FALSE; }
 inline int ZumStartMode(const BGB_CSys& s) { return s.m_nZumStartMode; }
 
-// Names a figure type in the selection object.
+// Names a figure type in the base selection object (when the base
+// libraries have one).
 inline void SetFigName(const char* name, WORD type)
 {
+#if __has_include("NXBCOMMN/BGB_CSel.h")
+    BGB_sCSel.SetFigName(name, type, 0);
+#else
     (void)name;
     (void)type;
+#endif
 }
 
 } // namespace agbBase

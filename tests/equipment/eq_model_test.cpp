@@ -1,0 +1,188 @@
+// What the drawing start does with the drawing model's own marks: derived
+// drawings, the second change mark, own layer names, application layer
+// names, the settings pointer, cross-sections, and the figure-type names of
+// the selection object. Each test runs once the base libraries carry the
+// members it needs.
+#include "eq_fixture.h"
+#include "AGB/agbBaseIf.h"
+#include "NXBCOMMN/bgbNotify.h"
+
+namespace {
+
+template <class Z>
+constexpr bool kHasSource = requires(Z* z) { z->SetSourceMark(1); z->SetSourceZid((WORD)1); };
+template <class Z>
+constexpr bool kHasOwnNames = requires(Z* z) { z->SetOwnLayerNames(1); };
+template <class Z>
+constexpr bool kHasSettings = requires(Z* z) { z->GetEquipSettings((WORD)5); };
+template <class Z>
+constexpr bool kHasDanmen = requires(Z* z) { z->SetPlanKind(2); z->SetDanmenSourceZid((WORD)1); };
+
+template <class Z>
+constexpr bool kHasAplName = requires(Z* z) { z->SetAplLayerName((WORD)5, "", 0); z->GetAplLayerName((WORD)5); };
+
+std::vector<DWORD> s_ids;
+void Collect(DWORD id, WORD, WORD) { s_ids.push_back(id); }
+
+template <class Z> void DerivedDrawingTakesItsSource(EqTest& t)
+{
+    WORD srcId = 0, id = 0, orphanId = 0;
+    Z* src = t.NewDrawing(&srcId);
+    Z* z = t.NewDrawing(&id);
+    Z* orphan = t.NewDrawing(&orphanId);
+    ASSERT_EQ(1, agblZumInit(srcId, 0));
+    AGB_CZum* srcRec = AGB_sCSys.ZidToPtr(srcId);
+    srcRec->m_nConverted = 1;
+    srcRec->m_shoki.GetPyoto(0)->SetYotoName("元");
+
+    z->SetSourceMark(1);
+    z->SetSourceZid(srcId);
+    s_ids.clear();
+    bgbNotifyReg(Collect, 0x405);
+    bgbNotifyReg(Collect, 0x40A);
+    bgbNotifyReg(Collect, 0x42E);
+    ASSERT_EQ(1, agblZumInit(id, 0));
+    AGB_CZum* rec = AGB_sCSys.ZidToPtr(id);
+    EXPECT_EQ(1, rec->m_nConverted);
+    EXPECT_STREQ("元", rec->m_shoki.GetPyoto(0)->GetYotoName());
+    EXPECT_EQ(EQ_LAYER_CURRENT, rec->GetCurrentLayer());
+    // no layer set-up: no names and no layer notifications
+    EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_CURRENT));
+    EXPECT_EQ(std::vector<DWORD>{0x405}, s_ids);
+
+    // a source without an equipment record: set up as a drawing of its own
+    orphan->SetSourceMark(1);
+    orphan->SetSourceZid(60000);
+    ASSERT_EQ(1, agblZumInit(orphanId, 0));
+    EXPECT_STREQ("通常", orphan->GetLayerName(EQ_LAYER_CURRENT));
+
+    bgbNotifyUnReg(Collect, 0x405);
+    bgbNotifyUnReg(Collect, 0x40A);
+    bgbNotifyUnReg(Collect, 0x42E);
+    for (WORD w : {srcId, id, orphanId})
+        agblZumExit(w, 0);
+    t.DeleteDrawing(src, srcId);
+    t.DeleteDrawing(z, id);
+    t.DeleteDrawing(orphan, orphanId);
+}
+
+template <class Z> void OwnLayerNamesAreLeftAlone(EqTest& t)
+{
+    WORD id = 0;
+    Z* z = t.NewDrawing(&id);
+    z->SetOwnLayerNames(1);
+    ASSERT_EQ(1, agblLayerStatusSet(z));
+    EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_CURRENT));
+    EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
+    t.DeleteDrawing(z, id);
+}
+
+template <class Z> void SettingsPointerLivesFromStartToEnd(EqTest& t)
+{
+    WORD id = 0;
+    Z* z = t.NewDrawing(&id);
+    ASSERT_EQ(1, agblZumInit(id, 0));
+    EXPECT_EQ((void*)&AGB_sCSys.ZidToPtr(id)->m_shoki, (void*)z->GetEquipSettings(EQUIP_KIND));
+    ASSERT_EQ(1, agblZumExit(id, 0));
+    EXPECT_EQ(nullptr, (void*)z->GetEquipSettings(EQUIP_KIND));
+    t.DeleteDrawing(z, id);
+}
+
+template <class Z> void CrossSectionTakesItsSourceOnNotification(EqTest& t)
+{
+    WORD srcId = 0, id = 0;
+    Z* src = t.NewDrawing(&srcId);
+    Z* z = t.NewDrawing(&id);
+    ASSERT_EQ(1, agblZumInit(srcId, 0));
+    ASSERT_EQ(1, agblZumInit(id, 0));
+    AGB_sCSys.ZidToPtr(srcId)->m_shoki.GetDyoto(3)->SetYotoName("断面元");
+    z->SetPlanKind(2);
+    z->SetDanmenSourceZid(srcId);
+    agblSysConnectZumStart(0x444, id, 0);
+    EXPECT_STREQ("断面元", AGB_sCSys.ZidToPtr(id)->m_shoki.GetDyoto(3)->GetYotoName());
+    // a drawing without an equipment record: nothing happens
+    agblZumExit(id, 0);
+    agblSysConnectZumStart(0x445, id, 0);
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(id));
+    agblZumExit(srcId, 0);
+    t.DeleteDrawing(src, srcId);
+    t.DeleteDrawing(z, id);
+}
+
+template <class Z> void LayerKeepingNeedsANamedDrawing(EqTest& t)
+{
+    WORD id = 0, id2 = 0;
+    Z* z = t.NewDrawing(&id);
+    Z* z2 = t.NewDrawing(&id2);
+    BGB_sCSys.m_bLayerKeep = 1;
+    // a drawing that already has the equipment's layer name keeps its layers
+    z->SetAplLayerName(EQUIP_KIND, "既存", 0);
+    ASSERT_EQ(1, agblZumInit(id, 0));
+    EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_CURRENT));
+    EXPECT_STREQ(EQ_APL_LAYER_NAME, z->GetAplLayerName(EQUIP_KIND));
+    // one without it is set up even while layers are kept
+    ASSERT_EQ(1, agblZumInit(id2, 0));
+    EXPECT_STREQ("通常", z2->GetLayerName(EQ_LAYER_CURRENT));
+    BGB_sCSys.m_bLayerKeep = 0;
+    agblZumExit(id, 0);
+    agblZumExit(id2, 0);
+    t.DeleteDrawing(z, id);
+    t.DeleteDrawing(z2, id2);
+}
+
+} // namespace
+
+TEST_F(EqTest, LayerKeepingSwitchKeepsLayersOfNamedDrawings)
+{
+    if constexpr (kHasAplName<BGB_CZum>)
+        LayerKeepingNeedsANamedDrawing<BGB_CZum>(*this);
+    else
+        GTEST_SKIP() << "drawings carry no application layer names";
+}
+
+TEST_F(EqTest, DerivedDrawingTakesItsSourceSettings)
+{
+    if constexpr (kHasSource<BGB_CZum>)
+        DerivedDrawingTakesItsSource<BGB_CZum>(*this);
+    else
+        GTEST_SKIP() << "drawings carry no source drawing";
+}
+
+TEST_F(EqTest, OwnLayerNamesKeepTheNames)
+{
+    if constexpr (kHasOwnNames<BGB_CZum>)
+        OwnLayerNamesAreLeftAlone<BGB_CZum>(*this);
+    else
+        GTEST_SKIP() << "drawings carry no own-layer-names flag";
+}
+
+TEST_F(EqTest, DrawingPointsAtItsSettingsWhileOpen)
+{
+    if constexpr (kHasSettings<BGB_CZum>)
+        SettingsPointerLivesFromStartToEnd<BGB_CZum>(*this);
+    else
+        GTEST_SKIP() << "drawings carry no equipment settings pointer";
+}
+
+TEST_F(EqTest, CrossSectionCopiesItsSourceSettings)
+{
+    if constexpr (kHasDanmen<BGB_CZum>)
+        CrossSectionTakesItsSourceOnNotification<BGB_CZum>(*this);
+    else
+        GTEST_SKIP() << "drawings carry no cross-section source";
+}
+
+TEST_F(EqTest, SystemStartNamesTheFigureTypes)
+{
+#if __has_include("NXBCOMMN/BGB_CSel.h")
+    MakeEquipmentKey();
+    ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
+    EXPECT_STREQ("部材", BGB_sCSel.GetFigName(0x500));
+    EXPECT_STREQ("部材", BGB_sCSel.GetFigName(0x600));
+    EXPECT_STREQ("接続口", BGB_sCSel.GetFigName(0x540));
+    EXPECT_STREQ("機番", BGB_sCSel.GetFigName(0x550));
+    EXPECT_STREQ("機番", BGB_sCSel.GetFigName(0x650));
+#else
+    GTEST_SKIP() << "the base libraries have no selection object";
+#endif
+}
