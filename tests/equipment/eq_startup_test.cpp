@@ -210,3 +210,46 @@ TEST_F(EqTest, BaseInitRegistryRunsTheRegisteredProcedures)
     EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(zid));
     EXPECT_TRUE(binitSysExit(0));
 }
+
+namespace {
+std::string ModuleNameOf(const void* address)
+{
+    HMODULE mod = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       (LPCSTR)address, &mod);
+    char path[MAX_PATH] = {0};
+    GetModuleFileNameA(mod, path, MAX_PATH);
+    const char* slash = strrchr(path, '\\');
+    std::string name = slash ? slash + 1 : path;
+    for (char& c : name) c = (char)toupper((unsigned char)c);
+    return name;
+}
+}
+
+TEST_F(EqTest, EachKindIsItsOwnPairOfLibrariesWithItsConstants)
+{
+    const bool sanitary = EQUIP_KIND == 6;
+    EXPECT_EQ(sanitary ? "NXSCOMMN.DLL" : "NXACOMMN.DLL", ModuleNameOf(&AGB_sCSys));
+    EXPECT_EQ(sanitary ? "NXSINIT.DLL" : "NXAINIT.DLL", ModuleNameOf((const void*)&EquipmentMainProc));
+    // the settings object goes by the build's class name
+    HMODULE commn = GetModuleHandleA(sanitary ? "NXSCOMMN.dll" : "NXACOMMN.dll");
+    EXPECT_NE(nullptr, GetProcAddress(commn, sanitary ? "SGB_sCSys" : "AGB_sCSys"));
+    EXPECT_EQ(nullptr, GetProcAddress(commn, sanitary ? "AGB_sCSys" : "SGB_sCSys"));
+
+    struct Case {
+        unsigned long got, air, san;
+    } cases[] = {
+        {EQ_TAG(0x01), 0xE0001, 0xF0001},
+        {EQ_TAG(0x42), 0xE0042, 0xF0042},
+        {EQ_TAG_HIROI, 0xE0100, 0xF0100},
+        {EQ_MSG(0x0400B6), 0x500400B6, 0x600400B6},
+        {EQ_MSG(0x542002), 0x50542002, 0x60542002},
+        {EQ_NOTIFY_SEKKEI, 0x50001, 0x60001},
+        {EQ_LAYER_CURRENT, 0x2008, 0x2808},
+        {EQ_LAYER_KEY(255, 7), 0x27FF, 0x2FFF},
+        {EQ_LETTER, 'A', 'S'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sanitary ? c.san : c.air, c.got);
+    EXPECT_STREQ(sanitary ? "衛生" : "空調", EQ_APL_LAYER_NAME);
+}
