@@ -1,0 +1,296 @@
+// The program in processes of its own: the start equipment, the settings
+// lock held by another process, the first-instance semaphore, the register
+// and embedding starts, the exit order and the recent-file list, the main
+// frame's private messages, DDE from another process and an unhandled
+// exception in a message handler.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include "vq_proc.h"
+
+using namespace vqtest;
+
+namespace {
+
+const std::string kGeneral = std::string(kProgramKey) + "\\General";
+const std::string kInit = "BIN_CInitLog::InfoLog(VelkInitInstance,";
+const std::string kOK = "BIN_CInitLog::OutputOK(VelkInitInstance,";
+
+// Runs a new-file start to its end and closes it; answers the trace.
+std::vector<std::string> RunAndClose(Proc& p, const std::string& args)
+{
+    EXPECT_TRUE(p.StartProgram(args));
+    EXPECT_NE(p.WaitMainWindow(), nullptr) << args;
+    EXPECT_EQ(p.Close(), 0) << args;
+    return p.Trace();
+}
+
+} // namespace
+
+TEST(StartupProgram, StartEquipmentFromTheRegistry)
+{
+    RegValue value(kGeneral, "Start Up Application");
+    struct Case {
+        const char* stored; // null: no value
+        const char* args;
+        const char* after;  // null: still no value
+    } cases[] = {
+        {"0", "", "1"},
+        {"17", "", "1"},
+        {"abc", "", "1"},
+        {nullptr, "", nullptr},
+        {"5", "/Dravosin:JOB1", "5"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            value.Set(c.stored);
+        else
+            value.Delete();
+        Proc p("equip");
+        auto trace = RunAndClose(p, c.args);
+        EXPECT_GE(FindLine(trace, "bgblsysGetRegInfoAndSetPathData(1)"), 0) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(FindLine(trace, "bgblsysGetRegInfoAndSetPathData(5)"), -1);
+        std::string now;
+        bool has = value.Get(&now);
+        if (c.after) {
+            EXPECT_TRUE(has);
+            EXPECT_EQ(now, c.after) << (c.stored ? c.stored : "none");
+        } else {
+            EXPECT_FALSE(has) << "a missing value is not written";
+        }
+        bool rewrote = FindLine(trace, "bcmnregSetComnInfo(1,General,Start Up Application") >= 0;
+        EXPECT_EQ(rewrote, c.stored && std::string(c.stored) != "5");
+    }
+}
+
+TEST(StartupProgram, WaitsForTheSettingsLockAndReleasesItOnce)
+{
+    // this process holds the lock: a new semaphore starts at count 0
+    HANDLE hLock = CreateSemaphoreA(nullptr, 0, 100, "Global\\QOpenQnsSystemSemaphore1");
+    ASSERT_NE(hLock, nullptr);
+    ASSERT_NE(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS) << "another program holds the lock";
+
+    Proc p("lock");
+    ASSERT_TRUE(p.StartProgram(""));
+    ASSERT_TRUE(p.WaitTrace("BIN_CInitLog::InfoLog(VelkInitInstance,FileNew,CMD)"));
+    Sleep(1000);
+    auto before = p.Trace();
+    EXPECT_EQ(FindLine(before, kOK + "CheckStartRestriction)"), -1);
+    EXPECT_EQ(FindLine(before, kOK + "LoadFrame)"), -1);
+    EXPECT_EQ(p.MainWindow(), nullptr);
+
+    ReleaseSemaphore(hLock, 1, nullptr);
+    ASSERT_NE(p.WaitMainWindow(), nullptr);
+    // after start-up the count is exactly 1: the program released it once
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), (DWORD)WAIT_TIMEOUT);
+    ReleaseSemaphore(hLock, 1, nullptr);
+    EXPECT_EQ(p.Close(), 0);
+    // the exit took it and gave it back
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), (DWORD)WAIT_TIMEOUT);
+    ReleaseSemaphore(hLock, 1, nullptr);
+
+    // a failed start (job parameter without job mode) still releases it
+    Proc failed("lockfail");
+    ASSERT_TRUE(failed.StartProgram("/Dravosin"));
+    long code = failed.Wait();
+    EXPECT_NE(code, -2);
+    auto trace = failed.Trace();
+    EXPECT_GE(FindLine(trace, "BIN_CInitLog::InfoLog(VelkInitInstance,DravosinStart,NG)"), 0);
+    EXPECT_EQ(FindLine(trace, kOK + "ProcessShellCommand)"), -1);
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(hLock, 0), (DWORD)WAIT_TIMEOUT);
+    CloseHandle(hLock);
+}
+
+TEST(StartupProgram, FirstInstanceOfTheSessionChecksItsBackups)
+{
+    Proc first("first");
+    ASSERT_TRUE(first.StartProgram(""));
+    ASSERT_NE(first.WaitMainWindow(), nullptr);
+    Proc second("second");
+    ASSERT_TRUE(second.StartProgram(""));
+    ASSERT_NE(second.WaitMainWindow(), nullptr);
+    EXPECT_EQ(second.Close(), 0);
+    EXPECT_EQ(first.Close(), 0);
+    EXPECT_GE(FindLine(first.Trace(), kOK + "RestoreProcess)"), 0);
+    EXPECT_EQ(FindLine(second.Trace(), kOK + "RestoreProcess)"), -1);
+    EXPECT_GE(FindLine(second.Trace(), kOK + "BLOCK5)"), 0);
+}
+
+TEST(StartupProgram, RegisterAndUnregisterEndTheStart)
+{
+    auto hasKey = [](const char* key) {
+        HKEY h;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+        RegCloseKey(h);
+        return true;
+    };
+    const char* clsid = "CLSID\\{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
+    {
+        Proc p("register");
+        ASSERT_TRUE(p.StartProgram("/Register"));
+        EXPECT_NE(p.Wait(), -2);
+        auto trace = p.Trace();
+        EXPECT_GE(FindLine(trace, kOK + "LoadFrame)"), 0);
+        EXPECT_EQ(FindLine(trace, kOK + "BLOCK3)"), -1);
+        EXPECT_EQ(FindLine(trace, "bgblsysGetRegInfoAndSetPathData("), -1);
+        EXPECT_GE(FindLine(trace, "binitSysExitFree"), 0);
+        EXPECT_TRUE(hasKey(clsid));
+        EXPECT_TRUE(hasKey(".qns"));
+    }
+    {
+        Proc p("unregister");
+        ASSERT_TRUE(p.StartProgram("/Unregister"));
+        EXPECT_NE(p.Wait(), -2);
+        EXPECT_GE(FindLine(p.Trace(), kOK + "LoadFrame)"), 0);
+        EXPECT_FALSE(hasKey(clsid));
+    }
+}
+
+TEST(StartupProgram, EmbeddingEndsAfterTheObjectsForTheBaseLibraries)
+{
+    Proc p("embedding");
+    ASSERT_TRUE(p.StartProgram("/Embedding"));
+    HWND h = p.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(IsWindowVisible(h));
+    auto trace = p.Trace();
+    int nOle = FindLine(trace, "bgbMsgNotify(0x32,0,0)");
+    int nEnd = FindLine(trace, kInit + "VelkInitInstance,OleStart END)");
+    EXPECT_GE(nOle, 0);
+    EXPECT_GT(nEnd, nOle);
+    EXPECT_GE(FindLine(trace, kOK + "BLOCK4)"), 0);
+    EXPECT_EQ(FindLine(trace, "BCT_CManager::Init"), -1);
+    EXPECT_EQ(FindLine(trace, kOK + "ProcessShellCommand)"), -1);
+    EXPECT_EQ(p.Close(), 0);
+}
+
+TEST(StartupProgram, ExitRunsInOrderAndKeepsTheStoredRecentFiles)
+{
+    std::string mruKey = std::string(kProgramKey) + "\\Recent File List";
+    RegValue file1(mruKey, "File1");
+    file1.Set("C:\\before.qns");
+    Proc p("exit");
+    ASSERT_TRUE(p.StartProgram(""));
+    ASSERT_NE(p.WaitMainWindow(), nullptr);
+    // another instance writes the list meanwhile: the exit keeps what is stored
+    file1.Set("C:\\meanwhile.qns");
+    EXPECT_EQ(p.Close(), 0);
+    std::string now;
+    ASSERT_TRUE(file1.Get(&now));
+    EXPECT_EQ(now, "C:\\meanwhile.qns");
+
+    auto trace = p.Trace();
+    int nEnd = FindLine(trace, kInit + "VelkInitInstance,END)");
+    int nSysExit = FindLine(trace, "binitSysExit(0)", nEnd);
+    int nFree = FindLine(trace, "bregistAplFreeProc", nEnd);
+    ASSERT_GE(nEnd, 0);
+    EXPECT_GT(nSysExit, nEnd);
+    EXPECT_GT(nFree, nSysExit);
+    EXPECT_EQ(FindLine(trace, "BOP_CManager::ExitOpenVelk"), -1);
+}
+
+TEST(StartupProgram, MainFrameAnswersItsPrivateMessages)
+{
+    Proc p("messages", "bmsgDispMsgBox 7\n");
+    ASSERT_TRUE(p.StartProgram(""));
+    HWND h = p.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+        LRESULT expected;
+    } cases[] = {
+        {0x465, 0, 33281, 0},           // no pop-up prepared
+        {0x466, 0, 33281, 0},
+        {0x5DC, 27, 0, 1},
+        {0x5F4, 0, 0, 1},
+        {0x590, 2, 1, 1},               // codes other than 3
+        {0x590, 3, 77, 0},              // no such drawing
+        {0x6BC, 0, 0, 1},               // no stored command name
+        {0x6BC, 1, 0, 0},               // unknown source
+        {0x52C, 999, 0, 1},             // OLE request outside the table
+        {0x52C, 101, 0, 0},
+        {0x720, 1014, MAKELPARAM(0, 5), 0},
+        {0x720, 1000, MAKELPARAM(0, 6), 0},
+        {0x47B, 0x0005, 0, 1},          // the switch question, answered No
+        {0x480, 0, 0, 0},
+        {0x480, 0, 0, 0},
+        {0x47F, 4, 0, 0},               // template open without a path
+    };
+    for (const Case& c : cases) {
+        DWORD_PTR r = 0xDEAD;
+        ASSERT_TRUE(SendMessageTimeoutA(h, c.msg, c.w, c.l, SMTO_ABORTIFHUNG, 20000, &r)) << std::hex << c.msg;
+        EXPECT_EQ((LRESULT)r, c.expected) << std::hex << c.msg << " " << c.w;
+    }
+    EXPECT_EQ(p.Close(), 0);
+    auto trace = p.Trace();
+    EXPECT_EQ(CountLines(trace, "CVelkPrintCtrl::DrawPreview("), 1);
+    EXPECT_GE(FindLine(trace, "CVelkPrintCtrl::DrawPreview(5)"), 0);
+    EXPECT_EQ(CountLines(trace, "bmainPause"), 2) << "the first pause message pauses twice, the second not at all";
+    EXPECT_GE(FindLine(trace, "bmsgSet(0x40416,20)"), 0);
+    EXPECT_EQ(FindLine(trace, "bmainAplExit"), -1) << "No keeps the equipment";
+    EXPECT_GE(FindLine(trace, "BCT_CManager::OnOpenDocument(4)"), 0);
+    EXPECT_EQ(FindLine(trace, "bmainControl("), -1);
+}
+
+TEST(StartupProgram, DdeClientInAnotherProcessRunsACommand)
+{
+    Proc p("dde");
+    ASSERT_TRUE(p.StartProgram("/dde"));
+    HWND h = p.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(IsWindowVisible(h)) << "a DDE start keeps the main window hidden";
+    char hwnd[32];
+    wsprintfA(hwnd, "%lx", (unsigned long)(UINT_PTR)h);
+    struct Case {
+        const char* service;
+        const char* topic;
+        const char* command;
+        const char* mode;
+        long code;
+    } cases[] = {
+        {"dde_quon", "XTHREEDX", "[THREED_OPEN a b c]", "", 0},
+        {"DDE_QUON", "THREED", "[THREEDONLY]", "", 0},
+        {"DDE_QUON", "threed", "[THREED_NO x]", "", 2},   // topic in lower case: no answer
+        {"DDE_QUON", "THREED", "[OTHER y]", "", 0},       // a name without THREED runs nothing
+        {"DDE_QUON", "THREED", "[THREED_NOINIT z]", "noinit", 0},
+    };
+    for (const Case& c : cases) {
+        Proc client("ddeclient");
+        std::string args = std::string(hwnd) + " " + c.service + " " + c.topic + " \"" + c.command + "\" " + c.mode;
+        ASSERT_TRUE(client.Start("vq_ddeclient.exe", args, false));
+        EXPECT_EQ(client.Wait(), c.code) << c.command;
+    }
+    EXPECT_EQ(p.Close(), 0);
+    auto trace = p.Trace();
+    EXPECT_GE(FindLine(trace, "bmainControl(1,0x0,THREED_OPEN a b c)"), 0);
+    EXPECT_GE(FindLine(trace, "bmainControl(1,0x0,THREEDONLY )"), 0);
+    EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,OTHER"), -1);
+    EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,THREED_NO"), -1) << "only the acknowledged conversation runs";
+    EXPECT_EQ(CountLines(trace, "bmainControl("), 2);
+}
+
+TEST(StartupProgram, UnhandledExceptionInAHandlerEndsThroughTheCrashDump)
+{
+    Proc p("crash");
+    ASSERT_TRUE(p.StartProgram(""));
+    HWND h = p.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    // a drawing request with a view that is no object faults in the handler
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(h, 0x479, 0x10, 0, SMTO_ABORTIFHUNG, 20000, &r);
+    EXPECT_EQ(p.Wait(), 0) << "Run answers 0 after the base filter took the exception";
+    auto trace = p.Trace();
+    int nFilter = FindLine(trace, "lexceptFilter(0xC0000005)");
+    EXPECT_GE(nFilter, 0);
+    EXPECT_GT(FindLine(trace, "bgbMsgNotify(0x4E,0,0)", nFilter), nFilter);
+    // a dump or a text record of the exception in the dump folder
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((p.dataRoot + "Common\\Wexa\\QUON_*").c_str(), &fd);
+    EXPECT_NE(hFind, INVALID_HANDLE_VALUE);
+    if (hFind != INVALID_HANDLE_VALUE) FindClose(hFind);
+}
