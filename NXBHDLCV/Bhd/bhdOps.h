@@ -45,7 +45,7 @@ const BhdlRow* bhdlFindRow(DWORD code);
 const BhdlRow* bhdlTable(int* count);
 
 // Operations.
-int bhdlcReadLine(const BhdlCall& c);       // 4 of 289 and 293
+int bhdlcReadLine(const BhdlCall& c);       // 4 of 289, 291 and 293
 int bhdlcReadSpan(const BhdlCall& c);       // 4 of the spans
 int bhdlcWrite(const BhdlCall& c);          // 0xC000000B of all kinds
 int bhdlcUsedLayer(const BhdlCall& c);      // 0xC0000209 of 289

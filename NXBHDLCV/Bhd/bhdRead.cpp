@@ -35,7 +35,7 @@ BOOL FirstSpan(B_FigNode* line, BHDL_CDimMotifBase& span) { return span.SetDimMo
 
 // Fix-ups of a line at the end of its own records; 0 or the answer that
 // ends reading.
-int FixLine(B_FigNode* line, BGB_CZum* zum)
+int FixLine(B_FigNode* line, BGB_CZum* zum, BOOL cumulative)
 {
     // Drawings before build 2100: no extension-line indent.
     if (bhdlIsOlder(zum, 2100, 1)) {
@@ -53,7 +53,8 @@ int FixLine(B_FigNode* line, BGB_CZum* zum)
         bhdlSetAttr(line, BHDL_ATTR_DIM, &d, sizeof(d));
     }
     const BYTE* a1 = bhdlGetAttr(line, BHDL_ATTR_TEXT, &size);
-    if (!a1) return 0;
+    BOOL older2658 = bhdlIsOlder(zum, 2658, 3);
+    if (!a1) return (cumulative && older2658) ? BHDL_FAIL : 0;
     if (size != sizeof(B_FigAttrDimStringDX)) return BHDL_FAIL;
 
     B_CFigAttrDimDX attr;
@@ -66,7 +67,13 @@ int FixLine(B_FigNode* line, BGB_CZum* zum)
         if (bad || bwoIsVectorFontName(name)) attr.SetFont(i, name);
         if (bad) store = TRUE;
     }
-    if (bhdlIsOlder(zum, 2658, 3)) {
+    if (cumulative && older2658) {
+        // The text-direction state from its file copy.
+        DWORD& w = attr.Str().word27;
+        w &= ~BDM_T_DIRMASK;
+        w |= (w & BDM_T_DIRCOPY) ? BDM_T_DIR800 : BDM_T_DIR400;
+        store = TRUE;
+    } else if (older2658) {
         int mode = (attr.Str().word27 & BDM_T_DIRCOPY) ? 2 : 1;
         if (line->Kind() == B_FIGKIND_DIMSTR && !(line->kind & 0x3C0000u)) mode = 0;
         attr.SetTurnMode(mode);
@@ -82,6 +89,10 @@ int FixLine(B_FigNode* line, BGB_CZum* zum)
     a0 = bhdlGetAttr(line, BHDL_ATTR_DIM, &size);
     B_FigAttrDimDX dim;
     if (a0) memcpy(&dim, a0, sizeof(dim));
+    if (a0 && cumulative && (dim.flags & BDM_F_READ4000)) {
+        dim.flags &= ~BDM_F_READ4000;
+        bhdlSetAttr(line, BHDL_ATTR_DIM, &dim, sizeof(dim));
+    }
     if (bhdlGetAttr(line, BHDL_ATTR_LEG_WIDTH) && haveSpan && span.GetAux() && a0) {
         DWORD w = span.GetAux()->attr.lineWidth;
         if (w < 16) {
@@ -110,7 +121,7 @@ int FixLine(B_FigNode* line, BGB_CZum* zum)
     }
     if (store) attr.Store(line, BDM_MASK_TEXT);
     B_FigNode* base = bfigNodeChild(line, 0);
-    if (bhdlIsForm(base) && !(bhdlAttrWord(base) & BHDL_AW_SHOWN))
+    if (!cumulative && bhdlIsForm(base) && !(bhdlAttrWord(base) & BHDL_AW_SHOWN))
         bhdlSetAttrWord(base, bhdlAttrWord(base) | BHDL_AW_SHOWN);
     return 0;
 }
@@ -236,7 +247,7 @@ int bhdlcReadLine(const BhdlCall& c)
         }
         case BFG_REC_ENDOWN: {
             if (seq->FileRead() != 0) return (int)seq->GetErrNo();
-            int r = FixLine(line, zum);
+            int r = FixLine(line, zum, line->Kind() == B_FIGKIND_DIMACC);
             if (r) {
                 seq->SetErrNo(BFG_SEQ_ERR_FORM);
                 return r;

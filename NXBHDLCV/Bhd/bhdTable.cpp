@@ -135,6 +135,7 @@ struct OpBinding {
 const OpBinding g_ops[] = {
     {0x4, 289, &bhdlcReadLine},
     {0x4, 290, &bhdlcReadSpan},
+    {0x4, 291, &bhdlcReadLine},
     {0xC000000B, 289, &bhdlcWrite},
     {0xC000000B, 290, &bhdlcWrite},
     {0xC0000209, 289, &bhdlcUsedLayer},

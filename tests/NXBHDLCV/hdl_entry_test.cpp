@@ -1,0 +1,245 @@
+// The plug-in entry and the routing of every message code by figure kind,
+// with the drawing driver as the caller.
+#include "hdl_fixture.h"
+
+using namespace hdltest;
+
+namespace {
+
+const WORD kKinds[6] = {289, 290, 291, 292, 293, 294};
+
+B_FigHandlerProc Proc(WORD k) { return bobjGetFigHandler(k); }
+
+TEST(HandlerEntry, FlagZeroRegistersNothingAndNonZeroRegistersSixProcedures)
+{
+    ASSERT_NE(Plugin(), nullptr);
+    ASSERT_NE(Entry(), nullptr);
+    EXPECT_EQ((void*)GetProcAddress(Plugin(), MAKEINTRESOURCEA(1)), (void*)Entry()) << "ordinal 1";
+    for (WORD k : kKinds) bobjRegstFigHandler(k, nullptr);
+
+    EXPECT_EQ(Entry()(0), 1);
+    for (WORD k : kKinds) EXPECT_EQ(Proc(k), nullptr) << k;
+
+    EXPECT_EQ(Entry()(1), 1);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(Proc(kKinds[i]), nullptr) << kKinds[i];
+        for (int j = 0; j < i; ++j) EXPECT_NE(Proc(kKinds[i]), Proc(kKinds[j]));
+    }
+    // A second call registers the same six again.
+    B_FigHandlerProc first = Proc(289);
+    EXPECT_EQ(Entry()(7), 1);
+    EXPECT_EQ(Proc(289), first);
+    EXPECT_EQ(Proc(288), nullptr);
+    EXPECT_EQ(Proc(295), nullptr);
+}
+
+// Expected cells, columns 289 to 294: O own, A as 289, B as 290, Z answer
+// 0, Y answer 0x40000, D driver, X default handler.
+struct Row {
+    DWORD code;
+    const char* cells;
+};
+const Row kRows[] = {
+    {0x3, "OOOOAO"}, {0x4, "OOOBAB"}, {0x6, "OOOOOO"}, {0x15, "OOOOAO"}, {0x18, "OXOXXX"},
+    {0x1B, "OXOXXX"}, {0x1C, "OXOXOX"}, {0x1D, "OXOXOX"}, {0x2B, "OXOXOX"}, {0x2E, "OXOXXX"},
+    {0x2F, "OXOXXX"}, {0x3A, "OOAOAO"}, {0x43, "OXAXXX"}, {0x51, "OOAOAO"}, {0x52, "OOAOAO"},
+    {0x5A, "OOOOAO"}, {0x1FB, "OOOOAO"}, {0x1FC, "OXAXAX"}, {0x213, "OXAXAX"}, {0x214, "OOOOAO"},
+    {0x223, "OOAOXX"}, {0x225, "OOOOOB"}, {0x239, "XXXXOO"}, {0x248, "OXOXOX"}, {0x24F, "OXAXXX"},
+    {0x253, "OXAXAX"}, {0x254, "OOOOAO"}, {0x4B4, "OOOXXX"}, {0x4B7, "OXOXXX"}, {0x4B9, "OOAOXX"},
+    {0x4BB, "OXOXXX"}, {0x4BD, "OXOXXX"}, {0x4C3, "OOAOAO"}, {0x4C4, "OOAOAO"}, {0x4CA, "OXOXOX"},
+    {0x4CD, "OOAOAO"}, {0x4D6, "OXXXOX"}, {0x10003, "XOXOXO"}, {0x10004, "XOXOXX"}, {0x10007, "XXOXXX"},
+    {0x10008, "XXOXXX"}, {0x800004D4, "OXAXAX"}, {0xC0000009, "XOXOXO"}, {0xC000000B, "OOABAB"},
+    {0xC000001E, "YXYXYX"}, {0xC000001F, "ZXZXXX"}, {0xC0000022, "ZXZXXX"}, {0xC0000023, "ZXZXZX"},
+    {0xC0000025, "OOAOAO"}, {0xC0000029, "OXOXXX"}, {0xC000002A, "OXOXXX"}, {0xC0000030, "OXOXXX"},
+    {0xC0000031, "OXAXXX"}, {0xC0000032, "OXOXXX"}, {0xC0000033, "OXOXXX"}, {0xC0000036, "OXOXXX"},
+    {0xC0000037, "XOXOXO"}, {0xC0000038, "OOAOXX"}, {0xC0000047, "XOXOXX"}, {0xC0000048, "OOOOXX"},
+    {0xC0000049, "XOXOXX"}, {0xC000004A, "XOXBXX"}, {0xC000004C, "OXOXOX"}, {0xC000004D, "OOAOAO"},
+    {0xC0000050, "XOXOXO"}, {0xC0000068, "XOXOXO"}, {0xC0000205, "DXDXDX"}, {0xC0000209, "OXOXOX"},
+    {0xC0000217, "OXAXAX"}, {0xC000021C, "YXYXYX"}, {0xC000022F, "ZXZXZX"}, {0xC0000230, "ZXZXZX"},
+    {0xC000023A, "XOXOXO"}, {0xC0000244, "OXOXDO"}, {0xC0000245, "OZOZOZ"}, {0xC0000246, "OZOZOZ"},
+    {0xC0000247, "OOABAB"}, {0xC000024D, "OZAZXX"}, {0xC000024E, "OXAXXX"}, {0xC0000250, "OXAXXX"},
+    {0xC0000258, "OXAXAX"}, {0xC000025C, "OOOOOO"}, {0xC00004B8, "OXOXXX"}, {0xC00004BA, "OOAOXX"},
+    {0xC00004BC, "OXOXXX"}, {0xC00004BE, "OXOXXX"}, {0xC00004C2, "OXOXOX"}, {0xC00004C5, "OOAOAO"},
+    {0xC00004C6, "OXAXAX"}, {0xC00004C7, "OOAOAO"}, {0xC00004C8, "OOAOXX"}, {0xC00004C9, "OOAOAO"},
+    {0xC00004CB, "OXOXOX"}, {0xC00004CE, "OOAOAO"}, {0xC00004D5, "OXYXOX"}, {0xC0010005, "XOXOXX"},
+    {0xC0010006, "OXOXXX"}, {0xE00004BF, "OXXXXX"}, {0xE00004C0, "XXOXXX"}, {0xE00004C1, "XXXXOX"},
+    // Codes of no row: the default handler.
+    {0x7, "XXXXXX"}, {0x3 | 0x20000000, "XXXXXX"}, {0xC00004CC, "XXXXXX"}, {0x20000000, "XXXXXX"},
+};
+
+// The operations that answer from their own work (the rest of the own
+// cells refuse until they are built).
+bool IsBuilt(DWORD code, WORD serving)
+{
+    static const struct { DWORD code; WORD kind; } built[] = {
+        {0x4, 289}, {0x4, 290}, {0x4, 291}, {0xC000000B, 289}, {0xC000000B, 290}, {0xC0000209, 289},
+        {0xC0000244, 289}, {0xC0000245, 289}, {0xC0000246, 289}, {0x4B9, 289}, {0xC0000025, 289},
+        {0xC0000038, 289}, {0x4C4, 289}, {0xC00004C5, 289}, {0x4CD, 289}, {0xC00004CE, 289},
+        {0xC00004C7, 289}, {0xC000004D, 289}, {0xC000004A, 290}, {0x213, 289}, {0x223, 289},
+        {0x43, 289}, {0xC0000031, 289}, {0xC0000036, 289}, {0xC0000036, 291},
+    };
+    for (auto& b : built)
+        if (b.code == code && b.kind == serving) return true;
+    return false;
+}
+
+bool ReadsOrWrites(DWORD code)
+{
+    return code == 4 || code == 0xC000000B || code == 0xC0000244 || code == 0xC0000245 || code == 0xC0000246;
+}
+
+std::string Hex(DWORD v)
+{
+    char b[16];
+    wsprintfA(b, "0x%X", (unsigned)v);
+    return b;
+}
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Register();
+        ltraceClear();
+        ltraceEnable(TRUE);
+    }
+    void TearDown() override
+    {
+        ltraceEnable(FALSE);
+        ltraceClear();
+    }
+    Drawing d;
+};
+
+TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
+{
+    std::vector<BYTE> buf(16384, 0);
+    for (const Row& row : kRows) {
+        for (int col = 0; col < 6; ++col) {
+            WORD kind = kKinds[col];
+            char cell = row.cells[col];
+            std::string where = Hex(row.code) + " kind " + std::to_string(kind);
+            LineSpec s;
+            s.kind = (col % 2) ? (WORD)(kind - 1) : kind;
+            B_FigNode* line = MakeLine(nullptr, s);
+            B_FigNode* target = (col % 2) ? bfigNodeChild(line, 1) : line;
+            bool isStatic = (row.code & 0xE0000000u) == 0xE0000000u;
+            void* param = ReadsOrWrites(row.code) ? nullptr : buf.data();
+            std::fill(buf.begin(), buf.end(), 0);
+            ltraceClear();
+            SetLastError(0);
+            int answer = isStatic ? bobjSendStatic(kind, d.sheet, row.code, param) : bobjSend(target, row.code, param);
+            DWORD lastError = GetLastError();
+
+            std::vector<std::string> routes = ltraceEntries("bhdlRoute(");
+            ASSERT_FALSE(routes.empty()) << where;
+            std::string served;
+            WORD serving = kind;
+            switch (cell) {
+            case 'O': served = std::to_string(kind); break;
+            case 'A': served = "289"; serving = 289; break;
+            case 'B': served = "290"; serving = 290; break;
+            case 'Z': served = "0"; break;
+            case 'Y': served = "0x40000"; break;
+            case 'D': served = "driver"; break;
+            default: served = "default"; break;
+            }
+            EXPECT_EQ(routes[0], "bhdlRoute(" + std::to_string(kind) + "," + Hex(row.code) + "," + served + ")") << where;
+            // The hook comes first, unless the message skips it.
+            std::vector<std::string> all = ltraceEntries();
+            bool skips = (row.code & B_MSG_NOSXF) != 0;
+            ASSERT_FALSE(all.empty());
+            if (skips) {
+                EXPECT_NE(all[0].rfind("bsxfSupplimentMsg(", 0), 0u) << where;
+            } else {
+                EXPECT_EQ(all[0], "bsxfSupplimentMsg(" + Hex(row.code) + ")") << where;
+            }
+
+            if (cell == 'Z') {
+                EXPECT_EQ(answer, 0) << where;
+            }
+            if (cell == 'Y') {
+                EXPECT_EQ(answer, 0x40000) << where;
+            }
+            bool own = cell == 'O' || cell == 'A' || cell == 'B';
+            if (own && !IsBuilt(row.code, serving)) {
+                EXPECT_EQ(answer, 0x10000) << where;
+                EXPECT_EQ(lastError, 0x21000002u) << where;
+                EXPECT_EQ(ltraceFind(("bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")").c_str()), skips ? 1 : 2)
+                    << where;
+            }
+            if (own && IsBuilt(row.code, serving)) {
+                EXPECT_EQ(ltraceFind(("bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")").c_str()), -1)
+                    << where;
+            }
+            // Delete removes the figure it is sent to.
+            if (row.code == 0x213 && cell != 'X' && target == line) continue;
+            if (row.code == 0x213) {
+                if (target != line) bfigFreeNode(line);
+                continue;
+            }
+            bfigFreeNode(line);
+        }
+    }
+}
+
+TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
+{
+    LineSpec s;
+    s.spans = 3;
+    B_FigNode* line = MakeLine(d.sheet, s);
+    // Span number n of a value record is child n.
+    BHDL_DimcValueParm v{};
+    v.nSpan = 2;
+    ltraceClear();
+    EXPECT_EQ(bobjSend(line, 0x4C4, &v), 0x10000);   // the span's own operation is not built
+    std::vector<std::string> r = ltraceEntries("bhdlRoute(");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], "bhdlRoute(290,0x4C4,290)");
+    EXPECT_EQ(bobjCurrentNode(0), nullptr);
+
+    // Highlighting a span that does not exist sends nothing.
+    int hl[4] = {9, 1, 0, 0};
+    ltraceClear();
+    EXPECT_EQ(bobjSend(line, 0xC00004C7, hl), 0);
+    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u);
+
+    // Counters: 3n - 2 for a continuous line, 2n - 1 for a cumulative one
+    // (n children, the base polyline included).
+    int counter = 5;
+    EXPECT_EQ(bobjSend(line, 0xC0000036, &counter), 0);
+    EXPECT_EQ(counter, 5 + 3 * 4 - 2);
+    LineSpec acc;
+    acc.kind = B_FIGKIND_DIMACC;
+    acc.spans = 2;
+    B_FigNode* accLine = MakeLine(d.sheet, acc);
+    counter = 0;
+    EXPECT_EQ(bobjSend(accLine, 0xC0000036, &counter), 0);
+    EXPECT_EQ(counter, 2 * 3 - 1);
+
+    // A single span answers yes to "has no second child".
+    EXPECT_EQ(bobjSend(line, 0xC0000031, nullptr), 0);
+    LineSpec one;
+    one.spans = 1;
+    B_FigNode* single = MakeLine(d.sheet, one);
+    EXPECT_EQ(bobjSend(single, 0xC0000031, nullptr), 0x40000);
+
+    // Forwarding to the spans stops at the first answer that is not 0.
+    ltraceClear();
+    EXPECT_EQ(bobjSend(line, 0x4B9, &v), 0x10000);
+    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 2u);
+
+    // A copy with a matrix of a marked line answers 0 and sends nothing.
+    line->kind |= B_FIGFLAG_MARK;
+    ltraceClear();
+    EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0);
+    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u);
+    line->kind &= ~B_FIGFLAG_MARK;
+
+    // Deleting a line removes it from its sheet.
+    DWORD before = d.sheet->GetFigureCount();
+    EXPECT_EQ(bobjSend(single, 0x213, nullptr), 0);
+    EXPECT_EQ(d.sheet->GetFigureCount(), before - 1);
+}
+
+}  // namespace
