@@ -3,6 +3,7 @@
 #include "NXZCOMMN/ZGB_CShoki.h"
 #include "NXZCOMMN/ZGB_CSysGbl.h"
 #include "NXZCOMMN/ZGB_CZum.h"
+#include "NXZCOMMN/ZGB_OldRecords.h"
 #include <cstring>
 
 ZGB_CSuply::ZGB_CSuply()
