@@ -13,11 +13,14 @@
 // only the ASCII letters; double-byte characters and half-width katakana
 // stay as they are. MakeReverse keeps each double-byte character whole.
 //
-// Format/FormatV/AppendFormat take printf forms. Pass a CString argument
-// as (LPCTSTR)str: a class object cannot go through "...".
+// Format/AppendFormat take printf forms; a CString argument goes in as
+// its text (a class object itself cannot go through "..."; the compiler
+// would pass its address). FormatV and the *Raw forms take plain C
+// arguments only.
 #pragma once
 #include <windows.h>
 #include <stdarg.h>
+#include <type_traits>
 #include "afx/afxdef.h"
 
 struct CStringData
@@ -26,6 +29,19 @@ struct CStringData
     int nAllocLength;  // bytes available, without the ending zero
     char* data() { return reinterpret_cast<char*>(this + 1); }
 };
+
+class CString;
+
+// The value that Format passes on for one argument: the text of a CString,
+// every other argument as it is.
+template <class T>
+inline decltype(auto) AfxFormatArg(const T& t)
+{
+    if constexpr (std::is_base_of_v<CString, T>)
+        return static_cast<const char*>(t.GetString());
+    else
+        return (t);
+}
 
 class AFX_API CString
 {
@@ -86,9 +102,9 @@ public:
     CString SpanIncluding(LPCSTR lpszCharSet) const;
     CString SpanExcluding(LPCSTR lpszCharSet) const;
 
-    void MakeUpper();
-    void MakeLower();
-    void MakeReverse();
+    CString& MakeUpper();
+    CString& MakeLower();
+    CString& MakeReverse();
 
     // Replaces every chOld by chNew / every lpszOld by lpszNew; the count
     // of replacements.
@@ -122,11 +138,19 @@ public:
     // the token's delimiter. When no token is left: empty, and iStart -1.
     CString Tokenize(LPCSTR pszTokens, int& iStart) const;
 
-    void AFX_CDECL Format(LPCSTR lpszFormat, ...);
-    void AFX_CDECL Format(UINT nFormatID, ...);
+    // printf forms. A CString argument is handed on as its text.
+    template <class... A>
+    void Format(LPCSTR lpszFormat, const A&... args) { FormatRaw(lpszFormat, AfxFormatArg(args)...); }
+    template <class... A>
+    void Format(UINT nFormatID, const A&... args) { FormatRaw(nFormatID, AfxFormatArg(args)...); }
+    template <class... A>
+    void AppendFormat(LPCSTR lpszFormat, const A&... args) { AppendFormatRaw(lpszFormat, AfxFormatArg(args)...); }
     void FormatV(LPCSTR lpszFormat, va_list argList);
-    void AFX_CDECL AppendFormat(LPCSTR lpszFormat, ...);
     void AppendFormatV(LPCSTR lpszFormat, va_list argList);
+    // The same with plain C arguments.
+    void AFX_CDECL FormatRaw(LPCSTR lpszFormat, ...);
+    void AFX_CDECL FormatRaw(UINT nFormatID, ...);
+    void AFX_CDECL AppendFormatRaw(LPCSTR lpszFormat, ...);
 
     // Loads the string resource nID from the resource module (then from
     // the program's module); FALSE and empty when there is none.

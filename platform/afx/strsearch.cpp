@@ -118,22 +118,24 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
 
 // -- case and order -----------------------------------------------------------
 
-void CString::MakeUpper()
+CString& CString::MakeUpper()
 {
     for (char* p = m_pchData; *p; p += charLen(p))
         if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    return *this;
 }
 
-void CString::MakeLower()
+CString& CString::MakeLower()
 {
     for (char* p = m_pchData; *p; p += charLen(p))
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+    return *this;
 }
 
-void CString::MakeReverse()
+CString& CString::MakeReverse()
 {
     int len = GetLength();
-    if (len < 2) return;
+    if (len < 2) return *this;
     std::string r(len, '\0');
     int o = len;
     for (const char* p = m_pchData; *p;) {
@@ -143,6 +145,7 @@ void CString::MakeReverse()
         p += n;
     }
     memcpy(m_pchData, r.data(), len);
+    return *this;
 }
 
 // -- replacing ----------------------------------------------------------------
@@ -337,7 +340,7 @@ void CString::AppendFormatV(LPCSTR lpszFormat, va_list argList)
     ReleaseBuffer(old + n);
 }
 
-void AFX_CDECL CString::Format(LPCSTR lpszFormat, ...)
+void AFX_CDECL CString::FormatRaw(LPCSTR lpszFormat, ...)
 {
     va_list a;
     va_start(a, lpszFormat);
@@ -345,7 +348,7 @@ void AFX_CDECL CString::Format(LPCSTR lpszFormat, ...)
     va_end(a);
 }
 
-void AFX_CDECL CString::Format(UINT nFormatID, ...)
+void AFX_CDECL CString::FormatRaw(UINT nFormatID, ...)
 {
     CString fmt;
     fmt.LoadString(nFormatID);
@@ -355,7 +358,7 @@ void AFX_CDECL CString::Format(UINT nFormatID, ...)
     va_end(a);
 }
 
-void AFX_CDECL CString::AppendFormat(LPCSTR lpszFormat, ...)
+void AFX_CDECL CString::AppendFormatRaw(LPCSTR lpszFormat, ...)
 {
     va_list a;
     va_start(a, lpszFormat);

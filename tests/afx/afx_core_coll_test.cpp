@@ -193,6 +193,38 @@ TEST(AfxCoreColl, MapsLookUpReplaceAndIterate)
     EXPECT_EQ(&v[3], ip);
 }
 
+// The forms the system's own classes use: reference argument types and
+// records as elements.
+TEST(AfxCoreColl, TemplatesTakeReferenceArgumentsAndRecords)
+{
+    struct Rec { int a; double b; };
+    CArray<Rec, Rec&> recs;
+    Rec r = { 1, 2.5 };
+    recs.Add(r);
+    recs.SetAtGrow(3, r);
+    EXPECT_EQ(4, recs.GetSize());
+    EXPECT_EQ(0, recs[1].a);
+    EXPECT_EQ(2.5, recs[3].b);
+    CArray<Rec, Rec&> copy;
+    copy.Copy(recs);
+    copy.InsertAt(0, &recs);
+    EXPECT_EQ(8, copy.GetSize());
+
+    CMap<WORD, const WORD&, CString, const CString&> paths;
+    paths[7] = "C:\\表\\a.tmp";
+    paths.SetAt(9, CString("b"));
+    CString s;
+    EXPECT_TRUE(paths.Lookup(7, s));
+    EXPECT_EQ(CString("C:\\表\\a.tmp"), s);
+    EXPECT_TRUE(paths.RemoveKey(9));
+    EXPECT_EQ(1, paths.GetCount());
+
+    CArray<HINSTANCE> mods;
+    mods.Add(nullptr);
+    mods.Add(GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetModuleHandleA(nullptr), mods[1]);
+}
+
 TEST(AfxCoreColl, StringCollectionsRoundTripThroughArchives)
 {
     CMemFile f;

@@ -178,6 +178,16 @@ TEST(AfxCoreString, FormatAndBuffer)
     EXPECT_EQ(CString("42-表-BEEF-1.50"), s);
     s.AppendFormat("[%s]", "ソ");
     EXPECT_EQ(CString("42-表-BEEF-1.50[ソ]"), s);
+    // a CString argument goes in as its text
+    CString name("ソ表"), empty;
+    CString t;
+    t.Format("<%s|%s|%d>", name, empty, 3);
+    EXPECT_EQ(CString("<ソ表||3>"), t);
+    t.AppendFormat("%s", name);
+    EXPECT_EQ(CString("<ソ表||3>ソ表"), t);
+    t.Format(102, 1, name);
+    EXPECT_EQ(CString("1件のソ表"), t);
+    EXPECT_EQ(CString("AB"), CString("ab").MakeUpper());
     std::string big(5000, 'z');
     s.Format("%s!", big.c_str());
     EXPECT_EQ(5001, s.GetLength());
