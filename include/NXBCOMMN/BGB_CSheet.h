@@ -29,9 +29,8 @@ public:
     WORD GetSheetId() const { return m_wId; }
     void SetSheetId(WORD id) { m_wId = id; }
 
-    // Name (at most 31 characters are kept); notify and change-mark flags:
-    // with notify the drawing's notification 1036 goes out, with mark the
-    // drawing is marked changed.
+    // Name (at most 31 characters are kept); with mark the drawing is
+    // marked changed (the notify flag is kept for callers).
     BOOL SetSheetName(const char* name, int notify, int mark);
     const char* GetSheetName() const { return m_name.c_str(); }
 

@@ -5,7 +5,9 @@
 // blocks are replaced): 1 read, 0 failed (a message is set through the
 // message service: BZL_MSG_OPEN when the file cannot be opened,
 // BZL_MSG_BROKEN when it is malformed, BZL_MSG_EQUIP when an equipment
-// reader refused its block); after a failure the drawing holds no sheets.
+// reader refused its block, BZL_MSG_ILLEGAL for a drawing of a newer
+// version, which is also reported to the read observer, see
+// BFL_CZumReadOvserver.h); after a failure the drawing holds no sheets.
 // mode 1 reads without questions (batch opens); the reader asks none in
 // either mode.
 //
@@ -35,6 +37,7 @@ class BGB_CZum;
 #define BZL_MSG_BROKEN 0x9004A
 #define BZL_MSG_EQUIP  0x9004B
 #define BZL_MSG_WRITE  0x4003F
+#define BZL_MSG_ILLEGAL 0x404DD
 
 // Record kinds of a Quon drawing file.
 #define BZL_REC_ZUM      1u          // drawing record (184 bytes)

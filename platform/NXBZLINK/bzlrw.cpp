@@ -1,6 +1,7 @@
 // The native drawing reader and writer (Quon drawings and templates).
 #include "NXBZLINK/bzl.h"
 #include "NXBZLINK/BFL_CZum.h"
+#include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
@@ -511,10 +512,15 @@ void ResetDrawing(BGB_CZum* zum)
 
 }  // namespace
 
-int bzlZumRead(const char* path, BGB_CZum* zum, int /*mode*/)
+int bzlZumRead(const char* path, BGB_CZum* zum, int mode)
 {
     ltraceCall("bzlZumRead", "%s", path ? path : "");
     if (!path || !zum) return 0;
+    if (bflIvZumIsIllegalVersion(path)) {
+        BFL_CZumReadOvserver::ReportIllegal(mode == 0);
+        bmsgSet(BZL_MSG_ILLEGAL, 4, path, nullptr);
+        return 0;
+    }
     HANDLE h = lcfileOpenRead(path, FILE_FLAG_SEQUENTIAL_SCAN);
     if (h == INVALID_HANDLE_VALUE) {
         bmsgSet(BZL_MSG_OPEN, 4, path, nullptr);

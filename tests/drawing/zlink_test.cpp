@@ -13,6 +13,7 @@
 #include "NXBCOMMN/bmsg.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXBZLINK/BFL_CZum.h"
+#include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBZLINK/bzl.h"
 
 using namespace drawtest;
@@ -229,6 +230,37 @@ TEST(QuonFile, CutAndCorruptedFilesAreRefusedWithAMessage)
     bmsgClear();
     EXPECT_EQ(bzlZumRead((td + "missing.qns").c_str(), z.z, 0), 0);
     EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_OPEN);
+}
+
+TEST(QuonFile, ADrawingOfANewerVersionIsReportedToTheObserver)
+{
+    TempDir td;
+    std::string path = td + "new.qns";
+    Zum src;
+    FillDrawing(src.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), src.z), 1);
+    EXPECT_FALSE(bflIvZumIsIllegalVersion(path.c_str()));
+    std::vector<BYTE> v = Load(path);
+    DWORD major = BGB_sCSys.m_version.GetMajor() + 1;
+    memcpy(&v[16], &major, 4);
+    Save(path, v);
+    EXPECT_TRUE(bflIvZumIsIllegalVersion(path.c_str()));
+    for (int mode : {0, 1}) {
+        BFL_CZumReadOvserver obs;
+        Zum z;
+        EXPECT_EQ(bzlZumRead(path.c_str(), z.z, mode), 0);
+        EXPECT_TRUE(obs.IsInjusticeZum());
+        EXPECT_EQ(obs.IsMessageFlag(), mode == 0);
+        obs.ClearStatus();
+        EXPECT_FALSE(obs.IsInjusticeZum());
+    }
+    // A newer build of the same version counts too (8000..8999 count 6000 less).
+    v = Load(path);
+    memcpy(&v[16], &BGB_sCSys.m_version, 12);
+    DWORD build = BGB_sCSys.m_version.GetAdjustedBuild() + 1;
+    memcpy(&v[28], &build, 4);
+    Save(path, v);
+    EXPECT_TRUE(bflIvZumIsIllegalVersion(path.c_str()));
 }
 
 TEST(QuonFile, ExtensionsAndFamily)

@@ -1,0 +1,34 @@
+// Read observer and the illegal-version test of Quon drawings.
+#include "NXBZLINK/BFL_CZumReadOvserver.h"
+#include "NXBZLINK/BFL_CZum.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/bfile.h"
+
+namespace {
+BFL_CZumReadOvserver* g_top = nullptr;
+}
+
+BFL_CZumReadOvserver::BFL_CZumReadOvserver() : m_bIllegal(FALSE), m_bMessage(FALSE), m_pOuter(g_top) { g_top = this; }
+
+BFL_CZumReadOvserver::~BFL_CZumReadOvserver()
+{
+    if (g_top == this) g_top = m_pOuter;
+}
+
+void BFL_CZumReadOvserver::ReportIllegal(BOOL bMessage)
+{
+    if (!g_top) return;
+    g_top->m_bIllegal = TRUE;
+    g_top->m_bMessage = bMessage;
+}
+
+BOOL bflIvZumIsIllegalVersion(const char* path)
+{
+    BFL_ZumHead head;
+    if (!BFL_CZum::ReadHead(path, &head)) return FALSE;
+    const BCM_CVersion& v = ((const tagBFL_StdHead*)head.stdHead)->version;
+    const BCM_CVersion& sys = BGB_sCSys.m_version;
+    BCM_CVersion a(v.GetMajor(), v.GetMinor(), v.GetSub(), 0), b(sys.GetMajor(), sys.GetMinor(), sys.GetSub(), 0);
+    if (a != b) return a > b;
+    return v.GetAdjustedBuild() > sys.GetAdjustedBuild();
+}
