@@ -277,8 +277,8 @@ INT_PTR CDialog::DoModal()
     if (bEnableParent)
         ::EnableWindow(hWndParent, TRUE);
     if (m_hWnd) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        // The owner is active again before the dialog goes, so the
+        // activation does not wander to another program.
         if (hWndParent && ::GetActiveWindow() == m_hWnd)
             ::SetActiveWindow(hWndParent);
         DestroyWindow();
