@@ -9,7 +9,9 @@
 //    each, to that file (for tests that drive a whole program).
 //  - Scripted answers are queued per call name and taken first in, first
 //    out. A process started with VQ_SCRIPT_FILE set reads its answers from
-//    that file: one "name answer [last-error]" per line.
+//    that file: one "name answer [last-error]" per line (numbers decimal or
+//    0x hexadecimal; lines beginning with '#' are skipped), and is
+//    unattended from the start (lscriptSetUnattended).
 //  - Modal loops and message boxes take their answers from here, and a
 //    layer that finds no answer where a person would have to answer fails
 //    instead of blocking (see lscriptRequire).
