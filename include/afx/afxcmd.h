@@ -208,6 +208,7 @@ enum AfxSig
     AfxSig_l_p,         // LRESULT (CPoint)            WM_NCHITTEST
     AfxSig_v_u_W,       // void (UINT, CWnd*)          WM_ENTERIDLE
     AfxSig_b_W_pv,      // BOOL (CWnd*, COPYDATASTRUCT*) WM_COPYDATA
+    AfxSig_l_u_u_M,     // LRESULT (UINT, UINT, CMenu*) WM_MENUCHAR
 };
 
 // Services of the window half used while dispatching and by CCmdUI: the
@@ -398,6 +399,7 @@ protected:                                                   \
 #define ON_WM_MEASUREITEM() AFX_WM_ENTRY(WM_MEASUREITEM, AfxSig_v_i_pv, void (AFX_MSG_CALL CWnd::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem)
 #define ON_WM_NCHITTEST() AFX_WM_ENTRY(WM_NCHITTEST, AfxSig_l_p, LRESULT (AFX_MSG_CALL CWnd::*)(CPoint), OnNcHitTest)
 #define ON_WM_ENTERIDLE() AFX_WM_ENTRY(WM_ENTERIDLE, AfxSig_v_u_W, void (AFX_MSG_CALL CWnd::*)(UINT, CWnd*), OnEnterIdle)
+#define ON_WM_MENUCHAR() AFX_WM_ENTRY(WM_MENUCHAR, AfxSig_l_u_u_M, LRESULT (AFX_MSG_CALL CWnd::*)(UINT, UINT, CMenu*), OnMenuChar)
 #define ON_WM_COPYDATA() AFX_WM_ENTRY(WM_COPYDATA, AfxSig_b_W_pv, BOOL (AFX_MSG_CALL CWnd::*)(CWnd*, COPYDATASTRUCT*), OnCopyData)
 // WM_CTLCOLOR*: one entry per message; the handler gets the control kind.
 #define ON_WM_CTLCOLOR()                                                                          \

@@ -49,6 +49,7 @@ typedef void (AFX_MSG_CALL CCmdTarget::*PFN_v_i_p)(int, void*);
 typedef LRESULT (AFX_MSG_CALL CCmdTarget::*PFN_l_pt)(CPoint);
 typedef void (AFX_MSG_CALL CCmdTarget::*PFN_v_u_p)(UINT, void*);
 typedef BOOL (AFX_MSG_CALL CCmdTarget::*PFN_b_p_p)(void*, void*);
+typedef LRESULT (AFX_MSG_CALL CCmdTarget::*PFN_l_u_u_p)(UINT, UINT, void*);
 
 template <class PFN>
 inline PFN as(AFX_PMSG pfn)
@@ -195,6 +196,9 @@ BOOL AFXAPI AfxDispatchMsg(CCmdTarget* t, const AFX_MSGMAP_ENTRY* e, UINT nMsg, 
     case AfxSig_l_p: r = (t->*as<PFN_l_pt>(f))(CPoint(l)); break;
     case AfxSig_v_u_W: (t->*as<PFN_v_u_p>(f))(static_cast<UINT>(w), wndOf(l)); break;
     case AfxSig_b_W_pv: r = (t->*as<PFN_b_p_p>(f))(wndOf(w), reinterpret_cast<void*>(l)); break;
+    case AfxSig_l_u_u_M:
+        r = (t->*as<PFN_l_u_u_p>(f))(LOWORD(w), HIWORD(w), menuOf(reinterpret_cast<HMENU>(l)));
+        break;
     default:
         return FALSE;
     }
