@@ -48,8 +48,9 @@ const BhdlRow* bhdlTable(int* count);
 int bhdlcReadLine(const BhdlCall& c);       // 4 of 289, 291 and 293
 int bhdlcReadSpan(const BhdlCall& c);       // 4 of the spans
 int bhdlcWrite(const BhdlCall& c);          // 0xC000000B of all kinds
-int bhdlcUsedLayer(const BhdlCall& c);      // 0xC0000209 of 289
+int bhdlcUsedLayer(const BhdlCall& c);      // 0xC0000209 of the lines
 int bhdlcNodeSeq(const BhdlCall& c);        // 0xC0000244 to 0xC0000246 of 289
+int bhdlcOldSeqAcc(const BhdlCall& c);      // 0xC0000245, 0xC0000246 of 291 and 293
 
 int bhdlcForwardSpans(const BhdlCall& c);   // 1209
 int bhdlcCopyMatrix(const BhdlCall& c);     // 0xC0000025 of the lines
@@ -78,8 +79,9 @@ int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line);
 // One span of a cumulative or line-less line in the old layout; the forms
 // the span's group leaves out go to collected.
 int bhdlcWriteOldSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, std::vector<B_FigNode*>& collected);
-// Writes each collected form: texts as strings, others as groups.
-int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected);
+// Writes each collected form as its own group (texts as strings when
+// textsAsStrings).
+int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected, BOOL textsAsStrings);
 // A form as its own group (MakeGrp, its standard attribute, MakeForm,
 // MakeDeli), with attribute-word bits cleared.
 int bhdlcWriteFormGroup(BFG_CNodeSeq* ns, const B_FigNode* form, DWORD clearBits);

@@ -192,7 +192,7 @@ int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& att
     int index = 0;
     for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
         if (bhdlIsForm(ch)) {
-            r = bhdlcMakeForm(ns, ch);
+            r = bhdlMakeFrm(ns, ch) == 0 ? 0 : BHDL_FAIL;
             continue;
         }
         BHDL_CDimMotifBase span;
@@ -200,7 +200,7 @@ int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& att
         r = WriteOldDimcSpan(ns, span, attr, collected);
     }
     if (r == 0 && ns->MakeDeli() != 0) r = BHDL_FAIL;
-    if (r == 0) r = bhdlcWriteCollected(ns, collected);
+    if (r == 0) r = bhdlcWriteCollected(ns, collected, TRUE);
     bhdlFreeForms(collected);
     return r;
 }
@@ -298,11 +298,12 @@ int bhdlcWriteFormGroup(BFG_CNodeSeq* ns, const B_FigNode* f, DWORD clearBits)
     return 0;
 }
 
-int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected)
+int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected, BOOL textsAsStrings)
 {
     for (B_FigNode* f : collected) {
-        int r = f->Kind() == B_FIGKIND_TEXT ? (ns->MakeString(StringOf(f).c_str()) == 0 ? 0 : BHDL_FAIL)
-                                            : bhdlcWriteFormGroup(ns, f, 0);
+        int r = (textsAsStrings && f->Kind() == B_FIGKIND_TEXT)
+                    ? (ns->MakeString(StringOf(f).c_str()) == 0 ? 0 : BHDL_FAIL)
+                    : bhdlcWriteFormGroup(ns, f, 0);
         if (r != 0) return BHDL_FAIL;
     }
     return 0;
@@ -425,4 +426,27 @@ int bhdlcWriteOldSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, std::vector<B_
     }
     if (r != 0) return BHDL_FAIL;
     return ns->MakeDeli() == 0 ? 0 : BHDL_FAIL;
+}
+
+int bhdlcOldSeqAcc(const BhdlCall& c)
+{
+    BFG_CNodeSeq* ns = (BFG_CNodeSeq*)c.parameter;
+    B_FigNode* line = c.node;
+    if (!ns || !line) return bhdlRefuse();
+    if (ns->MakeGrp(line) != 0 || bhdlcWriteOldAttr(ns, line) != 0) return BHDL_FAIL;
+    std::vector<B_FigNode*> collected;
+    int r = 0, index = 0;
+    for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
+        if (bhdlIsForm(ch)) {
+            r = bhdlMakeFrm(ns, ch) == 0 ? 0 : BHDL_FAIL;
+            continue;
+        }
+        BHDL_CDimMotifBase span;
+        span.SetDimMotif(line, index++);
+        r = bhdlcWriteOldSpan(ns, span, collected);
+    }
+    if (r == 0 && ns->MakeDeli() != 0) r = BHDL_FAIL;
+    if (r == 0) r = bhdlcWriteCollected(ns, collected, FALSE);
+    bhdlFreeForms(collected);
+    return r;
 }

@@ -344,6 +344,147 @@ TEST_F(ChainRW, ExplodedSequenceWritesStringsAndGroups)
     EXPECT_EQ(paints, 2 * 2);    // two filled tips per span
 }
 
+TEST_F(ChainRW, CumulativeAndLineLessOldSequencesConvertACopyOfTheAttribute)
+{
+    for (WORD kind : {(WORD)B_FIGKIND_DIMACC, (WORD)B_FIGKIND_DIMSTR}) {
+        for (int tip : {4, 7, 2}) {
+            std::string where = std::to_string(kind) + " tip " + std::to_string(tip);
+            LineSpec s;
+            s.kind = kind;
+            s.tipType = tip;
+            s.tipNum = 3;
+            B_FigNode* line = MakeLine(d.sheet, s);
+            B_CFigAttrDimDX a(line, BDM_MASK_DIM);
+            a.SetRedReverse(TRUE);
+            a.SetCentering(TRUE);
+            a.Store(line, BDM_MASK_DIM);
+            B_FigNode* copy = bhdlCopyNode(line);
+            int answer = -1;
+            Bytes b = WriteWith(line, 0xC0000245, 0, &answer);
+            ASSERT_EQ(answer, 0) << where;
+            ExpectSame(copy, line, where + " (figure unchanged)");
+            bfigFreeNode(copy);
+
+            std::vector<Rec> recs = Records(b.data);
+            ASSERT_GE(recs.size(), 4u);
+            EXPECT_EQ(Word(b.data, recs[0].off + 8), (DWORD)kind) << where;
+            B_CFigAttrDimDX w;
+            int groups = 0, texts2 = 0, depth = 0, afterLine = 0;
+            for (const Rec& r : recs) {
+                bool inLine = afterLine == 0;
+                if (r.kind == BFG_REC_GROUP) {
+                    ++groups;
+                    ++depth;
+                    if (groups > 1 && depth == 2) {
+                        EXPECT_EQ(Word(b.data, r.off + 8), (DWORD)kind + 1) << where;
+                    }
+                    if (depth == 1 && groups > 1) ++afterLine;
+                }
+                if (r.kind == BFG_REC_DELI) --depth;
+                if (r.kind == BFG_REC_ATTR && inLine && depth == 1 && Word(b.data, r.off + 8) == 0) {
+                    ASSERT_EQ(r.size, 12u + 64u) << where;
+                    w.SetDimAttr(&b.data[r.off + 12], 64);
+                }
+                if (r.kind == BFG_REC_ATTR && inLine && depth == 1 && Word(b.data, r.off + 8) == 1) {
+                    ASSERT_EQ(r.size, 12u + 208u) << where;
+                    w.SetDimStringAttr(&b.data[r.off + 12], 208);
+                }
+                if (r.kind == BFG_REC_ATTR && inLine && depth == 1) {
+                    DWORD no = Word(b.data, r.off + 8);
+                    EXPECT_TRUE(no != 5 && no != 7 && no != BHDL_ATTR_TEXT_STORE) << where << " attr " << no;
+                }
+                if (r.kind == BFG_REC_FORM && depth == 2 && Word(b.data, r.off + 8) == B_FIGKIND_TEXT) ++texts2;
+            }
+            EXPECT_EQ(w.GetTipType(), tip == 2 ? 2 : (tip == 4 ? 1 : 0)) << where;
+            EXPECT_EQ(w.GetTipNum(), tip == 7 ? 1 : 3) << where;
+            EXPECT_EQ(w.GetTipSymSz(), tip == 7 ? 0.25 : 2.5) << where;
+            EXPECT_TRUE(w.GetStrFix());
+            EXPECT_FALSE(w.GetRedReverse());
+            EXPECT_FALSE(w.GetCentering());
+            EXPECT_EQ(w.GetSzTypePlan() + w.GetSzTypeMeas() + w.GetSzTypeError(), 0);
+            char font[32];
+            w.GetFont(2, font, sizeof(font));
+            EXPECT_STREQ(font, "VELK ﾌｫﾝﾄ");
+            w.GetFont(1, font, sizeof(font));
+            EXPECT_STREQ(font, "ＭＳ 明朝");
+            // Span 0 is plain: its measured and error texts stay in its
+            // group; span 1 has front and back texts: they are collected
+            // after the line as groups of their own.
+            EXPECT_EQ(texts2, 3 + 1) << where;
+            EXPECT_EQ(afterLine, 2) << where;
+        }
+    }
+}
+
+TEST_F(ChainRW, UsedLayersAreTheFirstSpansDesignTextLayer)
+{
+    for (WORD kind : {(WORD)B_FIGKIND_DIMC, (WORD)B_FIGKIND_DIMACC, (WORD)B_FIGKIND_DIMSTR}) {
+        for (bool hidden : {false, true}) {
+            LineSpec s;
+            s.kind = kind;
+            B_FigNode* line = MakeLine(d.sheet, s);
+            B_FigNode* text = bfigNodeChild(bfigNodeChild(line, 1), 0);
+            if (hidden) bhdlSetAttrWord(text, bhdlAttrWord(text) & ~BHDL_AW_SHOWN);
+            std::vector<BOOL> used(BGB_LAYER_KEYS, FALSE);
+            EXPECT_EQ(bobjSend(line, 0xC0000209, used.data()), 0);
+            int n = 0;
+            for (BOOL u : used) n += u ? 1 : 0;
+            EXPECT_EQ(n, hidden ? 0 : 1) << kind;
+            EXPECT_EQ(used[4 * BGB_LAYER_SUBCOUNT + 0], !hidden) << kind;
+        }
+    }
+}
+
+TEST_F(ChainRW, WriterModesFiveAndSixSplitTheDesignText)
+{
+    LineSpec s;
+    s.spans = 1;
+    s.measured = FALSE;
+    B_FigNode* line = MakeLine(d.sheet, s);
+    B_FigNode* span = bfigNodeChild(line, 1);
+    B_FigNode* old = bfigNodeChild(span, 0);
+    B_FigNode* two = bhdlNewText(60, 32, 3, 0, "12\r\n34", "VELK ﾌｫﾝﾄ", &old->attr);
+    bfigDetach(old);
+    bfigFreeNode(old);
+    // Put the new text first.
+    B_FigNode* rest = span->child;
+    span->child = nullptr;
+    span->lastChild = nullptr;
+    bfigAppendChild(span, two);
+    while (rest) {
+        B_FigNode* next = rest->next;
+        rest->parent = 0;
+        rest->next = rest->prev = nullptr;
+        bfigAppendChild(span, rest);
+        rest = next;
+    }
+    for (DWORD mode : {0u, 5u}) {
+        Bytes b = WriteWith(line, 0xC0000245, mode);
+        std::vector<std::string> strings;
+        for (const Rec& r : Records(b.data)) {
+            if (r.kind != BFG_REC_FORM || Word(b.data, r.off + 8) != B_FIGKIND_TEXT) continue;
+            DWORD n = Word(b.data, r.off + 12);
+            DWORD m = Word(b.data, r.off + 16 + n * 8);
+            std::string t((const char*)&b.data[r.off + 20 + n * 8], m);
+            if (n == 4) {
+                B_FigNode tmp;
+                tmp.text = t;
+                strings.push_back(bhdlTextString(&tmp));
+            } else {
+                strings.push_back(t);
+            }
+        }
+        if (mode == 5) {
+            ASSERT_EQ(strings.size(), 2u);
+            EXPECT_EQ(strings[0], "12");
+            EXPECT_EQ(strings[1], "34");
+        } else {
+            ASSERT_EQ(strings.size(), 1u);
+            EXPECT_EQ(strings[0], "12\r\n34");
+        }
+    }
+}
+
 // ---- damaged records
 
 TEST_F(ChainRW, TruncatedSequencesAreRefusedAtEveryLength)
