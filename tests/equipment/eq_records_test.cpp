@@ -70,3 +70,23 @@ TEST(EqRecords, EquipmentDrawingObjectsByDrawingId)
     EXPECT_EQ(nullptr, sys.ZidToPtr(7));
     EXPECT_TRUE(sys.ZumDestroy(500));
 }
+
+TEST(EqRecords, WindowRecordsOfADrawingRecord)
+{
+    AGB_CZum rec(3);
+    EXPECT_EQ(0, rec.WinCreate(0));
+    EXPECT_EQ(4, rec.WinCreate(4));
+    ASSERT_NE(nullptr, rec.WidToPtr(4));
+    EXPECT_EQ(4, rec.WidToPtr(4)->m_wWid);
+    for (WORD w : {(WORD)0, (WORD)2, (WORD)5}) {
+        SetLastError(0);
+        EXPECT_EQ(nullptr, rec.WidToPtr(w)) << w;
+        EXPECT_EQ((DWORD)BGB_ERR_NOT_FOUND, GetLastError()) << w;
+    }
+    EXPECT_EQ(1, rec.WinDestroy(4));
+    EXPECT_EQ(nullptr, rec.WidToPtr(4));
+    EXPECT_EQ(1, rec.WinDestroy(9));
+    // a record without a drawing has no levels
+    EXPECT_EQ(0.0, rec.GetUpperLevel());
+    EXPECT_EQ(0, rec.GetKaidakaPriority());
+}
