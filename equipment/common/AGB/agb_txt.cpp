@@ -7,10 +7,7 @@
 
 namespace {
 
-#ifdef EQUIP_SANITARY
-// The sanitary supply text is the sanitary build's own; this build keeps
-// the common default until the sanitary supply data is part of it.
-#endif
+// Built-in default texts of the groups.
 const char kSuplyDefault[] =
     "2 0 0 0 0 0 1 1 1 1 1 1 500 500 500 500 500 500 500 500 300 300 300 300 50 50 50 50 50 50 "
     "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
