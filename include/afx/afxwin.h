@@ -561,6 +561,10 @@ public:
     void ShowScrollBar(BOOL bShow = TRUE);
 };
 
+// The framework's window procedure, for window classes of a program that
+// hand their windows to CWnd objects.
+AFX_API WNDPROC AFXAPI AfxGetAfxWndProc();
+
 // Hands on an exception that a window procedure kept (see the header);
 // AfxKeepPendingException keeps one (the first one wins).
 AFX_API void AFXAPI AfxRethrowPendingException();
@@ -684,6 +688,9 @@ public:
     virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
 
     HMENU m_hMenuDefault;     // the frame's own menu (or the MDI frame's)
+    // The class of the frames that float control bars (docking itself is
+    // not part of this layer).
+    CRuntimeClass* m_pFloatingFrameClass;
     HACCEL m_hAccelTable;
     UINT m_nIDHelp;
     CString m_strTitle;
@@ -1110,6 +1117,12 @@ public:
     void SaveStdProfileSettings();
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // The shell's open command for the program's files: each template
+    // with a file type id registers HKEY_CLASSES_ROOT\<type id> (its name,
+    // shell\open\command "program" "%1"; with bCompat also the print and
+    // print-to commands and the icon) and its extension.
+    // EnableShellOpen only names the program for the shell's DDE
+    // conversation; the commands registered here do not use DDE.
     void EnableShellOpen();
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
     void UnregisterShellFileTypes();
@@ -1139,6 +1152,8 @@ public:
     void SetHelpMode(AFX_HELP_TYPE eHelpType) { m_eHelpType = eHelpType; }
 
     HINSTANCE m_hInstance;
+    ATOM m_atomApp;           // set by EnableShellOpen
+    ATOM m_atomSystemTopic;
     LPSTR m_lpCmdLine;
     int m_nCmdShow;
     LPCSTR m_pszAppName;

@@ -384,7 +384,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR lpszAppName)
-    : m_hInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
+    : m_hInstance(nullptr), m_atomApp(0), m_atomSystemTopic(0), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
       m_pszAppName(DupText(lpszAppName)), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr),
       m_pszExeName(nullptr), m_pszHelpFilePath(nullptr), m_pDocManager(nullptr), m_pCmdInfo(nullptr),
       m_eHelpType(afxWinHelp), m_nWaitCursorCount(0), m_hcurWaitCursorRestore(nullptr),
@@ -773,9 +773,91 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
     }
 }
 
-void CWinApp::EnableShellOpen() {}
-void CWinApp::RegisterShellFileTypes(BOOL) {}
-void CWinApp::UnregisterShellFileTypes() {}
+void CWinApp::EnableShellOpen()
+{
+    if (m_atomApp)
+        return;
+    m_atomApp = ::GlobalAddAtomA(m_pszExeName ? m_pszExeName : AfxGetAppName());
+    m_atomSystemTopic = ::GlobalAddAtomA("system");
+}
+
+static bool SetClassesValue(const CString& key, LPCSTR value)
+{
+    HKEY h;
+    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &h,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG r = ::RegSetValueExA(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                              static_cast<DWORD>(std::strlen(value) + 1));
+    ::RegCloseKey(h);
+    return r == ERROR_SUCCESS;
+}
+
+static CString ClassesValue(const CString& key)
+{
+    char buf[512] = {};
+    LONG size = sizeof buf;
+    if (::RegQueryValueA(HKEY_CLASSES_ROOT, key, buf, &size) != ERROR_SUCCESS)
+        return CString();
+    return CString(buf);
+}
+
+// The template's first extension (".qns" of ".qns;.qnt").
+static CString FirstExtension(CDocTemplate* pTemplate)
+{
+    CString ext;
+    pTemplate->GetDocString(ext, CDocTemplate::filterExt);
+    int i = ext.Find(';');
+    return i < 0 ? ext : ext.Left(i);
+}
+
+void CWinApp::RegisterShellFileTypes(BOOL bCompat)
+{
+    char exe[MAX_PATH] = {};
+    ::GetModuleFileNameA(m_hInstance, exe, MAX_PATH);
+    CString quoted = CString("\"") + exe + "\"";
+    int nTemplate = 0;
+    POSITION pos = GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        ++nTemplate;
+        CString id, name;
+        if (!pTemplate->GetDocString(id, CDocTemplate::regFileTypeId) || id.IsEmpty())
+            continue;
+        pTemplate->GetDocString(name, CDocTemplate::regFileTypeName);
+        SetClassesValue(id, name);
+        SetClassesValue(id + "\\shell\\open\\command", quoted + " \"%1\"");
+        if (bCompat) {
+            CString icon;
+            icon.Format("%s,%d", exe, nTemplate);
+            SetClassesValue(id + "\\DefaultIcon", icon);
+            SetClassesValue(id + "\\shell\\print\\command", quoted + " /p \"%1\"");
+            SetClassesValue(id + "\\shell\\printto\\command", quoted + " /pt \"%1\" \"%2\" \"%3\" \"%4\"");
+        }
+        // The extension is taken unless another program already holds it.
+        CString ext = FirstExtension(pTemplate);
+        if (!ext.IsEmpty()) {
+            CString holder = ClassesValue(ext);
+            if (holder.IsEmpty() || holder == id)
+                SetClassesValue(ext, id);
+        }
+    }
+}
+
+void CWinApp::UnregisterShellFileTypes()
+{
+    POSITION pos = GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        CString id;
+        if (!pTemplate->GetDocString(id, CDocTemplate::regFileTypeId) || id.IsEmpty())
+            continue;
+        ::SHDeleteKeyA(HKEY_CLASSES_ROOT, id);
+        CString ext = FirstExtension(pTemplate);
+        if (!ext.IsEmpty() && ClassesValue(ext) == id)
+            ::SHDeleteKeyA(HKEY_CLASSES_ROOT, ext);
+    }
+}
 BOOL CWinApp::Register() { return TRUE; }
 BOOL CWinApp::Unregister()
 {

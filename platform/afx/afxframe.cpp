@@ -269,7 +269,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
-    : m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_nIDHelp(0), m_bAutoMenuEnable(TRUE),
+    : m_hMenuDefault(nullptr), m_pFloatingFrameClass(nullptr), m_hAccelTable(nullptr), m_nIDHelp(0), m_bAutoMenuEnable(TRUE),
       m_nWindow(-1), m_nIdleFlags(0), m_pViewActive(nullptr), m_hMenuAlt(nullptr),
       m_bInRecalcLayout(FALSE)
 {

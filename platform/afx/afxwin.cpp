@@ -119,6 +119,8 @@ void AfxUnhookNextWindow(CWnd* pWnd)
         t_pWndInit = nullptr;
 }
 
+WNDPROC AFXAPI AfxGetAfxWndProc() { return &CWnd::AfxWndProc; }
+
 void AFXAPI AfxRethrowPendingException()
 {
     if (t_pending) {

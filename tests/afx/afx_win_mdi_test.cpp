@@ -75,6 +75,8 @@ public:
     CString m_strDialogName;
     int m_bDialogFlag = -1;
     afx_msg void OnAll() { Handled("view"); }
+    afx_msg void OnThrowMemory() { throw new CMemoryException; }
+    afx_msg void OnThrowUser() { throw new CUserException; }
     afx_msg void OnDialog()
     {
         CNameDialog dlg;
@@ -90,6 +92,8 @@ IMPLEMENT_DYNCREATE(CTestView, CView)
 BEGIN_MESSAGE_MAP(CTestView, CView)
     ON_COMMAND(ID_CMD_ALL, &CTestView::OnAll)
     ON_COMMAND(ID_CMD_DIALOG, &CTestView::OnDialog)
+    ON_COMMAND(ID_CMD_THROW_MEM, &CTestView::OnThrowMemory)
+    ON_COMMAND(ID_CMD_THROW_USER, &CTestView::OnThrowUser)
 END_MESSAGE_MAP()
 
 class CTestChild : public CMDIChildWnd
@@ -490,6 +494,53 @@ TEST_F(MdiProgram, ClosingAsksForModifiedDocumentsAndEndsCleanly)
     EXPECT_EQ(ReadFile(dir + "\\one.tst").substr(0, 7), "changed");
     EXPECT_EQ(ReadFile(dir + "\\two.tst"), "second");
     EXPECT_EQ(AfxTestPumpMessages(), 1);  // the quit message
+}
+
+TEST_F(MdiProgram, NewDocumentIsSavedUnderTheNameTheFileDialogAnswers)
+{
+    app->OnFileNew();
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CTestDoc* doc = static_cast<CTestDoc*>(child->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(doc->GetTitle(), "Drawing1");
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    doc->m_strText = "新しい";
+    doc->SetModifiedFlag();
+
+    // Closing the child asks; Yes asks for a name, which the test gives.
+    std::string path = dir + "\\saved.tst";
+    ::DeleteFileA(path.c_str());
+    lscriptPush("AfxMessageBox", IDYES);
+    AfxTestAnswerFileDialog(path.c_str());
+    child->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_docsAlive, 0);
+    EXPECT_GE(ltraceFind("CFileDialog::DoModal("), 0);
+    EXPECT_EQ(ReadFile(path).substr(0, 6), "新しい");
+
+    // A cancelled file dialog keeps the document open and unsaved.
+    app->OnFileNew();
+    doc = static_cast<CTestDoc*>(main->MDIGetActive()->GetActiveDocument());
+    EXPECT_STREQ(doc->GetTitle(), "Drawing2");
+    doc->SetModifiedFlag();
+    lscriptPush("AfxMessageBox", IDYES);
+    AfxTestAnswerFileDialog(nullptr);
+    main->MDIGetActive()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_docsAlive, 1);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(MdiProgram, FrameworkExceptionsInHandlersAreReportedThere)
+{
+    ASSERT_NE(Open("ex.tst", "e"), nullptr);
+    // A memory exception in a command is reported by a box and the
+    // command counts as handled; a user exception was reported already.
+    lscriptPush("AfxMessageBox", IDOK);
+    EXPECT_EQ(main->SendMessage(WM_COMMAND, ID_CMD_THROW_MEM), 1);
+    EXPECT_FALSE(lscriptPending("AfxMessageBox"));
+    ltraceClear();
+    main->SendMessage(WM_COMMAND, ID_CMD_THROW_USER);
+    EXPECT_TRUE(ltraceEntries("AfxMessageBox(").empty());
 }
 
 TEST_F(MdiProgram, RunPumpsUntilQuitAndSwallowsKickIdle)

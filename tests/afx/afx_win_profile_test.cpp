@@ -146,4 +146,30 @@ TEST(Profile, DisplayNamesOfRecentFilesAreShortened)
     EXPECT_FALSE(list.GetDisplayName(name, 2, nullptr, 0));
 }
 
+TEST(ShellFileTypes, TemplatesRegisterTheirTypeAndExtension)
+{
+    std::string pid = std::to_string(::GetCurrentProcessId());
+    std::string id = "VQTestAfxWin.Drawing" + pid, ext = ".vqt" + pid;
+    CWinApp app("Shell");
+    auto* pTemplate = new CMultiDocTemplate(0, nullptr, nullptr, nullptr);
+    pTemplate->m_strDocStrings = ("\nDrawing\nDrawing\nDrawings (*" + ext + ")\n" + ext + "\n" + id + "\nVQ Drawing").c_str();
+    app.AddDocTemplate(pTemplate);
+    app.RegisterShellFileTypes(TRUE);
+    char exe[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    auto value = [](const std::string& key) {
+        char buf[512] = {};
+        LONG size = sizeof buf;
+        return ::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), buf, &size) == ERROR_SUCCESS ? std::string(buf)
+                                                                                             : std::string("<none>");
+    };
+    EXPECT_EQ(value(id), "VQ Drawing");
+    EXPECT_EQ(value(ext), id);
+    EXPECT_EQ(value(id + "\\shell\\open\\command"), "\"" + std::string(exe) + "\" \"%1\"");
+    EXPECT_EQ(value(id + "\\shell\\print\\command"), "\"" + std::string(exe) + "\" /p \"%1\"");
+    app.UnregisterShellFileTypes();
+    EXPECT_EQ(value(id), "<none>");
+    EXPECT_EQ(value(ext), "<none>");
+}
+
 } // namespace
