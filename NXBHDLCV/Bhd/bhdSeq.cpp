@@ -325,16 +325,6 @@ int bhdlcNodeSeq(const BhdlCall& c)
     return WriteOldLayout(ns, line, attr, TRUE);
 }
 
-int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span, const std::vector<B_FigNode*>&, int)
-{
-    // The clipping by text boxes and filled end symbols is not built yet:
-    // the dimension line is used whole (a hidden one not at all).
-    bhdlFreeForms(pieces);
-    B_FigNode* aux = span.GetAux();
-    if (!aux) return 0;
-    return span.IsHideAux() ? -1 : 0;
-}
-
 // ---- old layout of the cumulative and line-less dimensions
 
 int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line)

@@ -485,6 +485,36 @@ TEST_F(ChainRW, WriterModesFiveAndSixSplitTheDesignText)
     }
 }
 
+TEST_F(ChainRW, ExplodedDimensionLinesAreClippedByTheTextsOverThem)
+{
+    struct Case {
+        bool auxHide;
+        double textY;
+        bool textHidden;
+        int segments;   // extension lines and dimension-line pieces written
+    };
+    const Case cases[] = {{true, 29, false, 4}, {true, 32, false, 3}, {false, 29, false, 3}, {true, 29, true, 3}};
+    for (const Case& c : cases) {
+        LineSpec s;
+        s.turnMode = 0;
+        s.spans = 1;
+        s.measured = FALSE;
+        B_FigNode* line = MakeLine(d.sheet, s);
+        B_CFigAttrDimDX a(line, BDM_MASK_DIM);
+        a.SetFlag(BDM_F_AUXHIDE, c.auxHide);
+        a.Store(line, BDM_MASK_DIM);
+        B_FigNode* text = bfigNodeChild(bfigNodeChild(line, 1), 0);
+        text->geom[0] = 40;
+        text->geom[1] = c.textY;
+        if (c.textHidden) bhdlSetAttrWord(text, bhdlAttrWord(text) & ~BHDL_AW_SHOWN);
+        Bytes b = WriteWith(line, 0xC0000245);
+        int segments = 0;
+        for (const Rec& r : Records(b.data))
+            if (r.kind == BFG_REC_FORM && Word(b.data, r.off + 8) == B_FIGKIND_LINE) ++segments;
+        EXPECT_EQ(segments, c.segments) << c.auxHide << " " << c.textY << " " << c.textHidden;
+    }
+}
+
 // ---- damaged records
 
 TEST_F(ChainRW, TruncatedSequencesAreRefusedAtEveryLength)
