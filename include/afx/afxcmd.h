@@ -221,8 +221,6 @@ struct AFX_WINDOW_HOOKS
     CDC* (AFXAPI* pfnDCFromHandle)(HDC hDC);
     CMenu* (AFXAPI* pfnMenuFromHandle)(HMENU hMenu);
     HMENU (AFXAPI* pfnMenuHandle)(const CMenu* pMenu);
-    // The framework's message box (AfxMessageBox): the button pressed.
-    int (AFXAPI* pfnMessageBox)(LPCSTR lpszText, UINT nType, UINT nIDHelp);
 };
 AFX_API extern AFX_WINDOW_HOOKS afxWindowHooks;
 

@@ -15,9 +15,8 @@
 // types pass on untouched. THROW(e) throws e; THROW_LAST() throws the
 // caught object on.
 //
-// ReportError shows the message through the window half's message box
-// (afxWindowHooks.pfnMessageBox); without one it takes a scripted answer
-// "AfxMessageBox", so no test ever waits on a box.
+// ReportError shows the message with AfxMessageBox (so a test scripts its
+// answer under "AfxMessageBox" and no test ever waits on a box).
 #pragma once
 #include "afx/afxcmd.h"
 

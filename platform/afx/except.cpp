@@ -1,9 +1,11 @@
 // Framework exceptions.
 #include "afx/afxexcept.h"
-#include "BRENORST/ltrace.h"
 #include <errno.h>
 #include <string.h>
 #include <stdio.h>
+
+// The framework's message box (the window half).
+AFX_API int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp);
 
 namespace {
 
@@ -69,11 +71,7 @@ int CException::ReportError(UINT nType, UINT nMessageID) const
     if (GetErrorMessage(text, sizeof(text))) msg = text;
     else if (nMessageID) msg.LoadString(nMessageID);
     if (msg.IsEmpty()) msg = "予期しないエラーが発生しました。";
-    if (afxWindowHooks.pfnMessageBox) return afxWindowHooks.pfnMessageBox(msg, nType, 0);
-    ltraceCall("AfxMessageBox", "%s", static_cast<LPCSTR>(msg));
-    long answer = 0;
-    if (lscriptRequire("AfxMessageBox", &answer)) return static_cast<int>(answer);
-    return MessageBoxA(nullptr, msg, nullptr, nType);
+    return AfxMessageBox(msg, nType, 0);
 }
 
 // -- simple exceptions -----------------------------------------------------------------
