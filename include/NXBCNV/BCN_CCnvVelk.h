@@ -19,6 +19,9 @@
 #include "bapi.h"
 #include "afx/afxstr.h"
 #include "NXBCOMMN/BBATR_CCnvVelk.h"
+#include "NXBCNV/BCN_CVelkTable.h"
+
+class BGB_CZum;
 
 #ifdef VQCONVERTER_BUILD
 #  define BCN_CNVVELK_API B_DLLEXPORT
@@ -57,6 +60,57 @@ public:
 
     virtual void SetSkipLayer(bool bSkip);
     virtual bool IsSkipLayer();
+
+    // The converter's members. LoadTable takes a current table of the
+    // converter (bcnvGetCurrentTable): its layer, colour, line-type and
+    // line-width maps and its layer names replace the table's. The
+    // conversions answer by the maps, and by the converter's rules for
+    // codes the maps do not list (BCN_CVelkTable.h). To read Velk records
+    // with this table, hand it to the Velk record node through
+    // BCN_CVelkConvOf<BCN_CCnvVelk>.
+    BOOL LoadTable(const BCN_CVelkTable* table, int /*flag*/)
+    {
+        if (!table)
+            return FALSE;
+        m_layerMap.RemoveAll();
+        m_colorMap.RemoveAll();
+        m_lineTypeMap.RemoveAll();
+        m_lineWidthMap.RemoveAll();
+        m_layerList.clear();
+        for (const auto& p : table->m_layer)
+            m_layerMap.SetAt(p.first, p.second);
+        for (const auto& p : table->m_color)
+            m_colorMap.SetAt(BVelk_ColorData{p.first}, p.second);
+        for (const auto& p : table->m_lineType)
+            m_lineTypeMap.SetAt(p.first, p.second);
+        for (const auto& p : table->m_lineWidth)
+            m_lineWidthMap.SetAt(p.first, p.second);
+        for (const auto& p : table->m_layerName)
+            m_layerList.push_back(LayerListEntry(p.first, CString(p.second.c_str())));
+        return TRUE;
+    }
+    BBATR_Layer VelkToQuon_Layer(WORD velkLayer) const
+    {
+        BBATR_Layer v;
+        return m_layerMap.Lookup(velkLayer, v) ? v : BCN_CVelkTable::DefaultLayer(velkLayer);
+    }
+    BBATR_Color VelkToQuon_Color(DWORD velkColorData) const
+    {
+        BBATR_Color v;
+        return m_colorMap.Lookup(BVelk_ColorData{velkColorData}, v) ? v : BCN_CVelkTable::DefaultColor(velkColorData);
+    }
+    BBATR_Color VelkToQuon_Color(const BVelk_ColorData& data, BGB_CZum* /*zum*/) const { return VelkToQuon_Color(data.dwData); }
+    BBATR_Color VelkToQuon_ColorNo(BYTE velkNo, BGB_CZum* /*zum*/ = nullptr) const { return VelkToQuon_Color((DWORD)velkNo); }
+    BBATR_LineType VelkToQuon_LineType(WORD velkType) const
+    {
+        BBATR_LineType v;
+        return m_lineTypeMap.Lookup(velkType, v) ? v : velkType;
+    }
+    BBATR_LineWidth VelkToQuon_LineWidth(WORD velkWidth) const
+    {
+        BBATR_LineWidth v;
+        return m_lineWidthMap.Lookup(velkWidth, v) ? v : velkWidth;
+    }
 
     BCN_CCnvVelkLayerMap m_layerMap;
     BCN_CCnvVelkLayerMap m_layerMap2;

@@ -21,11 +21,44 @@
 
 #define BCN_VELK_RGB 0x80000000u
 
-class NXBCNV_API BCN_CVelkTable {
+// What the Velk record node asks of a conversion table.
+class BCN_IVelkConv {
+public:
+    virtual ~BCN_IVelkConv() {}
+    virtual BBATR_Layer ConvLayer(WORD velkLayer) const = 0;
+    virtual BBATR_Color ConvColor(DWORD velkColorData) const = 0;
+    virtual BBATR_LineType ConvLineType(WORD velkType) const = 0;
+    virtual BBATR_LineWidth ConvLineWidth(WORD velkWidth) const = 0;
+};
+
+// The conversions of any table class that has the VelkToQuon_ members
+// (the conversion table BCN_CCnvVelk, for one) as a BCN_IVelkConv.
+template <class T>
+class BCN_CVelkConvOf : public BCN_IVelkConv {
+public:
+    explicit BCN_CVelkConvOf(const T* t) : m_t(t) {}
+    BBATR_Layer ConvLayer(WORD v) const override { return m_t->VelkToQuon_Layer(v); }
+    BBATR_Color ConvColor(DWORD v) const override { return m_t->VelkToQuon_Color(v); }
+    BBATR_LineType ConvLineType(WORD v) const override { return m_t->VelkToQuon_LineType(v); }
+    BBATR_LineWidth ConvLineWidth(WORD v) const override { return m_t->VelkToQuon_LineWidth(v); }
+private:
+    const T* m_t;
+};
+
+class NXBCNV_API BCN_CVelkTable : public BCN_IVelkConv {
 public:
     BCN_CVelkTable() {}
     void BuildDefault();
     void Clear();
+
+    // The rules for codes that a table does not list.
+    static BBATR_Layer DefaultLayer(WORD velkLayer);
+    static BBATR_Color DefaultColor(DWORD velkColorData);
+
+    BBATR_Layer ConvLayer(WORD v) const override { return VelkToQuon_Layer(v); }
+    BBATR_Color ConvColor(DWORD v) const override { return VelkToQuon_Color(v); }
+    BBATR_LineType ConvLineType(WORD v) const override { return VelkToQuon_LineType(v); }
+    BBATR_LineWidth ConvLineWidth(WORD v) const override { return VelkToQuon_LineWidth(v); }
 
     BBATR_Layer VelkToQuon_Layer(WORD velkLayer) const;
     BBATR_Color VelkToQuon_ColorNo(BYTE velkNo) const;

@@ -22,7 +22,7 @@
 class B_CFSEQBASE;
 class BGB_CZum;
 class BGB_CSheet;
-class BCN_CVelkTable;
+class BCN_IVelkConv;
 
 #define BCNV_VK_LINE     1
 #define BCNV_VK_ARC      2
@@ -37,10 +37,12 @@ NXBCNV_API WORD bcnvQuonKind(DWORD velkKind);
 
 class NXBCNV_API BFG_CVelkSeqNode {
 public:
-    BFG_CVelkSeqNode(int seqType, B_CFSEQBASE* reader, const BFL_CVelkVersion& version, const BCN_CVelkTable* table,
+    // table: the converter's table (BCN_CVelkTable), or any table seen
+    // through BCN_CVelkConvOf (the conversion table BCN_CCnvVelk).
+    BFG_CVelkSeqNode(int seqType, B_CFSEQBASE* reader, const BFL_CVelkVersion& version, const BCN_IVelkConv* table,
                      BGB_CZum* zum);
     B_CFSEQBASE* GetReader() const { return m_pReader; }
-    const BCN_CVelkTable* GetTable() const { return m_pTable; }
+    const BCN_IVelkConv* GetTable() const { return m_pTable; }
     BGB_CZum* GetZum() const { return m_pZum; }
     const BFL_CVelkVersion& GetVersion() const { return m_version; }
     DWORD m_dwMode;
@@ -53,7 +55,7 @@ private:
     int m_nType;
     B_CFSEQBASE* m_pReader;
     BFL_CVelkVersion m_version;
-    const BCN_CVelkTable* m_pTable;
+    const BCN_IVelkConv* m_pTable;
     BGB_CZum* m_pZum;
     BGB_Fraction m_scale;
     DWORD m_dwErr;

@@ -24,7 +24,7 @@ WORD bcnvQuonKind(DWORD k)
 }
 
 BFG_CVelkSeqNode::BFG_CVelkSeqNode(int seqType, B_CFSEQBASE* reader, const BFL_CVelkVersion& version,
-                                   const BCN_CVelkTable* table, BGB_CZum* zum)
+                                   const BCN_IVelkConv* table, BGB_CZum* zum)
     : m_dwMode(0), m_nType(seqType), m_pReader(reader), m_version(version), m_pTable(table), m_pZum(zum),
       m_scale{1, 1}, m_dwErr(0)
 {
@@ -73,10 +73,10 @@ B_FigNode* bobjVelkSequential(BGB_CSheet* sheet, BFG_CVelkSeqNode* node, int bEn
     } else if (kind == B_FIGKIND_TEXT && n == 4) {
         g[3] *= rad;
     }
-    const BCN_CVelkTable* t = node->GetTable();
+    const BCN_IVelkConv* t = node->GetTable();
     B_ObjCreateRec cr{0,
-                      BBATR_StdAttr{t->VelkToQuon_Layer(layer), 0, t->VelkToQuon_Color(color),
-                                    t->VelkToQuon_LineType(type), t->VelkToQuon_LineWidth(width)},
+                      BBATR_StdAttr{t->ConvLayer(layer), 0, t->ConvColor(color), t->ConvLineType(type),
+                                    t->ConvLineWidth(width)},
                       g.data(), n, (const char*)p + off + 4, m};
     B_FigNode* f = bobjCreate(sheet, kind, B_MSG_CREATE, &cr, bEntry);
     if (!f) node->SetErrNo(BFG_SEQ_ERR_FORM);

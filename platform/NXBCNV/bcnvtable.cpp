@@ -28,11 +28,18 @@ void BCN_CVelkTable::BuildDefault()
     for (WORD w = 0; w < 8; ++w) m_lineWidth[(WORD)(w + 1)] = widths[w];
 }
 
+BBATR_Layer BCN_CVelkTable::DefaultLayer(WORD velkLayer) { return bgbLayerKey(velkLayer <= 255 ? velkLayer : 0, 0); }
+
+BBATR_Color BCN_CVelkTable::DefaultColor(DWORD data)
+{
+    if (data & BCN_VELK_RGB) return BBATR_COLOR_RGB | (data & 0x00FFFFFF);
+    return data & 0xFF;
+}
+
 BBATR_Layer BCN_CVelkTable::VelkToQuon_Layer(WORD velkLayer) const
 {
     auto it = m_layer.find(velkLayer);
-    if (it != m_layer.end()) return it->second;
-    return bgbLayerKey(velkLayer <= 255 ? velkLayer : 0, 0);
+    return it != m_layer.end() ? it->second : DefaultLayer(velkLayer);
 }
 
 BBATR_Color BCN_CVelkTable::VelkToQuon_ColorNo(BYTE velkNo) const { return VelkToQuon_Color(velkNo); }
@@ -40,9 +47,7 @@ BBATR_Color BCN_CVelkTable::VelkToQuon_ColorNo(BYTE velkNo) const { return VelkT
 BBATR_Color BCN_CVelkTable::VelkToQuon_Color(DWORD data) const
 {
     auto it = m_color.find(data);
-    if (it != m_color.end()) return it->second;
-    if (data & BCN_VELK_RGB) return BBATR_COLOR_RGB | (data & 0x00FFFFFF);
-    return data & 0xFF;
+    return it != m_color.end() ? it->second : DefaultColor(data);
 }
 
 BBATR_LineType BCN_CVelkTable::VelkToQuon_LineType(WORD t) const
