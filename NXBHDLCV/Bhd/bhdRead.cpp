@@ -201,7 +201,7 @@ B_FigNode* ReadForm(BFG_CSeqNode* seq)
         return nullptr;
     }
     if (f->Kind() == B_FIGKIND_TEXT) {
-        std::string s = bhdlTextFont(f);   // both strings must end inside the record
+        // Both strings must end inside the record.
         DWORD fl;
         size_t z1 = f->text.size() > BHDL_TXT_STRINGS ? f->text.find('\0', BHDL_TXT_STRINGS) : std::string::npos;
         if (!bhdlTextGetFlags(f, &fl) || f->geom.size() != 4 || z1 == std::string::npos ||

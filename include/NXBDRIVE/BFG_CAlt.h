@@ -10,7 +10,8 @@
 // Closing an alteration with changes counts one undo step of the drawing;
 // BFG_CAlt::UndoLast puts the last closed alteration back (attributes,
 // forms, attached and detached nodes; nodes attached by it are freed).
-// Nodes freed outright (bobjDelete) are not recorded.
+// Nodes freed outright (bobjDelete) are not recorded: an alteration refers
+// to the nodes it recorded, so it is undone only while they live.
 #pragma once
 #include <windows.h>
 #include "bapi.h"

@@ -41,7 +41,8 @@ NXBDRIVE_API BYTE GetDownConvertWidthNo(DWORD width);
 // DWORD m, m bytes of text, then the 12-byte standard attribute.
 NXBDRIVE_API int bhdlMakeFrm(BFG_CNodeSeq* seq, const B_FigNode* form);
 // A form (detached node) from a form record read whole (head included);
-// NULL when the record is malformed. Every length is checked against the
+// NULL when the record is malformed or its form id is not a base kind
+// (segment, arc, circle, polyline, polygon, text). Every length is checked against the
 // record.
 NXBDRIVE_API B_FigNode* bfigSeqToForm(const BYTE* rec, DWORD size);
 // Scales a form about the origin by the factor (coordinates, radii and

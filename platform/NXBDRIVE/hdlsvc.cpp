@@ -94,6 +94,13 @@ B_FigNode* bfigSeqToForm(const BYTE* rec, DWORD size)
     memcpy(h, rec, 16);
     if (h[0] != size || h[1] != BFG_REC_FORM) return nullptr;
     DWORD kind = h[2], n = h[3];
+    switch (kind & B_FIGKIND_MASK) {
+    case B_FIGKIND_LINE: case B_FIGKIND_ARC: case B_FIGKIND_CIRCLE: case B_FIGKIND_POLYLINE:
+    case B_FIGKIND_POLYGON: case B_FIGKIND_TEXT:
+        break;
+    default:
+        return nullptr;   // forms are of the base kinds only
+    }
     if (n > BFG_SEQ_MAXGEOM || n > (size - 20) / 8) return nullptr;
     DWORD off = 16 + n * 8;
     DWORD m;

@@ -184,7 +184,8 @@ inline Bytes WriteWith(B_FigNode* node, DWORD message, DWORD mode = 0, int* answ
 }
 
 // Reads one figure back onto the sheet; NULL when refused.
-inline B_FigNode* ReadBack(const std::vector<BYTE>& bytes, BGB_CSheet* sheet, DWORD mode = 0x90000003u)
+inline B_FigNode* ReadBack(const std::vector<BYTE>& bytes, BGB_CSheet* sheet, DWORD mode = 0x90000003u,
+                           const BGB_Fraction* readerScale = nullptr)
 {
     HLMEMFILE h = lmemfileCreate(bytes.size() + 16, 4096);
     if (!bytes.empty()) lmemfileWrite(h, bytes.data(), (DWORD)bytes.size());
@@ -195,7 +196,7 @@ inline B_FigNode* ReadBack(const std::vector<BYTE>& bytes, BGB_CSheet* sheet, DW
         r.Create(B_FSEQ_MEM, h, 0x10000, 0);
         BFG_CSeqNode seq(&r);
         seq.m_dwMode = mode;
-        seq.SetScale(sheet->GetScale());
+        seq.SetScale(readerScale ? *readerScale : sheet->GetScale());
         n = bobjSequential(sheet, &seq, 1, nullptr);
     }
     lmemfileDestroy(h);

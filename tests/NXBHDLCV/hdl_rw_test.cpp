@@ -210,12 +210,28 @@ TEST_F(ChainRW, ReadFormsAreScaledFromTheReadersScaleToTheSheets)
     s.spans = 1;
     B_FigNode* line = MakeLine(d.sheet, s);
     Bytes b = WriteWith(line, B_MSG_WRITE);
-    BGB_Fraction half{1, 2};
+    BGB_Fraction half{1, 2}, one{1, 1};
     back.sheet->SetScale(&half);
-    // The reader's scale is set to the sheet's by ReadBack: mode 0 scales by 1.
-    B_FigNode* same = ReadBack(b.data, back.sheet, 0);
-    ASSERT_NE(same, nullptr);
-    EXPECT_EQ(bfigNodeChild(bfigNodeChild(same, 1), 1)->geom, bfigNodeChild(bfigNodeChild(line, 1), 1)->geom);
+    const std::vector<double>& pull1 = bfigNodeChild(bfigNodeChild(line, 1), 1)->geom;
+    const std::vector<double>& text = bfigNodeChild(bfigNodeChild(line, 1), 0)->geom;
+    struct Case {
+        DWORD mode;
+        const BGB_Fraction* reader;
+        double factor;
+    } cases[] = {{0, &half, 1.0}, {0, &one, 0.5}, {0x90000003u, &one, 1.0}};
+    for (const Case& c : cases) {
+        B_FigNode* got = ReadBack(b.data, back.sheet, c.mode, c.reader);
+        ASSERT_NE(got, nullptr);
+        B_FigNode* span = bfigNodeChild(got, 1);
+        const std::vector<double>& g = bfigNodeChild(span, 1)->geom;
+        ASSERT_EQ(g.size(), pull1.size());
+        for (size_t i = 0; i < g.size(); ++i) EXPECT_DOUBLE_EQ(g[i], pull1[i] * c.factor) << c.factor;
+        const std::vector<double>& t = bfigNodeChild(span, 0)->geom;
+        EXPECT_DOUBLE_EQ(t[2], text[2] * c.factor) << "text height";
+        EXPECT_DOUBLE_EQ(t[3], text[3]) << "text angle";
+        // The base polyline of the line is not scaled.
+        EXPECT_EQ(bfigNodeChild(got, 0)->geom, bfigNodeChild(line, 0)->geom);
+    }
 }
 
 // ---- record sequences for older readers
@@ -565,6 +581,7 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
         {"form: point count past the record", form0->off + 12, 0x7FFFFFFF},
         {"form: text length past the record", form0->off + 16 + 6 * 8, 0xFFFFFFF0},
         {"text: geometry count wrong", text->off + 12, 3},
+        {"form: id of no base kind", text->off + 8, 289u | B_FIGFLAG_MARK},
         {"head: size", head->off, 16},
         {"attribute 0: number of another size", rel->off + 8, 0},
     };
