@@ -221,6 +221,9 @@ public:
     CArchive& operator<<(unsigned u) { return WriteRaw(&u, 4); }
     CArchive& operator<<(bool b) { BYTE by = b ? 1 : 0; return WriteRaw(&by, 1); }
     CArchive& operator<<(const CString& str);
+    // A text is stored as a CString (not as the bool a pointer would become).
+    CArchive& operator<<(LPCSTR lpsz) { return *this << CString(lpsz); }
+    CArchive& operator<<(LPCWSTR lpsz) { return *this << CString(lpsz); }
 
     CArchive& operator>>(BYTE& by) { return ReadRaw(&by, 1); }
     CArchive& operator>>(WORD& w) { return ReadRaw(&w, 2); }

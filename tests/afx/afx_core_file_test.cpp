@@ -200,9 +200,10 @@ TEST(AfxCoreArchive, ValuesAndStringsRoundTrip)
            << 1.5f << 2.25 << static_cast<LONGLONG>(-6) << 7 << static_cast<short>(-8) << 'c' << 9u << true;
         for (int n : lengths) ar << CString('s', n);
         ar << CString("表ソ");
+        ar << "text";  // a literal goes in as a string
     }
     EXPECT_EQ(static_cast<ULONGLONG>(1 + 2 + 4 + 4 + 4 + 8 + 8 + 4 + 2 + 1 + 4 + 1 + (1 + 1 + 1 + 3 + 3 + 7 + 7 + 7) +
-                                     (0 + 1 + 254 + 255 + 0xFFFD + 0xFFFE + 0xFFFF + 70000) + 1 + 4),
+                                     (0 + 1 + 254 + 255 + 0xFFFD + 0xFFFE + 0xFFFF + 70000) + 1 + 4 + 1 + 4),
               f.GetLength());
     f.SeekToBegin();
     CArchive ar(&f, CArchive::load, 128);
@@ -221,6 +222,8 @@ TEST(AfxCoreArchive, ValuesAndStringsRoundTrip)
     CString j;
     ar >> j;
     EXPECT_EQ(CString("表ソ"), j);
+    ar >> j;
+    EXPECT_EQ(CString("text"), j);
     EXPECT_EQ(CArchiveException::endOfFile, causeOf<CArchiveException>([&] { ar >> by; }));
     EXPECT_EQ(CArchiveException::writeOnly, causeOf<CArchiveException>([&] { CArchive a(&f, CArchive::store); a >> by; }));
     EXPECT_EQ(CArchiveException::readOnly, causeOf<CArchiveException>([&] { ar << by; }));

@@ -119,3 +119,51 @@ TEST(AfxCoreMsgMap, WindowMessagesReachTheirHandlersUnpacked)
     EXPECT_EQ((std::vector<std::string>{ "command A", "range 5150" }), w.calls);
     w.DestroyWindow();
 }
+
+// The state that update handlers set reaches menu items and controls.
+TEST(AfxCoreMsgMap, CmdUiSetsMenuItemsAndControls)
+{
+    HMENU m = CreatePopupMenu();
+    AppendMenuA(m, MF_STRING, 6001, "&Open");
+    AppendMenuA(m, MF_STRING, 6002, "&Save");
+    CCmdUI ui;
+    ui.m_pMenu = CMenu::FromHandle(m);
+    ui.m_nIndexMax = 2;
+    ui.m_nIndex = 1;
+    ui.m_nID = 6002;
+    ui.Enable(FALSE);
+    EXPECT_TRUE(ui.m_bEnableChanged);
+    ui.SetCheck(1);
+    ui.SetText("保存(&S)");
+    UINT state = GetMenuState(m, 1, MF_BYPOSITION);
+    EXPECT_TRUE(state & MF_GRAYED);
+    EXPECT_TRUE(state & MF_CHECKED);
+    char text[64] = {};
+    GetMenuStringA(m, 1, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ("保存(&S)", text);
+    EXPECT_EQ(6002u, GetMenuItemID(m, 1));
+    ui.Enable(TRUE);
+    ui.SetRadio(FALSE);
+    state = GetMenuState(m, 1, MF_BYPOSITION);
+    EXPECT_FALSE(state & (MF_GRAYED | MF_CHECKED));
+    EXPECT_EQ(0u, GetMenuState(m, 0, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED));  // the other item untouched
+    DestroyMenu(m);
+
+    CProbeWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr));
+    HWND hBtn = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 50, 20, parent.m_hWnd,
+                                reinterpret_cast<HMENU>(7001), nullptr, nullptr);
+    ASSERT_NE(nullptr, hBtn);
+    CCmdUI btn;
+    btn.m_pOther = CWnd::FromHandle(hBtn);
+    btn.m_nID = 7001;
+    btn.SetCheck(1);
+    EXPECT_EQ(BST_CHECKED, SendMessageA(hBtn, BM_GETCHECK, 0, 0));
+    btn.Enable(FALSE);
+    EXPECT_FALSE(IsWindowEnabled(hBtn));
+    btn.SetText("ソ");
+    char buf[16] = {};
+    GetWindowTextA(hBtn, buf, sizeof(buf));
+    EXPECT_STREQ("ソ", buf);
+    parent.DestroyWindow();
+}
