@@ -1085,8 +1085,18 @@ class AFX_API CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
 public:
-    explicit CWinApp(LPCSTR lpszAppName = nullptr);
+    // A program whose application object is made here needs no WinMain of
+    // its own: the reference below takes the framework's (exported by the
+    // AFX library), which runs AfxWinMain. A program that defines WinMain
+    // keeps its own.
+    explicit CWinApp(LPCSTR lpszAppName = nullptr) : CWinApp(lpszAppName, 0)
+    {
+        asm volatile("" : : "r"(&WinMain));
+    }
     virtual ~CWinApp();
+protected:
+    CWinApp(LPCSTR lpszAppName, int);
+public:
 
     // Start-up and shut-down.
     BOOL InitInstance() override;

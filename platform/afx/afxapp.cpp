@@ -383,7 +383,7 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp(LPCSTR lpszAppName)
+CWinApp::CWinApp(LPCSTR lpszAppName, int)
     : m_hInstance(nullptr), m_atomApp(0), m_atomSystemTopic(0), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
       m_pszAppName(DupText(lpszAppName)), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr),
       m_pszExeName(nullptr), m_pszHelpFilePath(nullptr), m_pDocManager(nullptr), m_pCmdInfo(nullptr),
