@@ -178,7 +178,6 @@ int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& att
     DWORD kind = big ? OldKind(line, kKindOldLine) : kKindOldLine;
     if (ns->MakeGrp(kind, 1) != 0) return BHDL_FAIL;
     if (big) {
-        if (ns->MakeAttr(B_FIGATTR_STD, &line->attr, sizeof(line->attr)) != 0) return BHDL_FAIL;
         for (const tagB_FigAttrRec& a : line->attrs) {
             DWORD no = bhdlAttrDimNo(a.no);
             if (IsSkippedAttr(no, FALSE)) continue;
@@ -371,13 +370,9 @@ int bhdlcWriteOldSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, std::vector<B_
     B_FigNode* line = span.GetLine();
     if (!ns || !line || !span.GetSpan()) return BHDL_FAIL;
     BHDL_CDimMotifBase first;
-    DWORD kind;
-    if (line->kind & 0x3C0000u) {
-        kind = OldKind(line, line->Kind());
-    } else {
-        B_FigNode* f = first.SetDimMotif(line, 0) ? first.GetSpan() : span.GetSpan();
-        kind = (f->kind & 0xFFFFu) | (((f->kind >> 18) & 0x0Fu) << 16);
-    }
+    B_FigNode* f = first.SetDimMotif(line, 0) ? first.GetSpan() : span.GetSpan();
+    DWORD kind = (f->kind & 0xFFFFu) | (((f->kind >> 18) & 0x0Fu) << 16);
+    if (line->kind & 0x3C0000u) kind = OldKind(line, kind);
     // The group head of the driver carries its own head record.
     if (ns->MakeGrp(kind, 0) != 0) return BHDL_FAIL;
     B_CFigAttrDimDX attr(line, BDM_MASK_ALL);
