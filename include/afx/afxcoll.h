@@ -260,6 +260,12 @@ public:
             const DWORD_PTR step = 4096;
             for (DWORD_PTR done = 0; done < n;) {
                 DWORD_PTR k = n - done < step ? n - done : step;
+                if (static_cast<DWORD_PTR>(m_nMaxSize) < done + k) {
+                    // room grows by doubling with what has been read
+                    DWORD_PTR room = done * 2 > done + k ? done * 2 : done + k;
+                    if (room > n) room = n;
+                    SetSize(static_cast<INT_PTR>(room));
+                }
                 SetSize(static_cast<INT_PTR>(done + k));
                 SerializeElements<TYPE>(ar, m_pData + done, static_cast<INT_PTR>(k));
                 done += k;

@@ -242,6 +242,9 @@ TEST(AfxCoreColl, StringCollectionsRoundTripThroughArchives)
         d.Add(1);
         d.Add(0xDEADBEEF);
         d.Serialize(ar);
+        CUIntArray many;  // read back in several pieces
+        for (UINT i = 0; i < 10000; ++i) many.Add(i * 3);
+        many.Serialize(ar);
         ar.Close();
     }
     f.SeekToBegin();
@@ -258,6 +261,12 @@ TEST(AfxCoreColl, StringCollectionsRoundTripThroughArchives)
     d.Serialize(ar);
     ASSERT_EQ(2, d.GetSize());
     EXPECT_EQ(0xDEADBEEFu, d[1]);
+    CUIntArray many;
+    many.Serialize(ar);
+    ASSERT_EQ(10000, many.GetSize());
+    EXPECT_EQ(0u, many[0]);
+    EXPECT_EQ(4096u * 3, many[4096]);
+    EXPECT_EQ(9999u * 3, many[9999]);
 
     // a count claiming far more than the file holds ends in endOfFile
     CMemFile g;
