@@ -194,6 +194,8 @@ public:
     // The next edition number; *hasPrev tells whether an entry exists.
     DWORD GetNextEdition(BOOL* hasPrev) const;
     int GetHistCount() const { return (int)m_hist.size(); }
+    // Takes the latest entry back (the entry of a save that failed).
+    BOOL RemoveLastHist();
     const BGB_ZumHist* GetHistAt(int i) const;
     void ClearHist() { m_hist.clear(); }
     BOOL CreateHistFile() { return TRUE; }
@@ -245,3 +247,46 @@ NXBCOMMN_API void bgbZumDelete(BGB_CZum* zum);
 
 // Width in drawing units of range kind 0..3 (4e6 .. 4e9); 0 for others.
 NXBCOMMN_API double bgbRangeWidth(int kind);
+
+// Standard papers: kinds 0..7 (A0..A4, B3..B5), 11 and 12 (B1, B2);
+// 8 is the free size, 9 a user paper, 10 automatic.
+NXBCOMMN_API BOOL bgbIsStdPaper(int kind);
+// The standard paper lying (wider than high) in millimetres:
+// (0, 0, long side, short side); FALSE for a kind that is no standard one.
+NXBCOMMN_API BOOL bgbGetStdPaper(int kind, tagRAREA* area);
+
+// The current drawing of the system object (NULL when none).
+NXBCOMMN_API BGB_CZum* bgblzumGetCurrent();
+// Names of a drawing from its data: a drawing without a file name takes
+// its drawing name, or "図面<id>" when that is empty too.
+NXBCOMMN_API void bgblzumSetNameData(BGB_CZum* zum);
+// TRUE when another drawing than zid has this path (compared without case).
+NXBCOMMN_API BOOL bgblzumCheckDuplicateOpen(const char* path, WORD zid);
+
+// A drawing is being read while a guard lives (Instance is the innermost
+// one). A guard made with 1 marks the reading; Cancel keeps what was read
+// when the guard ends (the guard's restore is cancelled).
+class NXBCOMMN_API BGB_CZumReadFlagCtrl {
+public:
+    explicit BGB_CZumReadFlagCtrl(int flag);
+    ~BGB_CZumReadFlagCtrl();
+    static BGB_CZumReadFlagCtrl* Instance();
+    void Cancel() { m_bCancelled = TRUE; }
+    BOOL IsCancelled() const { return m_bCancelled; }
+    int GetFlag() const { return m_nFlag; }
+private:
+    int m_nFlag;
+    BOOL m_bCancelled;
+    BGB_CZumReadFlagCtrl* m_pOuter;
+};
+
+// The last-updated-figure service: it records the figure changed last,
+// except while it sleeps (Sleep and WakeUp nest).
+class NXBCOMMN_API BGB_CLastUpFig {
+public:
+    static void Sleep();
+    static void WakeUp();
+    static BOOL IsAwake();
+    static void SetLastUpFig(void* figure);
+    static void* GetLastUpFig();
+};

@@ -39,7 +39,6 @@ BFL_CVelkVersion MakeVersion(DWORD ma, DWORD mi, DWORD sub, DWORD build)
     return v;
 }
 
-bool IsStdPaper(DWORD size) { return size <= 12 && size != 8; }
 
 void ResetDrawing(BGB_CZum* zum)
 {
@@ -200,7 +199,7 @@ struct Import {
                 if (!ok) break;
                 DWORD ps;
                 memcpy(&ps, rec.data() + 8, 4);
-                zum->SetPaperSize((signed char)(IsStdPaper(ps) ? ps : 8));
+                zum->SetPaperSize((signed char)(ps <= 12 && bgbIsStdPaper((int)ps) ? ps : 8));
                 break;
             }
             case BCNV_REC_LAYERNAME:

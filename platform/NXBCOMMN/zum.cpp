@@ -226,6 +226,13 @@ DWORD BGB_CZum::GetNextEdition(BOOL* hasPrev) const
     return m_hist.empty() ? 1 : m_hist.back().edition + 1;
 }
 
+BOOL BGB_CZum::RemoveLastHist()
+{
+    if (m_hist.empty()) return FALSE;
+    m_hist.pop_back();
+    return TRUE;
+}
+
 const BGB_ZumHist* BGB_CZum::GetHistAt(int i) const
 {
     return (i >= 0 && i < (int)m_hist.size()) ? &m_hist[i] : nullptr;

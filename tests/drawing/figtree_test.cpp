@@ -5,6 +5,9 @@
 #include <vector>
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/bgbNotify.h"
 
 using namespace drawtest;
 
@@ -83,6 +86,118 @@ TEST(DrawingModel, SheetsFoundByNameAndScale)
     EXPECT_EQ(zum.z->GetCurrentSheet(), b);
     EXPECT_TRUE(binitSheetDelete(b));
     EXPECT_EQ(zum.z->GetSheetCount(), 1);
+}
+
+std::vector<std::pair<DWORD, WORD>> g_notes;
+void Note(DWORD id, WORD w1, WORD) { g_notes.push_back({id, w1}); }
+
+TEST(DrawingModel, SettersSendTheirNotificationsWithTheDrawingId)
+{
+    struct { const char* what; void (*set)(BGB_CZum*); std::vector<DWORD> ids; BOOL clearsStill; } cases[] = {
+        {"author", [](BGB_CZum* z) { z->SetAuthorName("a"); }, {1071}, TRUE},
+        {"paper size", [](BGB_CZum* z) { z->SetPaperSize(4); }, {1010, 1012}, TRUE},
+        {"placement", [](BGB_CZum* z) { z->SetPaperPlacement(2); }, {1016}, TRUE},
+        {"range", [](BGB_CZum* z) { z->SetRangeKind(3); }, {1018}, FALSE},
+        {"key", [](BGB_CZum* z) { z->SetDrawingKey("k", 2); }, {}, TRUE},
+    };
+    for (DWORD id : {1071u, 1010u, 1012u, 1016u, 1018u}) bgbNotifyReg(Note, id);
+    for (auto& c : cases) {
+        Zum zum;
+        zum.z->SetId(77);
+        zum.z->SetStill(TRUE);
+        g_notes.clear();
+        c.set(zum.z);
+        ASSERT_EQ(g_notes.size(), c.ids.size()) << c.what;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(g_notes[i].first, c.ids[i]) << c.what;
+            EXPECT_EQ(g_notes[i].second, 77) << c.what;
+        }
+        EXPECT_EQ(zum.z->IsStill(), !c.clearsStill) << c.what;
+        EXPECT_TRUE(zum.z->IsChanged()) << c.what;
+    }
+    for (DWORD id : {1071u, 1010u, 1012u, 1016u, 1018u}) bgbNotifyUnReg(Note, id);
+}
+
+TEST(DrawingModel, HistoryEditionsAndTheirTakeBack)
+{
+    Zum zum;
+    BOOL prev = TRUE;
+    EXPECT_EQ(zum.z->GetNextEdition(&prev), 1u);
+    EXPECT_FALSE(prev);
+    BGB_ZumHist h{};
+    h.edition = 1;
+    zum.z->SetZumHist(h);
+    strcpy(h.comment, "again");
+    zum.z->SetZumHist(h);  // the same edition replaces the entry
+    EXPECT_EQ(zum.z->GetHistCount(), 1);
+    h.edition = 2;
+    zum.z->SetZumHist(h);
+    EXPECT_EQ(zum.z->GetNextEdition(&prev), 3u);
+    EXPECT_TRUE(prev);
+    zum.z->SetHistWritten(TRUE);
+    zum.z->SetHistoryKeeping(0);  // leaving history keeping takes the written entry back
+    EXPECT_EQ(zum.z->GetHistCount(), 1);
+    EXPECT_FALSE(zum.z->IsHistWritten());
+    EXPECT_TRUE(zum.z->RemoveLastHist());
+    EXPECT_FALSE(zum.z->RemoveLastHist());
+}
+
+TEST(DrawingModel, StandardPapersNamesDuplicatesAndGuards)
+{
+    struct { int kind; BOOL std; double w, h; } papers[] = {
+        {0, TRUE, 1189, 841}, {3, TRUE, 420, 297}, {4, TRUE, 297, 210}, {7, TRUE, 257, 182},
+        {8, FALSE, 0, 0}, {9, FALSE, 0, 0}, {10, FALSE, 0, 0}, {11, TRUE, 1030, 728}, {12, TRUE, 728, 515}, {13, FALSE, 0, 0},
+    };
+    for (auto& p : papers) {
+        tagRAREA a{};
+        EXPECT_EQ(bgbIsStdPaper(p.kind), p.std) << p.kind;
+        EXPECT_EQ(bgbGetStdPaper(p.kind, &a), p.std) << p.kind;
+        if (p.std) {
+            EXPECT_DOUBLE_EQ(a.right, p.w) << p.kind;
+            EXPECT_DOUBLE_EQ(a.top, p.h) << p.kind;
+        }
+    }
+    BGB_CZum* a = bgbZumNew();
+    BGB_CZum* b = bgbZumNew();
+    WORD ida = bgbRegistZum(a), idb = bgbRegistZum(b);
+    ASSERT_TRUE(ida && idb);
+    a->SetPath("C:\\dir\\Plan.qns");
+    EXPECT_TRUE(bgblzumCheckDuplicateOpen("c:\\DIR\\plan.QNS", idb));
+    EXPECT_FALSE(bgblzumCheckDuplicateOpen("c:\\DIR\\plan.QNS", ida));
+    bgblzumSetNameData(b);
+    EXPECT_EQ(std::string(b->GetFileName()), "\x90\x7d\x96\xca" + std::to_string(idb));
+    b->SetFileName("");
+    b->SetZumenName("name");
+    bgblzumSetNameData(b);
+    EXPECT_STREQ(b->GetFileName(), "name");
+    BGB_CWin* w = bgbWinNew(a);
+    EXPECT_EQ(w->GetZid(), ida);
+    EXPECT_FALSE(w->SetZoom(0));
+    bgbWinDelete(w);
+    bgbUnregistZum(ida);
+    bgbUnregistZum(idb);
+    bgbZumDelete(a);
+    bgbZumDelete(b);
+
+    EXPECT_EQ(BGB_CZumReadFlagCtrl::Instance(), nullptr);
+    {
+        BGB_CZumReadFlagCtrl outer(1);
+        {
+            BGB_CZumReadFlagCtrl inner(1);
+            EXPECT_EQ(BGB_CZumReadFlagCtrl::Instance(), &inner);
+        }
+        EXPECT_EQ(BGB_CZumReadFlagCtrl::Instance(), &outer);
+    }
+    EXPECT_EQ(BGB_CZumReadFlagCtrl::Instance(), nullptr);
+    int f1, f2;
+    BGB_CLastUpFig::SetLastUpFig(&f1);
+    BGB_CLastUpFig::Sleep();
+    BGB_CLastUpFig::SetLastUpFig(&f2);
+    EXPECT_EQ(BGB_CLastUpFig::GetLastUpFig(), &f1);
+    BGB_CLastUpFig::WakeUp();
+    EXPECT_TRUE(BGB_CLastUpFig::IsAwake());
+    BGB_CLastUpFig::SetLastUpFig(&f2);
+    EXPECT_EQ(BGB_CLastUpFig::GetLastUpFig(), &f2);
 }
 
 int g_calls = 0;

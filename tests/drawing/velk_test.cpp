@@ -151,7 +151,7 @@ TEST(VelkImport, ATableOfItsOwnDecidesTheCodes)
 
 TEST(VelkImport, PaperRecordsAndImportTypes)
 {
-    struct { DWORD paper; signed char expect; } cases[] = {{0, 0}, {4, 4}, {12, 12}, {8, 8}, {13, 8}, {250, 8}};
+    struct { DWORD paper; signed char expect; } cases[] = {{0, 0}, {4, 4}, {7, 7}, {11, 11}, {12, 12}, {8, 8}, {9, 8}, {10, 8}, {13, 8}, {250, 8}};
     for (auto& c : cases) {
         TempFile f("p.nxc");
         velkgen::Drawing d = velkgen::Sample(3);
