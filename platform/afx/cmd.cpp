@@ -172,7 +172,7 @@ BOOL AFXAPI AfxDispatchMsg(CCmdTarget* t, const AFX_MSGMAP_ENTRY* e, UINT nMsg, 
     case AfxSig_v_W: (t->*as<PFN_v_p>(f))(wndOf(w)); break;
     case AfxSig_v_W_p: (t->*as<PFN_v_p_pt>(f))(wndOf(w), CPoint(l)); break;
     case AfxSig_v_u_u_u: (t->*as<PFN_v_u_u_u>(f))(static_cast<UINT>(w), LOWORD(l), HIWORD(l)); break;
-    case AfxSig_v_u_u_W: (t->*as<PFN_v_u_u_p>(f))(LOWORD(w), (short)HIWORD(w), wndOf(l)); break;
+    case AfxSig_v_u_u_W: (t->*as<PFN_v_u_u_p>(f))(LOWORD(w), HIWORD(w), wndOf(l)); break;
     case AfxSig_v_u: (t->*as<PFN_v_uptr>(f))(static_cast<UINT_PTR>(w)); break;
     case AfxSig_b_D: r = (t->*as<PFN_b_p>(f))(dcOf(reinterpret_cast<HDC>(w))); break;
     case AfxSig_v_b_u: (t->*as<PFN_v_b_u>(f))(static_cast<BOOL>(w), static_cast<UINT>(l)); break;

@@ -33,6 +33,7 @@ public:
     afx_msg LRESULT OnMenuChar(UINT c, UINT fl, CMenu* m) { lastMenu = m; return MAKELRESULT(c, fl); }
     afx_msg LRESULT OnNcHitTest(CPoint p) { return p.x == -5 ? HTCAPTION : HTCLIENT; }
     afx_msg BOOL OnCopyData(CWnd* w, COPYDATASTRUCT* cds) { lastWnd = w; return static_cast<BOOL>(cds->dwData); }
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* sb) { Note("vscroll " + std::to_string(code) + " " + std::to_string(pos) + (sb ? " bar" : "")); }
     afx_msg void OnShowWindow(BOOL b, UINT st) { Note("show " + std::to_string(b) + " " + std::to_string(st)); }
     afx_msg LRESULT OnProbe(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w * 10 + l); }
     afx_msg LRESULT OnUserMsg(WPARAM w, LPARAM) { return static_cast<LRESULT>(w + 1); }
@@ -57,6 +58,7 @@ BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
     ON_WM_NCHITTEST()
     ON_WM_COPYDATA()
     ON_WM_SHOWWINDOW()
+    ON_WM_VSCROLL()
     ON_REGISTERED_MESSAGE(g_probeMsg, &CProbeWnd::OnProbe)
     ON_MESSAGE(WM_USER + 9, &CProbeWnd::OnUserMsg)
     ON_COMMAND(5001, &CProbeWnd::OnCmdA)
@@ -82,9 +84,10 @@ TEST(AfxCoreMsgMap, WindowMessagesReachTheirHandlersUnpacked)
     SendMessageA(h, WM_TIMER, 42, 0);
     SendMessageA(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
     SendMessageA(h, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+    SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40000), 0);  // positions above 32767 stay positive
     EXPECT_EQ((std::vector<std::string>{ "size 0 320 240", "move -10 20", "lbutton 5 -2 7", "wheel 8 -120 15",
                                          "cursor 1 512", "key 116 3 65", "timer 42", "context -1 -1",
-                                         "show 1 3" }),
+                                         "show 1 3", "vscroll 5 40000" }),
               w.calls);
 
     HDC dc = GetDC(h);
