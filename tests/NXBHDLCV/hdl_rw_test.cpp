@@ -629,6 +629,36 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
     }
 }
 
+// Every byte of a valid sequence overwritten in turn: reading never
+// crashes, and what it accepts can be written again.
+TEST_F(ChainRW, EveryOverwrittenByteIsReadSafely)
+{
+    LineSpec s;
+    s.spans = 2;
+    s.correction = TRUE;
+    B_FigNode* line = MakeLine(d.sheet, s);
+    Bytes good = WriteWith(line, B_MSG_WRITE);
+    back.zum->SetFileVersion(2, 0, 8, 1000);   // every fix-up runs
+    int accepted = 0;
+    for (size_t i = 0; i < good.data.size(); ++i) {
+        for (BYTE v : {(BYTE)0x00, (BYTE)0xFF, (BYTE)(good.data[i] ^ 0x41)}) {
+            if (v == good.data[i]) continue;
+            std::vector<BYTE> bad = good.data;
+            bad[i] = v;
+            B_FigNode* got = ReadBack(bad, back.sheet);
+            if (got) {
+                ++accepted;
+                int answer = -1;
+                WriteWith(got, B_MSG_WRITE, 0, &answer);
+                EXPECT_EQ(answer, 0) << i;
+                bfigFreeNode(got);
+            }
+        }
+    }
+    // Changed geometry bytes and texts are still well-formed figures.
+    EXPECT_GT(accepted, 0);
+}
+
 TEST(ChainAlt, AlterationRecordsBeginOnceAndUndo)
 {
     Drawing d;
