@@ -178,6 +178,8 @@ TEST(AfxCoreString, FormatAndBuffer)
     EXPECT_EQ(CString("42-表-BEEF-1.50"), s);
     s.AppendFormat("[%s]", "ソ");
     EXPECT_EQ(CString("42-表-BEEF-1.50[ソ]"), s);
+    s.Format("%I64d|%lld|%5.1f|%-3s|%c|%%|%x|%u", -5000000000LL, 7LL, 2.26, "a", 'Z', 255u, 4000000000u);
+    EXPECT_EQ(CString("-5000000000|7|  2.3|a  |Z|%|ff|4000000000"), s);
     // a CString argument goes in as its text
     CString name("ソ表"), empty;
     CString t;
