@@ -6,6 +6,7 @@
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBLIBRY/B_CFSEQ.h"
@@ -343,7 +344,9 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
                 if (!BFL_CVelkHeader::SetMessage(GetLastError())) bmsgSet(0x21110016, 4, path, nullptr);
             } else {
                 ResetDrawing(zum);
+                bgbMsgNotifyLock();
                 r = im.Run(path);
+                bgbMsgNotifyUnLock();
                 if (r == 0) {
                     zum->SetEquipKind(im.head.byEquip);
                     zum->SetSourcePath(path);

@@ -6,6 +6,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
 #include "NXBCOMMN/bfile.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
@@ -283,10 +284,10 @@ struct FailPoint {
     bool Hit(B_CFSEQBASE& s) const { return at >= 0 && s.GetPos() >= (DWORD)at; }
 };
 
-int WriteAll(B_CFSEQ& seq, BGB_CZum* zum, const FailPoint& fp)
+int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
 {
     BFL_ZumHead head;
-    BFL_CZum::InitHead(&head, 1);
+    BFL_CZum::InitHead(&head, BFL_CZum::CheckExtention(path, 0) == 2 ? 2 : 1);
     head.equipKind = zum->GetEquipKind();
     if (seq.Write(&head, sizeof(head)) != 0) return 0;
 
@@ -529,8 +530,12 @@ int bzlZumRead(const char* path, BGB_CZum* zum, int mode)
     ResetDrawing(zum);
     int r;
     {
+        // The drawing is built from the file: its setters announce nothing
+        // while it is read.
+        bgbMsgNotifyLock();
         B_CFSEQ seq;
         r = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? ReadAll(seq, path, zum) : Broken(path);
+        bgbMsgNotifyUnLock();
     }
     lcfileCloseHandle(h);
     if (r != 1) {
@@ -567,7 +572,7 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
     int ok;
     {
         B_CFSEQ seq;
-        ok = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? WriteAll(seq, zum, fp) : 0;
+        ok = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? WriteAll(seq, path, zum, fp) : 0;
         if (!seq.Destroy()) ok = 0;
     }
     if (!CloseHandle(h)) ok = 0;

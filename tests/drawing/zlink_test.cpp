@@ -104,6 +104,13 @@ TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
     ASSERT_EQ(bzlZumWrite(again.c_str(), dst.z), 1);
     EXPECT_EQ(LoadFrame(path), LoadFrame(again));
     EXPECT_EQ(td.Count(), 2);
+    BFL_ZumHead head;
+    ASSERT_TRUE(BFL_CZum::ReadHead(path.c_str(), &head));
+    EXPECT_EQ(head.flags, 0);
+    std::string tpl = td + "c.qnt";
+    ASSERT_EQ(bzlZumWrite(tpl.c_str(), dst.z), 1);
+    ASSERT_TRUE(BFL_CZum::ReadHead(tpl.c_str(), &head));
+    EXPECT_EQ(head.flags, BFL_ZUMHEAD_TEMPLATE);
 }
 
 TEST(QuonFile, DocumentRecordKeepsThePrintedCountTwelveBytesBeforeItsEnd)
