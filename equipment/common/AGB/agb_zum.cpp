@@ -171,21 +171,3 @@ int agblLayerStatusSetShoki(BGB_CZum* z, const ZGB_CShoki& shoki)
     }
     return 1;
 }
-
-// The equipment block of a drawing is read and written by the record
-// stream; until it is part of the library a drawing carries no block, so
-// reading has nothing to take and writing nothing to add.
-int agblReadZum(WORD, void*, DWORD)
-{
-    return 1;
-}
-
-int agblWriteZum(WORD, void*)
-{
-    return 1;
-}
-
-int agblSabunZum(WORD zid, void* stream)
-{
-    return agblWriteZum(zid, stream);
-}

@@ -1,0 +1,290 @@
+// The equipment record stream: the records written at each save level,
+// the round trip of every part, the version pass, and refused blocks.
+#include "rec_fixture.h"
+
+namespace {
+
+typedef std::vector<std::pair<int, DWORD>> Seq;
+
+const Seq kCurrent = {
+    {0x12, 260}, {0x22, 24}, {0x23, 2128}, {0x01, 16328}, {0x02, 2888}, {0x03, 2568}, {0x04, 48},
+    {0x05, 40}, {0x06, 104}, {0x07, 16}, {0x08, 64}, {0x09, 208}, {0x10, 728}, {0x11, 160},
+    {0x13, 40}, {0x14, 88}, {0x15, 48}, {0x16, 2808}, {0x17, 56}, {0x18, 488}, {0x19, 328},
+    {0x1D, 264}, {0x20, 56}, {0x21, 40}, {0x31, 72}, {0x33, 264}, {0x36, 3848}, {0x37, 1288},
+    {0x38, 136}, {0x39, 1032}, {0x3A, 25608}, {0x3B, 520}, {0x3C, 64}, {0x3D, 24}, {0x3E, 144},
+    {0x3F, 12}, {0x40, 136}, {0x41, 488}, {0x42, 4104},
+};
+const Seq kLevel2 = {
+    {0x12, 260}, {0x01, 16328}, {0x02, 2888}, {0x03, 2568}, {0x04, 48}, {0x05, 40}, {0x06, 104},
+    {0x07, 16}, {0x08, 64}, {0x09, 208}, {0x10, 728}, {0x11, 160}, {0x3D, 24},
+};
+const Seq kLevel3 = {
+    {0x12, 260}, {0x01, 16328}, {0x02, 2888}, {0x03, 2568}, {0x04, 48}, {0x05, 40}, {0x06, 104},
+    {0x07, 16}, {0x08, 64}, {0x09, 208}, {0x10, 728}, {0x11, 160}, {0x14, 88}, {0x15, 48}, {0x3D, 24},
+};
+
+Bytes Payload(size_t n, BYTE v = 0x11) { return Bytes(n, v); }
+
+BCM_CVersion VersionIn(const Bytes& b)
+{
+    BCM_CVersion v;
+    std::memcpy(&v, &b[8], sizeof(v));
+    return v;
+}
+
+} // namespace
+
+TEST_F(RecTest, RecordsOfEachSaveLevelHaveTheirTagsAndLengthsInOrder)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    Fill(rec->m_shoki, 3);
+    const struct {
+        WORD level;
+        const Seq* seq;
+        DWORD major, minor, sub, build;
+    } cases[] = {
+        {0, &kCurrent, 2, 10, 9, 5400},
+        {2, &kLevel2, 1, 31, 6, 700},
+        {3, &kLevel3, 2, 10, 9, 5400},
+    };
+    for (const auto& c : cases) {
+        agbSetSaveLevel(c.level);
+        int ok = 0;
+        Bytes b = Write(z, &ok);
+        ASSERT_EQ(1, ok) << c.level;
+        EXPECT_EQ(*c.seq, Records(b)) << "level " << c.level;
+        BCM_CVersion v = VersionIn(b);
+        EXPECT_EQ(BCM_CVersion(c.major, c.minor, c.sub, c.build), v) << c.level;
+        for (const auto& r : Records(b))
+            EXPECT_EQ(EQ_TAG_BASE + r.first, EQ_TAG(r.first));
+        if (c.level == 2) {
+            // the automatic piping record: byte 37 of the payload is 0
+            size_t at = 260 + 16328 + 2888 + 2568;
+            EXPECT_EQ(0, b[at + 8 + 37]);
+            EXPECT_EQ(0, b[at + 8 + 34]);
+        }
+    }
+}
+
+TEST_F(RecTest, WrittenAndReadBackRecordsAreEqual)
+{
+    BGB_CZum* za = nullptr;
+    AGB_CZum* a = NewRecord(nullptr, &za);
+    Fill(a->m_shoki, 11);
+    a->m_nConverted = 1;
+    za->SetCurrentLayer(EQ_LAYER_KEY(12, 3));
+    const Bytes first = Write(za);
+
+    BGB_CZum* zb = nullptr;
+    AGB_CZum* b = NewRecord(nullptr, &zb);
+    ASSERT_EQ(1, Read(zb, first));
+    EXPECT_EQ(a->m_version, b->m_version);
+    EXPECT_STREQ("rec test", b->m_version.GetText());
+    EXPECT_EQ(1, b->m_nConverted);
+    EXPECT_EQ(EQ_LAYER_KEY(12, 3), b->GetCurrentLayer());
+
+    // field by field: the parts the images carry unchanged
+    const ZGB_CShoki& sa = a->m_shoki;
+    const ZGB_CShoki& sb = b->m_shoki;
+    for (int i = 0; i < ZGB_PYOTO_COUNT; ++i) {
+        EXPECT_EQ(0, std::memcmp(sa.m_pyoto[i].fixed.name, sb.m_pyoto[i].fixed.name, 31)) << i;
+        EXPECT_EQ(0, std::memcmp(sa.m_pyoto[i].fixed.rest, sb.m_pyoto[i].fixed.rest, 99)) << i;
+        EXPECT_EQ(0, std::memcmp(&sa.m_pyoto[i].ext, &sb.m_pyoto[i].ext, 32)) << i;
+    }
+    for (int i = 0; i < ZGB_DYOTO_COUNT; ++i)
+        EXPECT_EQ(0, std::memcmp(&sa.m_dyoto[i].ext, &sb.m_dyoto[i].ext, 32)) << i;
+#define SAME(member) EXPECT_EQ(0, std::memcmp(&sa.member, &sb.member, sizeof(sa.member))) << #member
+    SAME(m_phoon);
+    SAME(m_pjido.v210B);
+    SAME(m_djido);
+    SAME(m_pboki);
+    SAME(m_pboki2);
+    SAME(m_psleeb);
+    SAME(m_insert);
+    SAME(m_insertV210);
+    SAME(m_sonota);
+    SAME(m_sonotaV210);
+    SAME(m_folder);
+    SAME(m_drawSlb);
+    SAME(m_drawSlbV210C);
+    SAME(m_drawSlbV2);
+    SAME(m_lineWidth);
+    SAME(m_kiban);
+    SAME(m_kibanAttr);
+    SAME(m_boki);
+    SAME(m_reibai);
+    SAME(m_compCW);
+    SAME(m_sonotaReif);
+    SAME(m_bokiStr);
+    SAME(m_bokiStr2);
+    SAME(m_tappInsen);
+    SAME(m_bokiFont);
+    SAME(m_kibanFont);
+    EXPECT_EQ(0, std::memcmp((BYTE*)&sa.m_draw + ZGB_DR_V200B, (BYTE*)&sb.m_draw + ZGB_DR_V200B, 48));
+#undef SAME
+
+    // and the records written again are the same, byte for byte
+    EXPECT_TRUE(first == Write(zb));
+}
+
+TEST_F(RecTest, BlockWithoutVersionRecordAndUnknownTags)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    const BCM_CVersion before(3, 1, 4, 1);
+    rec->m_version = before;
+    Bytes block;
+    AddRec(block, 0xE00099 , Payload(12));               // a tag of another family
+    AddRec(block, EQ_TAG(0x1E), Payload(4));             // old slab record: passed over
+    AddRec(block, EQ_TAG(0x77), Payload(20));            // a tag without reader
+    Bytes sleeve(8);
+    sleeve[0] = 0x2A;
+    sleeve[4] = 0x2B;
+    AddRec(block, EQ_TAG(0x07), sleeve);
+    ASSERT_EQ(1, Read(z, block));
+    EXPECT_EQ(0x2Au, rec->m_shoki.m_psleeb.value[0]);
+    EXPECT_EQ(0x2Bu, rec->m_shoki.m_psleeb.value[1]);
+#ifdef EQUIP_SANITARY
+    EXPECT_EQ(before, rec->m_version);
+#else
+    EXPECT_EQ(BCM_CVersion(1, 20, 4, 508), rec->m_version);
+    EXPECT_STREQ("", rec->m_version.GetText());
+#endif
+    // no block at all
+    rec->m_shoki.m_psleeb.value[0] = 7;
+    MemSeq m;
+    BCM_CVersion v;
+    EXPECT_EQ(1, agblReadZum(nullptr, v, z, &m.seq, 0xFFFFFFFFu, 0));
+    EXPECT_EQ(7u, rec->m_shoki.m_psleeb.value[0]);
+}
+
+TEST_F(RecTest, TruncatedAndCorruptedBlocksAreRefused)
+{
+    BGB_CZum* z = nullptr;
+    NewRecord(nullptr, &z);
+    Bytes good;
+    AddRec(good, EQ_TAG(0x07), Payload(8));
+    struct Case {
+        const char* what;
+        Bytes block;
+        DWORD end;  // block end (0: the whole data)
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x07), Payload(0), 4);          // length below the head
+        cases.push_back({"length 4", b, 0});
+    }
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x07), Payload(0), 0);          // length 8 head only, 0 payload
+        cases.push_back({"sleeve without payload", b, 0});
+    }
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x07), Payload(4));             // shorter than its 8 bytes
+        cases.push_back({"short sleeve", b, 0});
+    }
+    {
+        Bytes b;
+        AddRec(b, EQ_TAG(0x12), Payload(52));            // version record cut short
+        cases.push_back({"short version", b, 0});
+    }
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x3A), Payload(100), 25608);    // runs past the data
+        cases.push_back({"past the data", b, 0});
+    }
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x07), Payload(8));
+        cases.push_back({"past the block end", b, (DWORD)good.size() + 10});
+    }
+    {
+        Bytes b = good;
+        AddRec(b, EQ_TAG(0x07), Payload(8), 0xFFFFFFF0u); // huge length
+        cases.push_back({"huge length", b, 0});
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(0, Read(z, c.block, 0, c.end ? c.end : (DWORD)c.block.size())) << c.what;
+    EXPECT_EQ(1, Read(z, good)) << "the good prefix alone";
+}
+
+TEST_F(RecTest, ExtendedWidthsAndTypesAreRenumbered)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    Bytes block;
+    tagZGB_LineWidthEx w = {99, 99, 1.75};
+    Bytes pw((BYTE*)&w, (BYTE*)&w + sizeof(w));
+    AddRec(block, EQ_TAG(0x22), pw);
+    static tagZGB_LineTypeEx t;
+    std::memset(&t, 0, sizeof(t));
+    t.oldType = 77;
+    std::memcpy(t.fontIndex, "RenumberFont", 12);
+    t.fontData[0] = 9;
+    Bytes pt((BYTE*)&t, (BYTE*)&t + sizeof(t));
+    AddRec(block, EQ_TAG(0x23), pt);
+    Bytes lw(25600, 0);
+    zgbRecSet<DWORD>(lw.data(), zgbLineWidthOffset(2, 1, 2, 3), 99);
+    zgbRecSet<DWORD>(lw.data(), zgbLineWidthOffset(0, 0, 0, 0), 4);
+    AddRec(block, EQ_TAG(0x3A), lw);
+    Bytes py(120 * 32, 0);
+    zgbRecSet<WORD>(py.data(), 5 * 32 + ZGB_YX_TYPE, 77);
+    zgbRecSet<WORD>(py.data(), 6 * 32 + ZGB_YX_TYPE, 3);
+    AddRec(block, EQ_TAG(0x36), py);
+    ASSERT_EQ(1, Read(z, block));
+
+    const DWORD newW = zgbRecAddLinePitch(1.75);
+    EXPECT_NE(99u, newW);
+    EXPECT_EQ(newW, zgbLineWidth(rec->m_shoki.m_lineWidth, 2, 1, 2, 3));
+    EXPECT_EQ(4u, zgbLineWidth(rec->m_shoki.m_lineWidth, 0, 0, 0, 0));
+    const WORD newT = (WORD)zgbRecAppendLineFont(t.fontIndex, t.fontData);
+    EXPECT_NE(77, newT);
+    EXPECT_EQ(newT, zgbYotoType(rec->m_shoki.m_pyoto[5]));
+    EXPECT_EQ(3, zgbYotoType(rec->m_shoki.m_pyoto[6]));
+}
+
+TEST_F(RecTest, VersionFlagsCompareAdjustedBuilds)
+{
+    const struct {
+        BCM_CVersion v;
+        bool T, P, F4;
+    } cases[] = {
+        {BCM_CVersion(2, 10, 9, 3000), true, false, true},    // threshold 2.10.9 build 3920
+        {BCM_CVersion(2, 1, 0, 3000), false, false, false},   // threshold 2.0.9 build 3920
+        {BCM_CVersion(2, 0, 7, 1306), false, true, true},
+        {BCM_CVersion(2, 0, 7, 1307), false, false, true},
+        {BCM_CVersion(2, 0, 9, 8500), false, false, true},    // 8500 counts as 2500
+        {BCM_CVersion(2, 0, 7, 7306), false, false, true},
+    };
+    for (const auto& c : cases) {
+        tagAGB_SeqFlags f = agbSeqVersionFlags(c.v);
+        EXPECT_EQ(c.T, f.T) << c.v.m_dwMinor << "." << c.v.m_dwBuild;
+        EXPECT_EQ(c.P, f.P) << c.v.m_dwMinor << "." << c.v.m_dwBuild;
+        EXPECT_EQ(c.F4, f.F4) << c.v.m_dwMinor << "." << c.v.m_dwBuild;
+    }
+}
+
+TEST_F(RecTest, BaseLibraryProceduresReadAndWriteAtTheStreamPosition)
+{
+    WORD za = 0, zb = 0;
+    BGB_CZum* a = nullptr;
+    AGB_CZum* ra = NewRecord(&za, &a);
+    Fill(ra->m_shoki, 5);
+    MemSeq m;
+    const char lead[16] = "lead bytes here";
+    ASSERT_EQ(0, m.seq.Write(lead, 16));
+    ASSERT_EQ(1, agblWriteZum(za, &m.seq));
+    const DWORD size = m.seq.GetPos() - 16;
+    ASSERT_EQ(0, m.seq.Write(lead, 16));  // bytes after the block stay unread
+    Bytes all = m.Data();
+
+    AGB_CZum* rb = NewRecord(&zb);
+    MemSeq r(all);
+    ASSERT_EQ(0, r.seq.Seek(16, FILE_BEGIN));
+    ASSERT_EQ(1, agblReadZum(zb, &r.seq, size));
+    EXPECT_EQ(0, std::memcmp(&ra->m_shoki.m_phoon, &rb->m_shoki.m_phoon, sizeof(ra->m_shoki.m_phoon)));
+    EXPECT_EQ(1, agblSabunZum(za, &m.seq));
+}
