@@ -19,6 +19,18 @@
 
 namespace {
 
+// Notifications stay locked, and the file open, for the time of a read,
+// also when an equipment reader raises an exception.
+struct ReadScope {
+    HANDLE h;
+    explicit ReadScope(HANDLE file) : h(file) { bgbMsgNotifyLock(); }
+    ~ReadScope()
+    {
+        bgbMsgNotifyUnLock();
+        lcfileCloseHandle(h);
+    }
+};
+
 const char kMagic[8] = {'C', 'A', 'D', 'V', 'E', 'L', 'K', 0};
 
 int CompareVersion(const BFL_CVelkVersion& a, const BFL_CVelkVersion& b)
@@ -333,6 +345,7 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
     }
     int r = -1;
     {
+        ReadScope scope(h);
         B_CFSEQ seq;
         Import im{seq, zum, bcnvGetCurrentTable(BCNV_IMPORT_VELK), {}, {}};
         if (!seq.Create(B_FSEQ_FILE, h, 0x10000, 0) || seq.Read(&im.head, sizeof(im.head), nullptr) != 0) {
@@ -344,9 +357,7 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
                 if (!BFL_CVelkHeader::SetMessage(GetLastError())) bmsgSet(0x21110016, 4, path, nullptr);
             } else {
                 ResetDrawing(zum);
-                bgbMsgNotifyLock();
                 r = im.Run(path);
-                bgbMsgNotifyUnLock();
                 if (r == 0) {
                     zum->SetEquipKind(im.head.byEquip);
                     zum->SetSourcePath(path);
@@ -358,7 +369,6 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
             }
         }
     }
-    lcfileCloseHandle(h);
     if (r != 0) {
         ResetDrawing(zum);
         return -1;

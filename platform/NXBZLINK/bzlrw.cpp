@@ -21,6 +21,18 @@
 
 namespace {
 
+// Notifications stay locked, and the file open, for the time of a read,
+// also when an equipment reader raises an exception.
+struct ReadScope {
+    HANDLE h;
+    explicit ReadScope(HANDLE file) : h(file) { bgbMsgNotifyLock(); }
+    ~ReadScope()
+    {
+        bgbMsgNotifyUnLock();
+        lcfileCloseHandle(h);
+    }
+};
+
 // ---- little writers and a bounds-checked cursor
 
 struct Buf {
@@ -532,12 +544,10 @@ int bzlZumRead(const char* path, BGB_CZum* zum, int mode)
     {
         // The drawing is built from the file: its setters announce nothing
         // while it is read.
-        bgbMsgNotifyLock();
+        ReadScope scope(h);
         B_CFSEQ seq;
         r = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? ReadAll(seq, path, zum) : Broken(path);
-        bgbMsgNotifyUnLock();
     }
-    lcfileCloseHandle(h);
     if (r != 1) {
         ResetDrawing(zum);
         return 0;
@@ -570,10 +580,15 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
         return 0;
     }
     int ok;
-    {
+    try {
         B_CFSEQ seq;
         ok = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? WriteAll(seq, path, zum, fp) : 0;
         if (!seq.Destroy()) ok = 0;
+    } catch (...) {
+        // An equipment writer raised: the target stays as it was.
+        CloseHandle(h);
+        DeleteFileA(tmp);
+        throw;
     }
     if (!CloseHandle(h)) ok = 0;
     if (ok && !MoveFileExA(tmp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = 0;

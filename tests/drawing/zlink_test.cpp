@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
@@ -85,6 +87,27 @@ void Save(const std::string& p, const std::vector<BYTE>& v)
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write((const char*)v.data(), (std::streamsize)v.size());
 }
+
+// An equipment library's block: two records written and read back.
+std::vector<std::string> g_readPayloads;
+int EquipWrite(WORD, void* stream)
+{
+    B_CFSEQ* s = (B_CFSEQ*)stream;
+    for (const char* p : {"first rec", "second"}) {
+        std::vector<BYTE> r(8 + strlen(p));
+        memcpy(r.data() + 8, p, strlen(p));
+        if (s->WriteRec(r.data(), (DWORD)r.size(), 0xE0012, nullptr) != 0) return 0;
+    }
+    return 1;
+}
+int EquipRead(WORD, void* stream, DWORD)
+{
+    B_CFSEQ* s = (B_CFSEQ*)stream;
+    std::vector<BYTE> r;
+    while (s->ReadRecVec(r) == 0) g_readPayloads.push_back(std::string((char*)r.data() + 8, r.size() - 8));
+    return s->GetError() == 0 ? 1 : 0;
+}
+int EquipReadRefuses(WORD, void*, DWORD) { return 0; }
 
 TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
 {
@@ -166,6 +189,34 @@ TEST(QuonFile, AFailedSaveLeavesTheOldFileIntact)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
     EXPECT_NE(Load(path), before);
+}
+
+int EquipWriteThrows(WORD, void*) { throw std::runtime_error("equipment writer"); }
+int EquipReadThrows(WORD, void*, DWORD) { throw std::runtime_error("equipment reader"); }
+
+TEST(QuonFile, AnEquipmentLibraryThatRaisesLeavesFileAndNotificationsAsTheyWere)
+{
+    TempDir td;
+    std::string path = td + "raise.qns";
+    Zum z;
+    FillDrawing(z.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    std::vector<BYTE> before = Load(path);
+    BGB_sCSys.SetZumWriteProc(5, EquipWriteThrows);
+    EXPECT_THROW(bzlZumWrite(path.c_str(), z.z), std::runtime_error);
+    BGB_sCSys.ClearEquipProcs(5);
+    EXPECT_EQ(Load(path), before);
+    EXPECT_EQ(td.Count(), 1);
+    // A block to read, then a reader that raises.
+    BGB_sCSys.SetZumWriteProc(5, EquipWrite);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    BGB_sCSys.ClearEquipProcs(5);
+    BGB_sCSys.SetZumReadProc(5, EquipReadThrows);
+    Zum r;
+    EXPECT_THROW(bzlZumRead(path.c_str(), r.z, 0), std::runtime_error);
+    BGB_sCSys.ClearEquipProcs(5);
+    EXPECT_FALSE(bgbIsMsgNotifyLocked());
+    EXPECT_TRUE(DeleteFileA(path.c_str()));  // the reader let the file go
 }
 
 TEST(QuonFile, AFreshHeadReadsAsAnEmptyDrawing)
@@ -315,26 +366,6 @@ TEST(QuonFile, LocksOfThisProcessOfAnotherAndStaleOnes)
     EXPECT_EQ(td.Count(), 1);
 }
 
-// An equipment library's block: two records written and read back.
-std::vector<std::string> g_readPayloads;
-int EquipWrite(WORD, void* stream)
-{
-    B_CFSEQ* s = (B_CFSEQ*)stream;
-    for (const char* p : {"first rec", "second"}) {
-        std::vector<BYTE> r(8 + strlen(p));
-        memcpy(r.data() + 8, p, strlen(p));
-        if (s->WriteRec(r.data(), (DWORD)r.size(), 0xE0012, nullptr) != 0) return 0;
-    }
-    return 1;
-}
-int EquipRead(WORD, void* stream, DWORD)
-{
-    B_CFSEQ* s = (B_CFSEQ*)stream;
-    std::vector<BYTE> r;
-    while (s->ReadRecVec(r) == 0) g_readPayloads.push_back(std::string((char*)r.data() + 8, r.size() - 8));
-    return s->GetError() == 0 ? 1 : 0;
-}
-int EquipReadRefuses(WORD, void*, DWORD) { return 0; }
 
 TEST(QuonFile, EquipmentBlocksGoThroughTheInstalledReaderAndWriter)
 {
