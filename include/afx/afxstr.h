@@ -31,6 +31,7 @@ struct CStringData
 };
 
 class CString;
+[[noreturn]] AFX_API void AFXAPI AfxThrowInvalidArgException();
 
 // The value that Format passes on for one argument: the text of a CString,
 // every other argument as it is.
@@ -63,8 +64,11 @@ public:
     BOOL IsEmpty() const { return GetData()->nDataLength == 0; }
     void Empty();
 
-    char GetAt(int nIndex) const { return m_pchData[nIndex]; }
-    char operator[](int nIndex) const { return m_pchData[nIndex]; }
+    // nIndex from 0 to GetLength() (the ending zero); any other index
+    // throws CInvalidArgException instead of reading outside the text.
+    char GetAt(int nIndex) const { CheckIndex(nIndex, GetLength()); return m_pchData[nIndex]; }
+    char operator[](int nIndex) const { return GetAt(nIndex); }
+    // nIndex below GetLength(); others throw CInvalidArgException.
     void SetAt(int nIndex, char ch);
     operator LPCSTR() const { return m_pchData; }
     LPCSTR GetString() const { return m_pchData; }
@@ -172,6 +176,10 @@ protected:
     char* m_pchData;
 
     CStringData* GetData() const { return reinterpret_cast<CStringData*>(m_pchData) - 1; }
+    static void CheckIndex(int nIndex, int nLast)
+    {
+        if (static_cast<unsigned>(nIndex) > static_cast<unsigned>(nLast)) AfxThrowInvalidArgException();
+    }
     void AllocBuffer(int nLen);
     void AssignCopy(LPCSTR lpsz, int nLen);
     void EnsureCapacity(int nLen, bool keep);

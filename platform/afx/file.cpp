@@ -272,26 +272,34 @@ void PASCAL CFile::SetStatus(LPCSTR lpszFileName, const CFileStatus& status)
 {
     DWORD attrs = GetFileAttributesA(lpszFileName);
     if (attrs == INVALID_FILE_ATTRIBUTES) throwOs(GetLastError(), lpszFileName);
-    DWORD wanted = status.m_attribute;
-    // a read-only file cannot take new times: clear the flag first
-    if (attrs & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(lpszFileName, attrs & ~FILE_ATTRIBUTE_READONLY);
+    // a read-only file cannot take new times: the flag is cleared while
+    // they are set, and put back if setting them fails
+    bool cleared = false;
+    if (attrs & FILE_ATTRIBUTE_READONLY) cleared = SetFileAttributesA(lpszFileName, attrs & ~FILE_ATTRIBUTE_READONLY) != 0;
     if (status.m_mtime.GetTime() != 0) {
         HANDLE h = CreateFileA(lpszFileName, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) throwOs(GetLastError(), lpszFileName);
-        FILETIME w = chooseTime(status.m_mtime, status.m_ftLastWrite);
-        FILETIME a = status.m_atime.GetTime() ? chooseTime(status.m_atime, status.m_ftLastAccess) : w;
-        FILETIME c = status.m_ctime.GetTime() ? chooseTime(status.m_ctime, status.m_ftCreation) : w;
-        BOOL ok = SetFileTime(h, &c, &a, &w);
+        BOOL ok = h != INVALID_HANDLE_VALUE;
         DWORD err = ok ? 0 : GetLastError();
-        CloseHandle(h);
-        if (!ok) throwOs(err, lpszFileName);
+        if (ok) {
+            FILETIME w = chooseTime(status.m_mtime, status.m_ftLastWrite);
+            FILETIME a = status.m_atime.GetTime() ? chooseTime(status.m_atime, status.m_ftLastAccess) : w;
+            FILETIME c = status.m_ctime.GetTime() ? chooseTime(status.m_ctime, status.m_ftCreation) : w;
+            ok = SetFileTime(h, &c, &a, &w);
+            if (!ok) err = GetLastError();
+            CloseHandle(h);
+        }
+        if (!ok) {
+            if (cleared) SetFileAttributesA(lpszFileName, attrs);
+            throwOs(err, lpszFileName);
+        }
     }
-    DWORD keep = attrs & ~static_cast<DWORD>(0xFF);
-    DWORD newAttrs = (wanted & 0xFF) | keep;
+    // the low byte comes from the status, the rest stays as it was
+    DWORD newAttrs = (static_cast<DWORD>(status.m_attribute) & 0xFF) | (attrs & ~static_cast<DWORD>(0xFF));
+    if (newAttrs & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) newAttrs &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
     if (newAttrs == 0) newAttrs = FILE_ATTRIBUTE_NORMAL;
-    if (newAttrs != attrs && !SetFileAttributesA(lpszFileName, newAttrs)) throwOs(GetLastError(), lpszFileName);
-    else if (newAttrs == attrs && (attrs & FILE_ATTRIBUTE_READONLY)) SetFileAttributesA(lpszFileName, attrs);
+    if ((newAttrs != attrs || cleared) && !SetFileAttributesA(lpszFileName, newAttrs))
+        throwOs(GetLastError(), lpszFileName);
 }
 
 void PASCAL CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)

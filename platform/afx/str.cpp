@@ -180,7 +180,7 @@ void CString::Empty()
 
 void CString::SetAt(int nIndex, char ch)
 {
-    if (nIndex < 0 || nIndex >= GetLength()) return;
+    CheckIndex(nIndex, GetLength() - 1);
     m_pchData[nIndex] = ch;
 }
 

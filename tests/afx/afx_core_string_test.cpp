@@ -210,6 +210,25 @@ TEST(AfxCoreString, FormatAndBuffer)
     EXPECT_EQ(CString("xy"), b);
     b.SetAt(0, 'Q');
     EXPECT_EQ('Q', b[0]);
+    EXPECT_EQ('\0', b[2]);  // the ending zero may be read
+    for (int bad : { -1, 3, 100 }) {
+        bool thrown = false;
+        try {
+            (void)b.GetAt(bad);
+        } catch (CInvalidArgException* e) {
+            thrown = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(thrown) << bad;
+    }
+    bool refused = false;
+    try {
+        b.SetAt(2, 'x');  // would overwrite the ending zero
+    } catch (CInvalidArgException* e) {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
 }
 
 TEST(AfxCoreString, LoadsStringResources)
