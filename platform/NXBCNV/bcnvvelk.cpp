@@ -10,6 +10,7 @@
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBZLINK/BFL_CZum.h"
 #include "BRENORST/lfile.h"
 #include "BRENORST/ltrace.h"
 #include <cmath>
@@ -326,6 +327,7 @@ int bcnvGetImportType(const char* path)
 {
     if (BFL_CVelkZumen::IsVelkFamily(path)) return BCNV_IMPORT_VELK;
     // Quon drawings need no import; the converter imports nothing else.
+    if (!BFL_CZum::IsNativeFamily(path)) bmsgSet(BCNV_MSG_NOTVELK, 4, path ? path : "", nullptr);
     return -1;
 }
 

@@ -163,8 +163,13 @@ TEST(VelkImport, PaperRecordsAndImportTypes)
     }
     TempFile other("x.dxf");
     Save(other.path, {'0', '\n', 'S'});
+    bmsgClear();
     EXPECT_EQ(bcnvGetImportType(other.c()), -1);
+    EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BCNV_MSG_NOTVELK);
     EXPECT_EQ(bcnvGetImportType("missing.nxc"), -1);
+    bmsgClear();
+    EXPECT_EQ(bcnvGetImportType("drawing.qns"), -1);  // a Quon drawing needs no import
+    EXPECT_EQ(bmsgGetMsgNo(), 0u);
 }
 
 TEST(VelkImport, CutAndCorruptedVelkFilesAreRefused)
