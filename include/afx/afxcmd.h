@@ -440,8 +440,9 @@ public:
     // TRUE when handled. Classes that route commands further override it.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-    // The hourglass while the program is busy; counted, so nested calls
-    // keep it until the outermost ends.
+    // The hourglass while the program is busy; counted (by the application
+    // object, CWinApp::DoWaitCursor), so nested calls keep it until the
+    // outermost ends.
     void BeginWaitCursor();
     void EndWaitCursor();
     void RestoreWaitCursor();

@@ -6,8 +6,6 @@ AFX_WINDOW_HOOKS afxWindowHooks = {};
 
 namespace {
 
-LONG g_nWaitCursor = 0;
-
 // Handler types the dispatch calls through. The entries hold every handler
 // as AFX_PMSG; the signature kind says which of these it really is. All
 // object-pointer parameters pass as void* (same calling convention).
@@ -300,23 +298,6 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         }
     }
     return FALSE;
-}
-
-void CCmdTarget::BeginWaitCursor()
-{
-    InterlockedIncrement(&g_nWaitCursor);
-    SetCursor(LoadCursor(nullptr, IDC_WAIT));
-}
-
-void CCmdTarget::EndWaitCursor()
-{
-    if (g_nWaitCursor > 0 && InterlockedDecrement(&g_nWaitCursor) == 0)
-        SetCursor(LoadCursor(nullptr, IDC_ARROW));
-}
-
-void CCmdTarget::RestoreWaitCursor()
-{
-    if (g_nWaitCursor > 0) SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
 DWORD CCmdTarget::InternalAddRef()

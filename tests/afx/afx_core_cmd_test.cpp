@@ -220,3 +220,22 @@ TEST_F(AfxCoreCmd, ReferenceCountEndsInFinalRelease)
     EXPECT_EQ(0u, p->InternalRelease());
     EXPECT_EQ(1, s_released);
 }
+
+TEST_F(AfxCoreCmd, WaitCursorStaysUntilTheOutermostEnds)
+{
+    CCmdTarget t;
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    t.BeginWaitCursor();
+    t.BeginWaitCursor();
+    EXPECT_EQ(wait, GetCursor());
+    t.EndWaitCursor();
+    SetCursor(arrow);
+    t.RestoreWaitCursor();  // still busy: the hourglass comes back
+    EXPECT_EQ(wait, GetCursor());
+    t.EndWaitCursor();
+    EXPECT_EQ(arrow, GetCursor());
+    t.EndWaitCursor();  // one end too many changes nothing
+    t.RestoreWaitCursor();
+    EXPECT_EQ(arrow, GetCursor());
+}
