@@ -281,8 +281,7 @@ TEST(StartupProgram, UnhandledExceptionInAHandlerEndsThroughTheCrashDump)
     HWND h = p.WaitMainWindow();
     ASSERT_NE(h, nullptr);
     // a drawing request with a view that is no object faults in the handler
-    DWORD_PTR r = 0;
-    SendMessageTimeoutA(h, 0x479, 0x10, 0, SMTO_ABORTIFHUNG, 20000, &r);
+    PostMessageA(h, 0x479, 0x10, 0);
     EXPECT_EQ(p.Wait(), 0) << "Run answers 0 after the base filter took the exception";
     auto trace = p.Trace();
     int nFilter = FindLine(trace, "lexceptFilter(0xC0000005)");

@@ -47,7 +47,7 @@ inline std::vector<std::string> ReadLines(const std::string& path)
 
 inline int FindLine(const std::vector<std::string>& lines, const std::string& prefix, int from = 0)
 {
-    for (int i = from; i < (int)lines.size(); ++i)
+    for (int i = from < 0 ? 0 : from; i < (int)lines.size(); ++i)
         if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
     return -1;
 }

@@ -282,3 +282,26 @@ TEST_F(MainFrame, AutoSaveWaitsWhileAModalDialogIsOpen)
     EXPECT_FALSE(Traced("bgnlDoZumSecure")) << "no drawing has changes";
     f->ShowWindow(SW_HIDE);
 }
+
+TEST(ProgramResources, DocumentStringsAndStartupTexts)
+{
+    CVelkMultiDocTemplate t(IDR_VELKTYPE, RUNTIME_CLASS(CVelkDoc), RUNTIME_CLASS(CVelkChildFrame),
+                            RUNTIME_CLASS(CVelkView));
+    t.LoadTemplate();
+    CString s;
+    EXPECT_TRUE(t.GetDocString(s, CDocTemplate::docName));
+    EXPECT_STREQ(s, "Quon");
+    EXPECT_TRUE(t.GetDocString(s, CDocTemplate::filterExt));
+    EXPECT_STREQ(s, ".qns");
+    EXPECT_TRUE(t.GetDocString(s, CDocTemplate::regFileTypeId));
+    EXPECT_STREQ(s, "QuonCnv.Document");
+    CString text;
+    text.LoadString(IDS_OLE_INIT_FAILED);
+    EXPECT_STREQ(text, "OLE の初期化に失敗しました。 OLE ﾗｲﾌﾞﾗﾘが正しいﾊﾞｰｼﾞｮﾝのものか確認してください。");
+    text.LoadString(IDS_SOCKETS_INIT_FAILED);
+    EXPECT_STREQ(text, "ｿｹｯﾄの初期化に失敗しました。ﾗｲﾌﾞﾗﾘが正しいﾊﾞｰｼﾞｮﾝのものか確認してください。");
+    HACCEL hAccel = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(hAccel, nullptr);
+    EXPECT_EQ(CopyAcceleratorTableA(hAccel, nullptr, 0), 18);
+    DestroyAcceleratorTable(hAccel);
+}
