@@ -90,7 +90,7 @@ public:
     int Read(void* pBuf, DWORD n, DWORD* pdwRead);
     int Seek(LONG lOffset, DWORD dwOrigin);
     DWORD GetPos() const { return m_pos; }
-    DWORD GetSize() const { return m_size; }
+    DWORD GetSize() const { return m_mode == B_FSEQ_MEM ? lmemfileGetSize((HLMEMFILE)m_handle) : m_size; }
     int Flush();
 
     // Records. WriteRec fills the first 8 bytes of buf (size, kind) and

@@ -252,6 +252,7 @@ int B_CFSEQBASE::Read(void* pBuf, DWORD n, DWORD* pdwRead)
 int B_CFSEQBASE::Seek(LONG lOffset, DWORD dwOrigin)
 {
     if (!m_mode) return Fail(B_FSEQ_ERR_NOTOPEN);
+    if (m_mode == B_FSEQ_MEM) m_size = lmemfileGetSize((HLMEMFILE)m_handle);
     long long base = dwOrigin == FILE_BEGIN ? 0 : dwOrigin == FILE_CURRENT ? (long long)m_pos : (long long)m_size;
     long long np = base + lOffset;
     if (np < 0 || np > 0xFFFFFFFFLL) return Fail(B_FSEQ_ERR_IO);
@@ -259,7 +260,12 @@ int B_CFSEQBASE::Seek(LONG lOffset, DWORD dwOrigin)
     return 0;
 }
 
-DWORD B_CFSEQBASE::DataEnd() const { return std::min(m_size, m_limit); }
+DWORD B_CFSEQBASE::DataEnd() const
+{
+    // A memory file may grow through its handle while the stream is open.
+    if (m_mode == B_FSEQ_MEM) return std::min(lmemfileGetSize((HLMEMFILE)m_handle), m_limit);
+    return std::min(m_size, m_limit);
+}
 
 int B_CFSEQBASE::WriteRec(void* buf, DWORD total, DWORD kind, DWORD* pdwWritten)
 {
