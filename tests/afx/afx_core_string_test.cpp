@@ -24,6 +24,7 @@ TEST(AfxCoreString, SearchesSkipTrailBytes)
         { "ヂa", 'a', 2, 2 },         // 83 61: trail 'a'
         { "abcab", 'b', 1, 4 },
         { "", 'x', -1, -1 },
+        { "a\\\x95", '\\', 1, 1 },  // a lead byte cut off at the end ends the scan
     };
     for (const Case& c : cases) {
         CString s(c.text);
@@ -55,6 +56,9 @@ TEST(AfxCoreString, CaseChangesOnlyAsciiLetters)
     CString r("a表bソ");
     r.MakeReverse();
     EXPECT_EQ(CString("ソb表a"), r);
+    CString cut("x\x95");
+    cut.MakeUpper().MakeReverse();
+    EXPECT_EQ(std::string("\x95X"), bytes(cut));
 
     EXPECT_EQ(0, CString("ABC").CompareNoCase("abc"));
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
