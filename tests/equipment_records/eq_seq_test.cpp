@@ -138,6 +138,7 @@ TEST_F(RecTest, BlockWithoutVersionRecordAndUnknownTags)
     AddRec(block, 0xE00099 , Payload(12));               // a tag of another family
     AddRec(block, EQ_TAG(0x1E), Payload(4));             // old slab record: passed over
     AddRec(block, EQ_TAG(0x77), Payload(20));            // a tag without reader
+    AddRec(block, EQ_TAG(0x07) ^ 0x10000, Payload(8, 0x55)); // the other build's sleeve record
     Bytes sleeve(8);
     sleeve[0] = 0x2A;
     sleeve[4] = 0x2B;
@@ -287,4 +288,32 @@ TEST_F(RecTest, BaseLibraryProceduresReadAndWriteAtTheStreamPosition)
     ASSERT_EQ(1, agblReadZum(zb, &r.seq, size));
     EXPECT_EQ(0, std::memcmp(&ra->m_shoki.m_phoon, &rb->m_shoki.m_phoon, sizeof(ra->m_shoki.m_phoon)));
     EXPECT_EQ(1, agblSabunZum(za, &m.seq));
+}
+
+TEST_F(RecTest, TemplatesMayLeaveTheBlockOut)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    Fill(rec->m_shoki, 2);
+    HMODULE zlink = LoadLibraryA("NXBZLINK.dll");
+    ASSERT_NE(nullptr, zlink);
+    const DWORD saved = AGB_sCSys.m_dwNoEquipBlock;
+    AGB_sCSys.m_dwNoEquipBlock = 1;
+    const struct {
+        const char* name;
+        bool written;
+    } cases[] = {{"a.qnt", false}, {"B.QNT", false}, {"a.qns", true}, {"a.vlk", true}};
+    for (const auto& c : cases) {
+        MemSeq m;
+        DWORD total = 7;
+        EXPECT_EQ(1, agblWriteZum(c.name, z, &m.seq, 0, &total)) << c.name;
+        EXPECT_EQ(c.written, total > 0) << c.name;
+    }
+    AGB_sCSys.m_dwNoEquipBlock = 0;
+    MemSeq m;
+    DWORD total = 0;
+    EXPECT_EQ(1, agblWriteZum("a.qnt", z, &m.seq, 0, &total));
+    EXPECT_GT(total, 0u);
+    AGB_sCSys.m_dwNoEquipBlock = saved;
+    FreeLibrary(zlink);
 }
