@@ -38,6 +38,14 @@ public:
     static unsigned GetFileKind(const char* pszPath);
     static CString CleanFileName(const CString& strName);
 
+    // The access state of a drawing file (mode 0) or the answer after the
+    // question it asks (modes 1 and 2): 1 go on, 0 go on after the
+    // question, -1 the user said No, -2 the lock could not be tested, -3
+    // no drawing or template extension.
+    static int CheckFileAccess(const char* pszPath, int nMode, BOOL bDocFlag, CDocument* pDoc);
+    // Warns (message 0x404DD) when a template was written by a newer build.
+    static void CheckTemplateHead(const char* pszPath);
+
     static int SysInitNotifyReg(WORD w1, WORD w2);
     static void ChangeEquipment(WORD wKind);
     // The system end of an equipment kind (full: with the base libraries'

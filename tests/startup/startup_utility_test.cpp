@@ -9,6 +9,7 @@
 #include "QuonUtility.h"
 #include "VelkBase.h"
 #include "vq_proc.h"
+#include "NXBZLINK/BFL_CZum.h"
 
 using namespace vqtest;
 
@@ -139,4 +140,36 @@ TEST(QuonUtility, ShellCallbackOutsideItsCodes)
     for (int code : {0, 7, -1, 100}) EXPECT_EQ(AppNotifyDispatch(code, 1, 2), 0) << code;
     // without a main window nothing is sent
     EXPECT_EQ(AppNotifyDispatch(6, 0, (LPARAM) "C:\\x.qns"), 0);
+}
+
+TEST(QuonUtility, CheckFileAccessStatesAndQuestions)
+{
+    ltraceEnable(TRUE);
+    lscriptClear();
+    lscriptSetUnattended(TRUE);
+    std::string dir = TempDir("access");
+    std::string free = dir + "free.qns", ro = dir + "ro.qnt", mine = dir + "mine.qns";
+    for (const std::string& f : {free, ro, mine}) WriteText(f, "x");
+    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(BFL_CZum::Lock(mine.c_str()));
+
+    struct {
+        std::string path;
+        int state;
+    } states[] = {{dir + "a.dxf", -3}, {free, 5}, {ro, 8}, {mine, 4}};
+    for (const auto& c : states)
+        EXPECT_EQ(CQuonUtility::CheckFileAccess(c.path.c_str(), 0, FALSE, nullptr), c.state) << c.path;
+
+    EXPECT_EQ(CQuonUtility::CheckFileAccess((dir + "a.dxf").c_str(), 1, FALSE, nullptr), -3);
+    EXPECT_EQ(CQuonUtility::CheckFileAccess(mine.c_str(), 1, FALSE, nullptr), 1) << "locked by this process";
+    EXPECT_EQ(CQuonUtility::CheckFileAccess(free.c_str(), 2, FALSE, nullptr), 1) << "saving without a document";
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    EXPECT_EQ(CQuonUtility::CheckFileAccess(ro.c_str(), 1, FALSE, nullptr), -1);
+    lscriptPush("bmsgDispMsgBox", IDYES);
+    EXPECT_EQ(CQuonUtility::CheckFileAccess(ro.c_str(), 1, FALSE, nullptr), 0);
+    EXPECT_GE(ltraceFind("bmsgSet(0x40042"), 0);
+    EXPECT_THROW(CQuonUtility::CheckFileAccess(free.c_str(), 3, TRUE, nullptr), LSYS_CStdException);
+
+    BFL_CZum::UnlockIfMine(mine.c_str());
+    SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -305,3 +305,51 @@ TEST(ProgramResources, DocumentStringsAndStartupTexts)
     EXPECT_EQ(CopyAcceleratorTableA(hAccel, nullptr, 0), 18);
     DestroyAcceleratorTable(hAccel);
 }
+
+TEST_F(MainFrame, JobIsHandedOverOnce)
+{
+    BOP_CManager* pMgr = BOP_CManager::Instance();
+    pMgr->SetJobMode(true);
+    pMgr->SetState(0x10000);
+    MSG msg;
+    while (PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE)) {
+    }
+    for (int pass = 0; pass < 3; ++pass) g_app.OnIdle(10);
+    EXPECT_FALSE(::IsWindowEnabled(s_pFrame->GetSafeHwnd())) << "the main window is disabled for the job";
+    int n = 0;
+    while (PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE)) ++n;
+    EXPECT_EQ(n, 1) << "idle passes in the same job state post the job once";
+    // a new job state hands over again
+    pMgr->SetState(0);
+    g_app.OnIdle(10);
+    pMgr->SetState(0x10000);
+    g_app.OnIdle(10);
+    n = 0;
+    while (PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE)) ++n;
+    EXPECT_EQ(n, 1);
+    // no job mode: nothing
+    pMgr->SetState(0x10000);
+    pMgr->SetJobMode(false);
+    g_app.OnIdle(10);
+    EXPECT_FALSE(PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE));
+    EXPECT_EQ(Send(WM_VQ_RUNJOB, 0, 0), 0);
+    EXPECT_TRUE(Traced("BOP_CDravosinManager::Run"));
+    pMgr->Reset();
+    s_pFrame->EnableWindow(TRUE);
+}
+
+TEST_F(MainFrame, WindowProcedureExceptionEndsTheProgram)
+{
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    lscriptPush("AfxMessageBox", IDOK);
+    CException* e = new CException;
+    MSG m = {s_pFrame->GetSafeHwnd(), WM_TIMER, 1, 0};
+    g_app.ProcessWndProcException(e, &m);
+    e->Delete();
+    EXPECT_TRUE(Traced("bmsgSet(0xA002C,0)"));
+    EXPECT_TRUE(Traced("bmsgDispMsgBox(0xA002C"));
+    MSG quit;
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ((int)quit.wParam, -1);
+    lscriptClear();
+}
