@@ -317,3 +317,28 @@ TEST_F(RecTest, TemplatesMayLeaveTheBlockOut)
     AGB_sCSys.m_dwNoEquipBlock = saved;
     FreeLibrary(zlink);
 }
+
+#include "NXBZLINK/bzl.h"
+
+TEST_F(RecTest, DrawingFilesCarryTheBlockThroughTheBaseReaderAndWriter)
+{
+    const BGB_ZUMREADPROC savedR = BGB_sCSys.GetZumReadProc(EQUIP_KIND);
+    const BGB_ZUMWRITEPROC savedW = BGB_sCSys.GetZumWriteProc(EQUIP_KIND);
+    BGB_sCSys.SetZumReadProc(EQUIP_KIND, static_cast<BGB_ZUMREADPROC>(&agblReadZum));
+    BGB_sCSys.SetZumWriteProc(EQUIP_KIND, static_cast<BGB_ZUMWRITEPROC>(&agblWriteZum));
+
+    BGB_CZum* a = nullptr;
+    AGB_CZum* ra = NewRecord(nullptr, &a);
+    Fill(ra->m_shoki, 31);
+    const std::string path = m_dir + "carried.qns";
+    ASSERT_EQ(1, bzlZumWrite(path.c_str(), a));
+
+    BGB_CZum* b = nullptr;
+    AGB_CZum* rb = NewRecord(nullptr, &b);
+    ASSERT_EQ(1, bzlZumRead(path.c_str(), b, 1));
+    EXPECT_TRUE(Write(a) == Write(b));
+    EXPECT_EQ(0, std::memcmp(&ra->m_shoki.m_folder, &rb->m_shoki.m_folder, sizeof(ra->m_shoki.m_folder)));
+
+    BGB_sCSys.SetZumReadProc(EQUIP_KIND, savedR);
+    BGB_sCSys.SetZumWriteProc(EQUIP_KIND, savedW);
+}
