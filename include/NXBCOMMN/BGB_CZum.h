@@ -63,6 +63,8 @@ class NXBCOMMN_API BGB_CZumSheet {
 public:
     BGB_CZumSheet();
     virtual ~BGB_CZumSheet();
+    BGB_CZumSheet(const BGB_CZumSheet&) = delete;   // the sheets are owned
+    BGB_CZumSheet& operator=(const BGB_CZumSheet&) = delete;
     int GetSheetCount() const { return (int)m_sheets.size(); }
     BGB_CSheet* GetSheetAt(int i) const;
     int IndexOfSheet(const BGB_CSheet* sheet) const;

@@ -31,6 +31,8 @@ class NXBCOMMN_API BGB_CZumLayer {
 public:
     BGB_CZumLayer();
     virtual ~BGB_CZumLayer();
+    BGB_CZumLayer(const BGB_CZumLayer&) = delete;             // see CopyLayersFrom
+    BGB_CZumLayer& operator=(const BGB_CZumLayer&) = delete;
 
     // Names and status; FALSE for a key that is no layer key.
     BOOL SetLayerName(WORD key, const char* name);
