@@ -12,7 +12,9 @@
 // answers
 //   2  locked by this process          0  not locked (a stale lock file
 //   1  locked by another (holder set)     of a dead process is removed)
-//  -2  the lock could not be tested (message set)
+//  -1  the drawing file does not exist  -2  the lock could not be tested
+//                                            (message set)
+// (3, 4 and 5, states of other products' locks, do not occur here.)
 #pragma once
 #include <windows.h>
 #include "bapi.h"

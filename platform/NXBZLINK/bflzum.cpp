@@ -141,6 +141,7 @@ int BFL_CZum::IsLocked(const char* path, char* holder)
         return -2;
     }
     if (Locks().count(FullKey(path))) return 2;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return -1;
     std::string lp = LockPath(path);
     HANDLE h = CreateFileA(lp.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);

@@ -337,8 +337,9 @@ TEST(QuonFile, LocksOfThisProcessOfAnotherAndStaleOnes)
 {
     TempDir td;
     std::string path = td + "lock.qns";
-    Save(path, {1});
     char holder[BFL_LOCK_HOLDER_MAX];
+    EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), -1);
+    Save(path, {1});
     EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 0);
     ASSERT_TRUE(BFL_CZum::Lock(path.c_str()));
     EXPECT_EQ(BFL_CZum::IsLocked(path.c_str(), holder), 2);
