@@ -342,3 +342,56 @@ TEST_F(RecTest, DrawingFilesCarryTheBlockThroughTheBaseReaderAndWriter)
     BGB_sCSys.SetZumReadProc(EQUIP_KIND, savedR);
     BGB_sCSys.SetZumWriteProc(EQUIP_KIND, savedW);
 }
+
+namespace {
+std::vector<std::string> s_hookCalls;
+void RecHook(AGB_CZum*, int phase, int no, const BYTE*, DWORD len, const tagAGB_SeqFlags& f)
+{
+    s_hookCalls.push_back("rec " + std::to_string(phase) + " " + std::to_string(no) + " " + std::to_string(len) +
+                          (f.P ? " P" : ""));
+}
+void AfterHook(AGB_CZum* rec, const BCM_CVersion& v, const tagAGB_SeqFlags& f, BOOL had)
+{
+    s_hookCalls.push_back("after " + std::to_string(v.GetBuild()) + (f.P ? " P" : "") + (had ? " had" : "") +
+                          " layer " + std::to_string(rec->GetCurrentLayer()));
+}
+void OldWriteHook(AGB_CZum*, int no, BYTE*, DWORD size)
+{
+    s_hookCalls.push_back("old " + std::to_string(no) + " " + std::to_string(size));
+}
+} // namespace
+
+TEST_F(RecTest, ConversionHooksSeeEveryRecordTheAfterPassAndOldImages)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    s_hookCalls.clear();
+    agbSeqSetConvHooks(RecHook, AfterHook, OldWriteHook);
+    Bytes block, ver(252, 0);
+    BCM_CVersion v(2, 0, 7, 1306);
+    std::memcpy(ver.data(), &v, sizeof(v));
+    zgbRecSet<WORD>(ver.data(), 50, EQ_LAYER_KEY(3, 1));
+    AddRec(block, EQ_TAG(0x12), ver);
+    AddRec(block, EQ_TAG(0x04), Payload(40));
+    AddRec(block, EQ_TAG(0x77), Payload(4));
+    const DWORD savedMode = BGB_sCSys.m_dwOpenMode;
+    for (DWORD mode : {0u, 2u}) {
+        BGB_sCSys.m_dwOpenMode = mode;
+        rec->SetCurrentLayer(EQ_LAYER_KEY(1, 0));
+        s_hookCalls.clear();
+        ASSERT_EQ(1, Read(z, block));
+        const WORD expect = mode == 2 ? EQ_LAYER_KEY(1, 0) : EQ_LAYER_KEY(3, 1);
+        const std::vector<std::string> want = {"rec 0 4 48 P", "rec 1 4 48 P",
+                                               "after 1306 P had layer " + std::to_string(EQ_LAYER_KEY(1, 0))};
+        EXPECT_EQ(want, s_hookCalls) << mode;
+        EXPECT_EQ(expect, rec->GetCurrentLayer()) << mode;
+    }
+    BGB_sCSys.m_dwOpenMode = savedMode;
+
+    agbSetSaveLevel(2);
+    s_hookCalls.clear();
+    Write(z);
+    EXPECT_EQ(13u, s_hookCalls.size());
+    EXPECT_EQ("old 1 16320", s_hookCalls[1]);
+    agbSeqSetConvHooks(nullptr, nullptr, nullptr);
+}

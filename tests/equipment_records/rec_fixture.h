@@ -103,6 +103,7 @@ protected:
             DeleteDrawing(m_zums[i], m_zids[i]);
         aflSetHiroiOption(0);
         agbSetSaveLevel(0);
+        agbSeqSetConvHooks(nullptr, nullptr, nullptr);
         AGB_sCSys.m_version = m_savedVersion;
         std::strcpy(BGB_sCSys.m_szProgramDir, m_savedProgram);
         std::strcpy(BGB_sCSys.m_szTempDir, m_savedTemp);

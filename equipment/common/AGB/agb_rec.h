@@ -66,12 +66,16 @@ EQCOMMN_API void agbSetSaveLevel(WORD level);
 EQCOMMN_API WORD agbGetSaveLevel();
 
 // Conversions of older records come in through these hooks (none
-// installed: nothing is converted): the after-pass of a read, with the
-// block's version and flags, and the adjustment of a record image written
-// at save level 2 (record number, image, its size).
+// installed: nothing is converted): each record read, before it is taken
+// (phase 0) and after (phase 1), with the block's flags and the drawing id
+// (record number, whole record, its length); the after-pass of a read,
+// with the block's version and flags; and the adjustment of a record image
+// written at save level 2 (record number, image, its size).
+typedef void (*AGB_SEQRECPROC)(AGB_CZum* rec, int phase, int recNo, const BYTE* record, DWORD length,
+                               const tagAGB_SeqFlags& f);
 typedef void (*AGB_SEQAFTERPROC)(AGB_CZum* rec, const BCM_CVersion& v, const tagAGB_SeqFlags& f, BOOL hadVersion);
 typedef void (*AGB_SEQOLDWRITEPROC)(AGB_CZum* rec, int recNo, BYTE* image, DWORD size);
-EQCOMMN_API void agbSeqSetConvHooks(AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite);
+EQCOMMN_API void agbSeqSetConvHooks(AGB_SEQRECPROC record, AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite);
 
 // Steps of the read that differ between the builds (the sanitary build
 // has its own, san_seq.cpp): the version of a block without a Version

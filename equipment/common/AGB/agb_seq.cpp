@@ -19,6 +19,7 @@ namespace {
 typedef std::vector<BYTE> Bytes;
 
 WORD s_saveLevel = 0;
+AGB_SEQRECPROC s_recHook = nullptr;
 AGB_SEQAFTERPROC s_afterHook = nullptr;
 AGB_SEQOLDWRITEPROC s_oldWriteHook = nullptr;
 
@@ -642,8 +643,9 @@ void agbSeqNoVersion(AGB_CZum* rec)
 void agbSetSaveLevel(WORD level) { s_saveLevel = level; }
 WORD agbGetSaveLevel() { return s_saveLevel; }
 
-void agbSeqSetConvHooks(AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite)
+void agbSeqSetConvHooks(AGB_SEQRECPROC record, AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite)
 {
+    s_recHook = record;
     s_afterHook = after;
     s_oldWriteHook = oldWrite;
 }
@@ -780,7 +782,11 @@ int agblReadZum(const char*, BCM_CVersion&, BGB_CZum* zum, B_CFSEQ* seq, DWORD a
             continue;  // no reader: passed over by its length
         if (r.size() < need)
             return Fail(__LINE__);
+        if (s_recHook)
+            s_recHook(rec, 0, no, r.data(), (DWORD)r.size(), c.flags);
         TakeRecord(c, no, r.data(), (DWORD)r.size());
+        if (s_recHook)
+            s_recHook(rec, 1, no, r.data(), (DWORD)r.size(), c.flags);
     }
 
     if (s_afterHook)
