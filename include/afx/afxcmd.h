@@ -167,10 +167,12 @@ enum AfxSig
     AfxSigCmd_b,        // BOOL (UINT nID)             ON_COMMAND_EX
     AfxSigCmd_RANGE,    // void (UINT nID)             ON_COMMAND_RANGE, ON_CONTROL_RANGE
     AfxSigCmd_EX,       // BOOL (UINT nID)             ON_COMMAND_EX_RANGE
+    AfxSigCmd_bv,       // BOOL ()                     ON_CONTROL_REFLECT_EX
     AfxSigCmdUI,        // void (CCmdUI*)              ON_UPDATE_COMMAND_UI(_RANGE)
     AfxSigNotify_v,     // void (NMHDR*, LRESULT*)     ON_NOTIFY
     AfxSigNotify_b,     // BOOL (UINT, NMHDR*, LRESULT*) ON_NOTIFY_EX
     AfxSigNotify_RANGE, // void (UINT, NMHDR*, LRESULT*) ON_NOTIFY_RANGE
+    AfxSigNotify_bv,    // BOOL (NMHDR*, LRESULT*)     ON_NOTIFY_REFLECT_EX
     // window and thread messages (AfxDispatchMsg)
     AfxSig_l_w_l,       // LRESULT (WPARAM, LPARAM)    ON_MESSAGE, ON_REGISTERED_MESSAGE
     AfxSig_v_w_l,       // void (WPARAM, LPARAM)       ON_THREAD_MESSAGE
@@ -299,6 +301,32 @@ protected:                                                   \
 #define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                          \
     { WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigNotify_RANGE, \
       (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>((memberFxn))) },
+
+// Notifications a control handles itself: the parent hands them to the
+// control first (AfxReflectChildNotify); when the control's map has an
+// entry, the parent's own map never sees them (for the _EX forms: unless
+// the handler answers FALSE).
+#define WM_REFLECT_BASE 0xBC00
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                    \
+    { WM_COMMAND + WM_REFLECT_BASE, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_v,           \
+      static_cast<AFX_PMSG>(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(void)>(memberFxn)) },
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                 \
+    { WM_COMMAND + WM_REFLECT_BASE, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_bv,          \
+      (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(void)>(memberFxn)) },
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                     \
+    { WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_v,    \
+      (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(memberFxn)) },
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                  \
+    { WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_bv,   \
+      (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(memberFxn)) },
+
+// For the window half's CWnd::ReflectChildNotify: hands a notification
+// that a parent received (WM_COMMAND, WM_NOTIFY, or another message as
+// WM_REFLECT_BASE + message to an ON_MESSAGE entry) to the control's own
+// map. TRUE when the control handled it (*pResult: the answer; 1 for
+// WM_COMMAND).
+AFX_API BOOL AFXAPI AfxReflectChildNotify(CCmdTarget* pChild, UINT nMsg, WPARAM wParam, LPARAM lParam,
+                                          LRESULT* pResult);
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)

@@ -220,6 +220,8 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget* t, UINT nID, int nCode, AFX_PMSG f, vo
     case AfxSigCmd_b:
     case AfxSigCmd_EX:
         return (t->*as<PFN_b_u>(f))(nID);
+    case AfxSigCmd_bv:
+        return (t->*as<PFN_b_v>(f))();
     case AfxSigCmd_RANGE:
         (t->*as<PFN_v_u>(f))(nID);
         return TRUE;
@@ -243,6 +245,11 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget* t, UINT nID, int nCode, AFX_PMSG f, vo
         if (!n) return FALSE;
         return (t->*as<PFN_b_u_p_p>(f))(nID, n->pNMHDR, n->pResult);
     }
+    case AfxSigNotify_bv: {
+        AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(pExtra);
+        if (!n) return FALSE;
+        return (t->*as<PFN_b_p_p>(f))(n->pNMHDR, n->pResult);
+    }
     case AfxSigNotify_RANGE: {
         AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(pExtra);
         if (!n) return FALSE;
@@ -251,6 +258,32 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget* t, UINT nID, int nCode, AFX_PMSG f, vo
     }
     default:
         return FALSE;
+    }
+}
+
+BOOL AFXAPI AfxReflectChildNotify(CCmdTarget* pChild, UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (!pChild) return FALSE;
+    switch (nMsg) {
+    case WM_COMMAND:
+        // the control's own map, not its routing
+        if (pChild->CCmdTarget::OnCmdMsg(0, MAKELONG(HIWORD(wParam), WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) {
+            if (pResult) *pResult = 1;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_NOTIFY: {
+        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        if (!pNMHDR) return FALSE;
+        LRESULT dummy = 0;
+        AFX_NOTIFY notify = { pResult ? pResult : &dummy, pNMHDR };
+        return pChild->CCmdTarget::OnCmdMsg(0, MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
+    }
+    default: {
+        // other notifications go to ON_MESSAGE(WM_REFLECT_BASE + message)
+        const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(AfxGetMessageMap(pChild), WM_REFLECT_BASE + nMsg);
+        return e ? AfxDispatchMsg(pChild, e, WM_REFLECT_BASE + nMsg, wParam, lParam, pResult) : FALSE;
+    }
     }
 }
 
@@ -287,13 +320,10 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     UINT id = LOWORD(nID);
     for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap;
          pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+        // the first entry that matches decides; an extended handler that
+        // answers FALSE sends the command on to the next command target
         for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e && e->nSig != AfxSig_end; ++e) {
             if (e->nMessage != nMsg || e->nCode != code || id < e->nID || id > e->nLastID) continue;
-            // an ON_COMMAND_EX handler that answers FALSE lets the search go on
-            if (!pHandlerInfo && (e->nSig == AfxSigCmd_b || e->nSig == AfxSigCmd_EX || e->nSig == AfxSigNotify_b)) {
-                if (AfxDispatchCmdMsg(this, nID, nCode, e->pfn, pExtra, e->nSig, nullptr)) return TRUE;
-                continue;
-            }
             return AfxDispatchCmdMsg(this, nID, nCode, e->pfn, pExtra, e->nSig, pHandlerInfo);
         }
     }

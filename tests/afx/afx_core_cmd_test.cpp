@@ -130,10 +130,15 @@ TEST_F(AfxCoreCmd, CommandsGoToTheMostDerivedHandler)
         if (c.call) EXPECT_EQ(std::vector<std::string>{ c.call }, g_calls) << c.id;
         else EXPECT_TRUE(g_calls.empty()) << c.id;
     }
-    // ON_COMMAND_EX answering FALSE lets the base class's handler run
+    // the first entry decides: ON_COMMAND_EX answering FALSE sends the
+    // command on to the next command target, not to the base class's entry
     g_calls.clear();
-    EXPECT_TRUE(d.OnCmdMsg(102, CN_COMMAND, nullptr, nullptr));
-    EXPECT_EQ((std::vector<std::string>{ "derived:ex102", "base:ex102" }), g_calls);
+    EXPECT_FALSE(d.OnCmdMsg(102, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{ "derived:ex102" }), g_calls);
+    CBaseTarget base;
+    g_calls.clear();
+    EXPECT_TRUE(base.OnCmdMsg(102, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{ "base:ex102" }), g_calls);
 
     // a handler lookup calls nothing
     g_calls.clear();
@@ -204,6 +209,54 @@ TEST_F(AfxCoreCmd, WindowMessagesAreUnpackedBySignature)
     EXPECT_EQ(nullptr, AfxFindMessageEntry(map, g_regMsg + 1));
     EXPECT_EQ(nullptr, AfxFindMessageEntry(map, WM_PAINT));
     EXPECT_EQ(nullptr, AfxFindMessageEntry(AfxGetMessageMap(static_cast<CBaseTarget*>(&d)) ->pfnGetBaseMap(), WM_SIZE));
+}
+
+namespace {
+
+// A control that handles some of its own notifications.
+class CReflectTarget : public CCmdTarget
+{
+public:
+    BOOL passChange = FALSE;
+    void OnClicked() { g_calls.push_back("clicked"); }
+    BOOL OnChange() { g_calls.push_back("change"); return !passChange; }
+    void OnClick(NMHDR* h, LRESULT* r) { g_calls.push_back("click" + std::to_string(h->idFrom)); *r = 5; }
+    BOOL OnDblClk(NMHDR*, LRESULT*) { g_calls.push_back("dblclk"); return FALSE; }
+    LRESULT OnDraw(WPARAM w, LPARAM) { g_calls.push_back("draw" + std::to_string(w)); return TRUE; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectTarget, CCmdTarget)
+    ON_CONTROL_REFLECT(BN_CLICKED, &CReflectTarget::OnClicked)
+    ON_CONTROL_REFLECT_EX(EN_CHANGE, &CReflectTarget::OnChange)
+    ON_NOTIFY_REFLECT(NM_CLICK, &CReflectTarget::OnClick)
+    ON_NOTIFY_REFLECT_EX(NM_DBLCLK, &CReflectTarget::OnDblClk)
+    TEST_WM_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, AfxSig_l_w_l, LRESULT (CCmdTarget::*)(WPARAM, LPARAM), OnDraw)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(AfxCoreCmd, ControlsTakeTheirReflectedNotifications)
+{
+    CReflectTarget c;
+    LRESULT r = 0;
+    EXPECT_TRUE(AfxReflectChildNotify(&c, WM_COMMAND, MAKEWPARAM(10, BN_CLICKED), 0, &r));
+    EXPECT_EQ(1, r);
+    EXPECT_TRUE(AfxReflectChildNotify(&c, WM_COMMAND, MAKEWPARAM(10, EN_CHANGE), 0, &r));
+    c.passChange = TRUE;  // answered FALSE: the parent handles it after all
+    EXPECT_FALSE(AfxReflectChildNotify(&c, WM_COMMAND, MAKEWPARAM(10, EN_CHANGE), 0, &r));
+    EXPECT_FALSE(AfxReflectChildNotify(&c, WM_COMMAND, MAKEWPARAM(10, BN_DOUBLECLICKED), 0, &r));
+    NMHDR h = { nullptr, 12, static_cast<UINT>(NM_CLICK) };
+    r = 0;
+    EXPECT_TRUE(AfxReflectChildNotify(&c, WM_NOTIFY, 12, reinterpret_cast<LPARAM>(&h), &r));
+    EXPECT_EQ(5, r);
+    h.code = static_cast<UINT>(NM_DBLCLK);
+    EXPECT_FALSE(AfxReflectChildNotify(&c, WM_NOTIFY, 12, reinterpret_cast<LPARAM>(&h), &r));
+    EXPECT_TRUE(AfxReflectChildNotify(&c, WM_DRAWITEM, 3, 0, &r));
+    EXPECT_FALSE(AfxReflectChildNotify(&c, WM_MEASUREITEM, 3, 0, &r));
+    EXPECT_EQ((std::vector<std::string>{ "clicked", "change", "change", "click12", "dblclk", "draw3" }), g_calls);
+    // the control's ordinary commands are not mistaken for reflected ones
+    EXPECT_FALSE(c.OnCmdMsg(0, BN_CLICKED, nullptr, nullptr));
 }
 
 TEST_F(AfxCoreCmd, ReferenceCountEndsInFinalRelease)
