@@ -172,6 +172,67 @@ TEST(VelkImport, PaperRecordsAndImportTypes)
     EXPECT_EQ(bmsgGetMsgNo(), 0u);
 }
 
+// Offsets and sizes of the records after the Velk head.
+std::vector<std::pair<size_t, DWORD>> Records(const std::vector<BYTE>& b)
+{
+    std::vector<std::pair<size_t, DWORD>> r;
+    for (size_t at = 64; at + 8 <= b.size();) {
+        DWORD size, kind;
+        memcpy(&size, &b[at], 4);
+        memcpy(&kind, &b[at + 4], 4);
+        r.push_back({at, kind});
+        at += size;
+    }
+    return r;
+}
+
+std::vector<BYTE> RecordAt(const std::vector<BYTE>& b, size_t at)
+{
+    DWORD size;
+    memcpy(&size, &b[at], 4);
+    return std::vector<BYTE>(b.begin() + at, b.begin() + at + size);
+}
+
+TEST(VelkImport, FiguresBeforeASheetAndRepeatedSheetRecords)
+{
+    velkgen::Drawing d = velkgen::Sample(6, 2, 5);
+    d.grpBase = 0;  // applied, and reading goes on
+    std::vector<BYTE> b = velkgen::Encode(d);
+    auto recs = Records(b);
+    size_t firstSheet = 0, firstFigure = 0;
+    for (auto& r : recs) {
+        if (r.second == BCNV_REC_SHEET && !firstSheet) firstSheet = r.first;
+        if (r.second == BCNV_REC_FIGURE && !firstFigure) firstFigure = r.first;
+    }
+    ASSERT_TRUE(firstSheet && firstFigure);
+    std::vector<BYTE> sheet = RecordAt(b, firstSheet), figure = RecordAt(b, firstFigure);
+    std::vector<BYTE> otherScale = sheet;
+    DWORD flags = 0;  // its own scale 1:7
+    LONG seven = 7;
+    memcpy(&otherScale[48], &flags, 4);
+    memcpy(&otherScale[44], &seven, 4);
+    // A figure before every sheet, then at the end the first sheet again
+    // (reused) with one figure, and the same name at another scale (new).
+    std::vector<BYTE> v(b.begin(), b.begin() + firstSheet);
+    v.insert(v.end(), figure.begin(), figure.end());
+    v.insert(v.end(), b.begin() + firstSheet, b.end() - 16);
+    v.insert(v.end(), sheet.begin(), sheet.end());
+    v.insert(v.end(), figure.begin(), figure.end());
+    v.insert(v.end(), otherScale.begin(), otherScale.end());
+    v.insert(v.end(), figure.begin(), figure.end());
+    v.insert(v.end(), b.end() - 16, b.end());
+    TempFile f("order.nxc");
+    Save(f.path, v);
+    Zum z;
+    ASSERT_EQ(bcnvImport(BCNV_IMPORT_VELK, f.c(), z.z, nullptr, nullptr), 0);
+    ASSERT_EQ(z.z->GetSheetCount(), 3);
+    EXPECT_EQ(z.z->GetSheetAt(0)->GetFigureCount(), d.sheets[0].figures.size() + 1);
+    EXPECT_STREQ(z.z->GetSheetAt(2)->GetSheetName(), d.sheets[0].name.c_str());
+    EXPECT_EQ(z.z->GetSheetAt(2)->GetScale().denom, 7);
+    EXPECT_EQ(z.z->GetSheetAt(2)->GetFigureCount(), 1u);
+    EXPECT_EQ(bfigCountFigures(z.z), 6u + 2u);
+}
+
 TEST(VelkImport, CutAndCorruptedVelkFilesAreRefused)
 {
     velkgen::Drawing d = velkgen::Sample(30, 4, 5);
