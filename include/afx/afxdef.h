@@ -7,6 +7,7 @@
 // handle of the program's executable module.
 #pragma once
 #include <windows.h>
+#include <tchar.h>
 #include "bapi.h"
 
 #ifndef AFXAPI
