@@ -210,6 +210,13 @@ TEST_F(RecTest, TruncatedAndCorruptedBlocksAreRefused)
     for (const Case& c : cases)
         EXPECT_EQ(0, Read(z, c.block, 0, c.end ? c.end : (DWORD)c.block.size())) << c.what;
     EXPECT_EQ(1, Read(z, good)) << "the good prefix alone";
+    // a drawing without its record
+    WORD bareId = 0;
+    BGB_CZum* bare = NewBare(&bareId);
+    EXPECT_THROW(Read(bare, good), LSYS_CStdException);
+    MemSeq m;
+    DWORD total = 0;
+    EXPECT_THROW(agblWriteZum("a.qns", bare, &m.seq, 0, &total), LSYS_CStdException);
 }
 
 TEST_F(RecTest, ExtendedWidthsAndTypesAreRenumbered)
@@ -394,4 +401,19 @@ TEST_F(RecTest, ConversionHooksSeeEveryRecordTheAfterPassAndOldImages)
     EXPECT_EQ(13u, s_hookCalls.size());
     EXPECT_EQ("old 1 16320", s_hookCalls[1]);
     agbSeqSetConvHooks(nullptr, nullptr, nullptr);
+}
+
+TEST_F(RecTest, UsageNamesReadFromRecordsEndInTheirArea)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    Bytes block;
+    AddRec(block, EQ_TAG(0x01), Payload(120 * 136, 'N'));
+    AddRec(block, EQ_TAG(0x03), Payload(40 * 64, 'D'));
+    ASSERT_EQ(1, Read(z, block));
+    EXPECT_EQ(30u, std::strlen(rec->m_shoki.m_pyoto[0].GetYotoName()));
+    EXPECT_EQ(28u, std::strlen(rec->m_shoki.m_dyoto[39].GetYotoName()));
+    // and the settings text takes at most 20 bytes of a name
+    const std::string t = (LPCSTR)agbZmnMakeSettingsText(&rec->m_shoki);
+    EXPECT_NE(std::string::npos, t.find("CPyoto_szYotoName(0)=" + std::string(20, 'N') + "\n"));
 }

@@ -177,6 +177,10 @@ protected:
             zgbYotoSetType(s.m_dyoto[i], (WORD)((i * 3 + seed) % 32));
         zgbYotoSetType(s.m_pyoto[7], extT);
         ((BYTE*)&s.m_draw)[ZGB_DR_OWNMODE] = 0;
+        for (ZGB_CPyoto& y : s.m_pyoto)
+            y.fixed.name[sizeof(y.fixed.name) - 1] = 0;
+        for (ZGB_CDyoto& y : s.m_dyoto)
+            y.fixed.name[sizeof(y.fixed.name) - 1] = 0;
         // the eighth entry of the v2.10 other settings is reserved (not read)
         std::memset(s.m_sonotaV210.data + 224, 0, 32);
         zgbDrawSetHideWidth(s.m_draw, 5);

@@ -395,6 +395,8 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
     case AGB_REC_PYOTO:
         for (int i = 0; i < ZGB_PYOTO_COUNT; ++i) {
             std::memcpy(&s.m_pyoto[i].fixed, p + i * 136, 136);
+            // the name is compared and handed on as a text: it ends in its area
+            s.m_pyoto[i].fixed.name[sizeof(s.m_pyoto[i].fixed.name) - 1] = 0;
             TakeCompat(s.m_pyoto[i], p + i * 136, 31);
         }
         break;
@@ -402,6 +404,7 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
     case AGB_REC_DYOTO:
         for (int i = 0; i < ZGB_DYOTO_COUNT; ++i) {
             std::memcpy(&s.m_dyoto[i].fixed, p + i * 64, 64);
+            s.m_dyoto[i].fixed.name[sizeof(s.m_dyoto[i].fixed.name) - 1] = 0;
             TakeCompat(s.m_dyoto[i], p + i * 64, 29);
         }
         break;
