@@ -249,3 +249,44 @@ TEST(AfxCoreString, LoadsStringResources)
     AfxFormatString2(f, 103, "A", "表");
     EXPECT_EQ(CString("表とA"), f);
 }
+
+// Long runs of edits agree with a plain byte-string model (single-byte
+// text): storage, growth and self-reference stay sound.
+TEST(AfxCoreString, EditsAgreeWithAByteModel)
+{
+    unsigned seed = 12345;
+    auto rnd = [&](unsigned n) { seed = seed * 1103515245u + 12345u; return (seed >> 16) % n; };
+    const char* pieces[] = { "", "a", "ab", "xyz", "  ", "aaaa", "b a" };
+    CString s;
+    std::string m;
+    for (int step = 0; step < 3000; ++step) {
+        const char* p = pieces[rnd(7)];
+        int len = static_cast<int>(m.size());
+        switch (rnd(11)) {
+        case 0: s += p; m += p; break;
+        case 1: s += s; m += m; break;
+        case 2: { int i = static_cast<int>(rnd(len + 1)); s.Insert(i, p); m.insert(i, p); break; }
+        case 3: { int i = static_cast<int>(rnd(len + 1)), n = static_cast<int>(rnd(4)); s.Delete(i, n); if (i < len) m.erase(i, n); break; }
+        case 4: {
+            int k = s.Replace("a", "ba");
+            int km = 0;
+            for (size_t i = 0; (i = m.find('a', i)) != std::string::npos; i += 2) { m.replace(i, 1, "ba"); ++km; }
+            EXPECT_EQ(km, k);
+            break;
+        }
+        case 5: { int k = s.Remove('b'); int km = 0; for (size_t i; (i = m.find('b')) != std::string::npos;) { m.erase(i, 1); ++km; } EXPECT_EQ(km, k); break; }
+        case 6: { int i = static_cast<int>(rnd(len + 1)), n = static_cast<int>(rnd(len + 1)); s = s.Mid(i, n); m = m.substr(i, n); break; }
+        case 7: s.TrimRight(); while (!m.empty() && m.back() == ' ') m.pop_back(); break;
+        case 8: s.TrimLeft('a'); m.erase(0, m.find_first_not_of('a') == std::string::npos ? m.size() : m.find_first_not_of('a')); break;
+        case 9: s.MakeReverse(); m.assign(m.rbegin(), m.rend()); break;
+        case 10: {
+            size_t f = m.find(p);
+            EXPECT_EQ(f == std::string::npos ? -1 : static_cast<int>(f), s.Find(p));
+            break;
+        }
+        }
+        if (m.size() > 4000) { s = s.Left(100); m.resize(100); }
+        ASSERT_EQ(m, bytes(s)) << "step " << step;
+        ASSERT_EQ(static_cast<int>(m.size()), s.GetLength());
+    }
+}
