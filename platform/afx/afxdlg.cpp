@@ -242,15 +242,17 @@ INT_PTR CDialog::DoModal()
                     if (hWndParent)
                         ::SendMessageA(hWndParent, WM_ENTERIDLE, MSGF_DIALOGBOX,
                                        reinterpret_cast<LPARAM>(m_hWnd));
-                    if (bScripted && !actionDone) {
+                    if (!bScripted) {
+                        bIdle = false;  // a person answers: wait for the next message
+                    } else if (!actionDone) {
                         actionDone = true;
                         action(*this);
                         AfxRethrowPendingException();
-                    } else if (bScripted && m_bModalRunning) {
+                    } else if (m_bModalRunning) {
+                        // Idle again and still open: the action did not end it.
                         unfinished = true;
                         EndDialog(IDABORT);
                     }
-                    bIdle = false;
                 }
                 if (!m_bModalRunning)
                     break;
@@ -263,10 +265,8 @@ INT_PTR CDialog::DoModal()
                     ::DispatchMessageA(&msg);
                 }
                 AfxRethrowPendingException();
-                if (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE &&
-                    msg.message != WM_PAINT && msg.message != WM_TIMER && msg.message != 0x0118)
-                    bIdle = true;
-                if (bScripted && actionDone)
+                if (bScripted || (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE &&
+                                  msg.message != WM_PAINT && msg.message != WM_TIMER && msg.message != 0x0118))
                     bIdle = true;
             }
         }

@@ -184,6 +184,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
     ON_COMMAND(ID_CMD_ALL, &CTestApp::OnAll)
     ON_COMMAND(ID_CMD_DOC, &CTestApp::OnAll)
     ON_COMMAND(ID_CMD_CHILD, &CTestApp::OnAll)
@@ -296,6 +297,12 @@ TEST_F(MdiProgram, MainFrameLoadsMenuAcceleratorsTitleAndStatusBar)
 
     main->SetMessageText("準備完了");
     EXPECT_STREQ(main->m_wndStatusBar.GetPaneText(0), "準備完了");
+    // A menu item's prompt is the first line of its string.
+    CString prompt;
+    main->GetMessageString(ID_CMD_ALL, prompt);
+    EXPECT_STREQ(prompt, "全部のコマンド");
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_CMD_ALL, MF_STRING), 0);
+    EXPECT_STREQ(main->m_wndStatusBar.GetPaneText(0), "全部のコマンド");
 
     // The accelerator table turns Esc into its command.
     MSG msg = {};
@@ -528,6 +535,23 @@ TEST_F(MdiProgram, NewDocumentIsSavedUnderTheNameTheFileDialogAnswers)
     main->MDIGetActive()->SendMessage(WM_CLOSE);
     EXPECT_EQ(g_docsAlive, 1);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(MdiProgram, FileOpenCommandOpensWhatTheFileDialogAnswers)
+{
+    std::string path = WriteFile(dir, "picked.tst", "picked");
+    AfxTestAnswerFileDialog(path.c_str());
+    Command(ID_FILE_OPEN);
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CTestDoc* doc = static_cast<CTestDoc*>(child->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(doc->m_strText, "picked");
+    EXPECT_EQ(lstrcmpiA(doc->GetPathName(), path.c_str()), 0);
+    // Cancel opens nothing.
+    AfxTestAnswerFileDialog(nullptr);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
 }
 
 TEST_F(MdiProgram, FrameworkExceptionsInHandlersAreReportedThere)
