@@ -105,6 +105,22 @@ TEST_F(RecTest, SettingsTextHasItsSectionsLinesAndFormats)
     EXPECT_TRUE(Has(lines, K("CDyoto_fscHyoji(19)=")));
     EXPECT_TRUE(Has(lines, K("CDyoto_Maru_oIfLineTanFlg(19)(6)=")));
 
+    // width lines and drawing-settings lines of the build
+    int ductWidths = 0, pipeWidths = 0, drawLines = 0;
+    for (const std::string& l : lines) {
+        ductWidths += l.find(K("CDyoto_")) == 0 && l.find("_oIfLine") != std::string::npos;
+        pipeWidths += l.find(K("CPyoto_Pipe_oIfLine")) == 0;
+        drawLines += l.find(K("CDraw_")) == 0;
+    }
+    EXPECT_EQ(60 * 7 * 5, pipeWidths);
+#ifdef EQUIP_SANITARY
+    EXPECT_EQ(20 * 7 * 5, ductWidths);
+    EXPECT_EQ(11, drawLines);
+#else
+    EXPECT_EQ(20 * 7 * 10, ductWidths);
+    EXPECT_EQ(12, drawLines);
+#endif
+
     EXPECT_TRUE(agbZmnMakeSettingsText(nullptr).IsEmpty());
 }
 

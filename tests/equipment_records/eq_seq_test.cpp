@@ -138,11 +138,11 @@ TEST_F(RecTest, BlockWithoutVersionRecordAndUnknownTags)
     AddRec(block, 0xE00099 , Payload(12));               // a tag of another family
     AddRec(block, EQ_TAG(0x1E), Payload(4));             // old slab record: passed over
     AddRec(block, EQ_TAG(0x77), Payload(20));            // a tag without reader
-    AddRec(block, EQ_TAG(0x07) ^ 0x10000, Payload(8, 0x55)); // the other build's sleeve record
     Bytes sleeve(8);
     sleeve[0] = 0x2A;
     sleeve[4] = 0x2B;
     AddRec(block, EQ_TAG(0x07), sleeve);
+    AddRec(block, EQ_TAG(0x07) ^ 0x10000, Payload(8, 0x55)); // the other build's sleeve record
     ASSERT_EQ(1, Read(z, block));
     EXPECT_EQ(0x2Au, rec->m_shoki.m_psleeb.value[0]);
     EXPECT_EQ(0x2Bu, rec->m_shoki.m_psleeb.value[1]);
