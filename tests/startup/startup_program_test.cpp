@@ -267,8 +267,9 @@ TEST(StartupProgram, DdeClientInAnotherProcessRunsACommand)
     }
     EXPECT_EQ(p.Close(), 0);
     auto trace = p.Trace();
-    EXPECT_GE(FindLine(trace, "bmainControl(1,0x0,THREED_OPEN a b c)"), 0);
-    EXPECT_GE(FindLine(trace, "bmainControl(1,0x0,THREEDONLY )"), 0);
+    // the text ends at its terminating zero, whatever the block holds after it
+    EXPECT_TRUE(HasExactLine(trace, "bmainControl(1,0x0,THREED_OPEN a b c)"));
+    EXPECT_TRUE(HasExactLine(trace, "bmainControl(1,0x0,THREEDONLY )"));
     EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,OTHER"), -1);
     EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,THREED_NO"), -1) << "only the acknowledged conversation runs";
     EXPECT_EQ(CountLines(trace, "bmainControl("), 2);
@@ -291,5 +292,23 @@ TEST(StartupProgram, UnhandledExceptionInAHandlerEndsThroughTheCrashDump)
     WIN32_FIND_DATAA fd;
     HANDLE hFind = FindFirstFileA((p.dataRoot + "Common\\Wexa\\QUON_*").c_str(), &fd);
     EXPECT_NE(hFind, INVALID_HANDLE_VALUE);
+    if (hFind != INVALID_HANDLE_VALUE) FindClose(hFind);
+}
+
+TEST(StartupProgram, WithoutTheCrashDumpHelperExceptionsStillReachTheBaseFilter)
+{
+    Proc p("nowexa");
+    std::string exe = p.dir + "VQConverter.exe";
+    ASSERT_TRUE(CopyFileA((BinDir() + "VQConverter.exe").c_str(), exe.c_str(), FALSE));
+    ASSERT_TRUE(p.StartPath(exe, ""));
+    HWND h = p.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    PostMessageA(h, 0x479, 0x10, 0);
+    EXPECT_EQ(p.Wait(), 0);
+    auto trace = p.Trace();
+    EXPECT_GE(FindLine(trace, "lexceptFilter(0xC0000005)"), 0);
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((p.dataRoot + "Common\\Wexa\\QUON_*").c_str(), &fd);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << "no helper, no dump";
     if (hFind != INVALID_HANDLE_VALUE) FindClose(hFind);
 }

@@ -77,9 +77,12 @@ int WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, int)
         GlobalDeleteAtom(aTopic);
         if (!g_bInitAck) return 2;
     }
+    // the block is larger than the text: what follows its zero is no text
     size_t n = strlen(pszCommand) + 1;
-    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n);
-    memcpy(GlobalLock(hData), pszCommand, n);
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n + 16);
+    char* p = (char*)GlobalLock(hData);
+    memset(p, 'X', n + 16);
+    memcpy(p, pszCommand, n);
     GlobalUnlock(hData);
     PostMessageA(g_hServer, WM_DDE_EXECUTE, (WPARAM)hWnd, (LPARAM)hData);
     if (!PumpUntil(g_bExecAck, 30000)) return 3;

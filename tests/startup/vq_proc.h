@@ -52,6 +52,13 @@ inline int FindLine(const std::vector<std::string>& lines, const std::string& pr
     return -1;
 }
 
+inline bool HasExactLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (const auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
 inline int CountLines(const std::vector<std::string>& lines, const std::string& prefix)
 {
     int n = 0;
@@ -88,7 +95,13 @@ struct Proc {
 
     bool Start(const std::string& exe, const std::string& args, bool bProgramEnv = true)
     {
-        std::string cmd = "\"" + BinDir() + exe + "\" " + args;
+        return StartPath(BinDir() + exe, args, bProgramEnv);
+    }
+    // exePath is a full path; the process runs in the bin folder, where it
+    // finds the libraries.
+    bool StartPath(const std::string& exePath, const std::string& args, bool bProgramEnv = true)
+    {
+        std::string cmd = "\"" + exePath + "\" " + args;
         std::vector<char> buf(cmd.begin(), cmd.end());
         buf.push_back(0);
         if (bProgramEnv) {
@@ -159,8 +172,11 @@ struct Proc {
             if (HWND h = MainWindow()) {
                 // the start-up is over when its last step is in the trace
                 if (FindLine(Trace(), "BIN_CInitLog::InfoLog(VelkInitInstance,VelkInitInstance,END)") >= 0 ||
-                    FindLine(Trace(), "BIN_CInitLog::InfoLog(VelkInitInstance,VelkInitInstance,OleStart END)") >= 0)
+                    FindLine(Trace(), "BIN_CInitLog::InfoLog(VelkInitInstance,VelkInitInstance,OleStart END)") >= 0) {
+                    // the start-up has returned once the message loop waits
+                    WaitForInputIdle(pi.hProcess, 30000);
                     return h;
+                }
             }
             if (!Running()) return nullptr;
             Sleep(50);

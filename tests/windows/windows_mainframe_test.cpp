@@ -353,3 +353,64 @@ TEST_F(MainFrame, WindowProcedureExceptionEndsTheProgram)
     EXPECT_EQ((int)quit.wParam, -1);
     lscriptClear();
 }
+
+TEST_F(MainFrame, IdleWaitsForThePriorityLock)
+{
+    BOP_CManager* pMgr = BOP_CManager::Instance();
+    pMgr->SetJobMode(true);
+    pMgr->SetState(0x10000);
+    ASSERT_TRUE(bgbGetPriority(0));
+    MSG msg;
+    g_app.OnIdle(10);
+    EXPECT_TRUE(::IsWindowEnabled(s_pFrame->GetSafeHwnd())) << "refused: no job yet";
+    EXPECT_FALSE(PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE));
+    bgbReleasePriority();
+    g_app.OnIdle(10);
+    EXPECT_FALSE(::IsWindowEnabled(s_pFrame->GetSafeHwnd()));
+    EXPECT_TRUE(PeekMessageA(&msg, s_pFrame->GetSafeHwnd(), WM_VQ_RUNJOB, WM_VQ_RUNJOB, PM_REMOVE));
+    pMgr->Reset();
+    g_app.OnIdle(10);
+    s_pFrame->EnableWindow(TRUE);
+}
+
+TEST_F(MainFrame, SwitchToAKindThatCannotStartFallsBackToKindOne)
+{
+    char name[64];
+    wsprintfA(name, "VqH6WinLock2_%lu", GetCurrentProcessId());
+    CQuonUtility::SetSemaphoreNames(name, nullptr);
+    ASSERT_EQ(CQuonUtility::CreateSettingsLock(), 0);
+    CQuonUtility::ReleaseSettingsLock();
+    BGB_sCSys.m_wEquipKind = 1;
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    // kind 7 has no start-up library: its start fails
+    CQuonUtility::ChangeEquipment(7);
+    EXPECT_EQ(BGB_sCSys.m_wEquipKind, 1);
+    EXPECT_EQ(BGB_sCSys.m_bSwitching, 0);
+    EXPECT_FALSE(CQuonUtility::IsSettingsLockOwned());
+    auto entries = ltraceEntries();
+    int n9000C = 0;
+    for (const auto& e : entries)
+        if (e.rfind("bmsgSet(0x9000C", 0) == 0) ++n9000C;
+    EXPECT_EQ(n9000C, 1) << "once per failed attempt";
+    int n7 = ltraceFind("bgblsysGetRegInfoAndSetPathData(7)");
+    int nAplExit = ltraceFind("bmainAplExit");
+    EXPECT_GE(nAplExit, 0);
+    EXPECT_GT(n7, nAplExit);
+    EXPECT_GT(ltraceFind("bgblsysGetRegInfoAndSetPathData(1)", n7), n7);
+    EXPECT_EQ(_pctype, CQuonUtility::GetCharClassTable());
+    CQuonUtility::CloseHandlesForTest();
+}
+
+TEST_F(MainFrame, ShellCallbackFindsAnOpenDrawingByPath)
+{
+    CVelkMultiDocTemplate* pTemplate = new CVelkMultiDocTemplate(
+        IDR_VELKTYPE, RUNTIME_CLASS(CVelkDoc), RUNTIME_CLASS(CVelkChildFrame), RUNTIME_CLASS(CVelkView));
+    g_app.AddDocTemplate(pTemplate);
+    CDocument* pDoc = pTemplate->OpenDocumentFile(nullptr);
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetPathName("C:\\Dir\\Drawing.qns", FALSE);
+    EXPECT_EQ(AppNotifyDispatch(6, 0, (LPARAM) "c:\\dir\\DRAWING.QNS"), 1) << "compared without case";
+    EXPECT_EQ(AppNotifyDispatch(6, 0, (LPARAM) "C:\\Dir\\Other.qns"), 0);
+    pDoc->OnCloseDocument();
+    EXPECT_EQ(AppNotifyDispatch(6, 0, (LPARAM) "C:\\Dir\\Drawing.qns"), 0);
+}
