@@ -185,7 +185,8 @@ public:
     int GetReadNest() const { return m_nReadNest; }
     void IncReadNest() { ++m_nReadNest; }
     void DecReadNest() { if (m_nReadNest > 0) --m_nReadNest; }
-    // Marks the drawing changed (changed flag and one undo step).
+    // Marks the drawing changed (changed flag and one undo step) and clears
+    // the untouched-new-drawing mark.
     void MarkChanged();
 
     // History.

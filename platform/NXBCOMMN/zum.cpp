@@ -84,7 +84,10 @@ void BGB_CZum::Notify(DWORD id, WORD w1, WORD w2) { zumNotify(id, w1 ? w1 : m_wZ
 
 void BGB_CZum::MarkChanged()
 {
+    // A changed drawing is no longer an untouched new one: it must not be
+    // closed without a question in place of the next drawing opened.
     m_bChanged = TRUE;
+    m_bStill = FALSE;
     AddUndoStep();
 }
 

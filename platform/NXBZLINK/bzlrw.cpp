@@ -426,6 +426,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
     BFG_CSeqNode node(&seq);
     BGB_CSheet* cur = nullptr;
     bool loading = false, sawEnd = false;
+    BOOL still = FALSE;
     WORD curSheetNo = 0;
     std::vector<BYTE> rec;
     int result = 1;
@@ -447,6 +448,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             }
         } else if (kind == BZL_REC_DOC) {
             if (seq.ReadRecVec(rec) != 0 || !ApplyDocRecord(zum, rec)) { result = Broken(path); break; }
+            still = zum->IsStill();
         } else if (kind == BZL_REC_LAYER) {
             if (seq.ReadRecVec(rec) != 0 || !ApplyLayerRecord(zum, rec)) { result = Broken(path); break; }
         } else if (kind == BZL_REC_SHEET) {
@@ -509,6 +511,8 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
     }
     if (loading) bfigEndOfLoad(zum);
     if (result == 1) {
+        // What was read marked the drawing changed; the marks of the file stand.
+        zum->SetStill(still);
         if (zum->GetSheetCount() == 0) binitSheetCreate(zum, 1, nullptr);
         BGB_CSheet* c = zum->GetSheetAt(curSheetNo ? curSheetNo - 1 : 0);
         zum->SetCurrentSheet(c ? c : zum->GetSheetAt(0));

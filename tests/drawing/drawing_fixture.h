@@ -97,6 +97,8 @@ inline void ExpectZumEqual(BGB_CZum* a, BGB_CZum* b)
     EXPECT_EQ(memcmp(&a->GetPaperArea(), &b->GetPaperArea(), sizeof(tagRAREA)), 0);
     EXPECT_EQ(a->GetRangeKind(), b->GetRangeKind());
     EXPECT_EQ(a->GetPrintedCount(), b->GetPrintedCount());
+    EXPECT_EQ(a->IsStill(), b->IsStill());
+    EXPECT_EQ(a->IsHistWritten(), b->IsHistWritten());
     EXPECT_TRUE(a->LayersEqual(*b));
     ASSERT_EQ(a->GetHistCount(), b->GetHistCount());
     for (int i = 0; i < a->GetHistCount(); ++i) {
@@ -163,6 +165,9 @@ inline void FillDrawing(BGB_CZum* z)
     s2->SetColor(BBATR_COLOR_RGB | 0x00FF00);
     Add(s2, B_FIGKIND_CIRCLE, {1, 2, 3});
     z->SetCurrentSheet(s2);
+    // An untouched new drawing with its history entry written.
+    z->SetStill(TRUE);
+    z->SetHistWritten(TRUE);
 }
 
 }  // namespace drawtest

@@ -97,7 +97,8 @@ TEST(DrawingModel, SettersSendTheirNotificationsWithTheDrawingId)
         {"author", [](BGB_CZum* z) { z->SetAuthorName("a"); }, {1071}, TRUE},
         {"paper size", [](BGB_CZum* z) { z->SetPaperSize(4); }, {1010, 1012}, TRUE},
         {"placement", [](BGB_CZum* z) { z->SetPaperPlacement(2); }, {1016}, TRUE},
-        {"range", [](BGB_CZum* z) { z->SetRangeKind(3); }, {1018}, FALSE},
+        {"range", [](BGB_CZum* z) { z->SetRangeKind(3); }, {1018}, TRUE},
+        {"figure", [](BGB_CZum* z) { Add(binitSheetCreate(z, 1, nullptr), B_FIGKIND_LINE, {0, 0, 1, 1}); }, {}, TRUE},
         {"key", [](BGB_CZum* z) { z->SetDrawingKey("k", 2); }, {}, TRUE},
     };
     for (DWORD id : {1071u, 1010u, 1012u, 1016u, 1018u}) bgbNotifyReg(Note, id);
