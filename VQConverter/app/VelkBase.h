@@ -7,6 +7,7 @@
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxole.h"
+#include "afx/afxsock.h"
 #include "BRENORST/BRENORST.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
@@ -25,12 +26,6 @@
 
 // --- calls that the layers do not offer -------------------------------------
 
-// Sockets of the framework (AfxSocketInit).
-inline BOOL AfxSocketInit()
-{
-    WSADATA wsa;
-    return WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
-}
 
 // Windows version (blibGetMajorVersion / blibGetMinorVersion).
 inline int blibGetMajorVersion()
@@ -156,7 +151,10 @@ inline int bflReadOutEquipDataFromMemFile(const char* pszPath, BGB_CZum*, WORD w
     ltraceCall("BFL_CZum::ReadOutEquipDataFromMemFile", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
     return 1;
 }
-inline void bgbCheckLayerAll(BGB_CZum*) {}
+inline void bgbCheckLayerAll(BGB_CZum* pZum)
+{
+    if (pZum) pZum->CheckLayerAll();
+}
 // Access rule for a folder (bliAddAllowedFileSecurity).
 inline BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszUser, DWORD dwMask, int nInherit,
                                       bool, int)
