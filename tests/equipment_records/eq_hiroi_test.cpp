@@ -265,3 +265,33 @@ TEST_F(HiroiTest, CopyToAsksBeforeReplacingAReadOnlyFile)
     EXPECT_EQ(1, db.CopyToZum(z, z2));
     EXPECT_EQ("changed", ReadAll((LPCSTR)MapFile(z2)));
 }
+
+TEST_F(HiroiTest, TheOptionDecidesWhereFilesComeFrom)
+{
+    WriteAll(m_master, kCurrentFile);
+    WORD z = 0;
+    NewBare(&z);
+    Bytes rec(12 + 3, 0);
+    DWORD len = 15;
+    std::memcpy(rec.data(), &len, 4);
+    std::memcpy(rec.data() + 8, "abc", 3);
+    // option off: no file at drawing start; the record makes one
+    EXPECT_EQ(1, ACD_HTxtDB::MakeTempDB(z));
+    EXPECT_TRUE(MapFile(z).IsEmpty());
+    ASSERT_EQ(1, ACD_HTxtDB::ReadFromZumen(z, rec.data(), (DWORD)rec.size()));
+    const std::string first = (LPCSTR)MapFile(z);
+    EXPECT_EQ(0u, ReadAll(first).find("abc"));
+    // read again with the option off: a new file, the old one is removed
+    ASSERT_EQ(1, ACD_HTxtDB::ReadFromZumen(z, rec.data(), (DWORD)rec.size()));
+    EXPECT_NE(first, std::string((LPCSTR)MapFile(z)));
+    EXPECT_EQ("<none>", ReadAll(first));
+    ACD_HTxtDB::DelTempDB(z);
+    // option on: only the drawing's own file takes a record
+    aflSetHiroiOption(1);
+    EXPECT_EQ(0, ACD_HTxtDB::ReadFromZumen(z, rec.data(), (DWORD)rec.size()));
+    DWORD pos = 5;
+    MemSeq m;
+    EXPECT_EQ(1, ACD_HTxtDB::WriteToZumen(&m.seq, z, &pos));  // nothing to write
+    EXPECT_EQ(0u, pos);
+    EXPECT_EQ(0u, m.Data().size());
+}
