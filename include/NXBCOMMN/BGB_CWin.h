@@ -30,12 +30,18 @@ public:
     HWND GetHwnd() const { return m_hWnd; }
     void SetHwnd(HWND h) { m_hWnd = h; }
 
+    // Display kind: 0 a drawing window, 1 the overview (look-down), 2 the
+    // magnifier (zoom-up).
+    int GetDispKind() const { return m_nDispKind; }
+    void SetDispKind(int k) { m_nDispKind = k; }
+
 private:
     BGB_CZum* m_pZum;
     WORD m_wWid;
     DWORD m_dwZoom;
     DWORD m_origin[2];
     HWND m_hWnd;
+    int m_nDispKind;
 };
 
 NXBCOMMN_API BGB_CWin* bgbWinNew(BGB_CZum* zum);

@@ -102,6 +102,9 @@ public:
     long ToInternal(double v) const;
     void SetPrintMargin(double l, double t, double r, double b);
     void GetPrintMargin(double* l, double* t, double* r, double* b) const;
+    // The drawing's registered windows in the order of their ids: the first
+    // for NULL, then the one after prev; NULL at the end.
+    BGB_CWin* GetNextWin(const BGB_CWin* prev) const;
 protected:
     signed char m_paperSize;
     BYTE m_placement;

@@ -2,8 +2,9 @@
 #include "NXBCOMMN/BGB_CWin.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "zumnotify.h"
+#include "NXBCOMMN/BGB_CSys.h"
 
-BGB_CWin::BGB_CWin(BGB_CZum* zum) : m_pZum(zum), m_wWid(0), m_dwZoom(1000), m_origin{0, 0}, m_hWnd(nullptr) {}
+BGB_CWin::BGB_CWin(BGB_CZum* zum) : m_pZum(zum), m_wWid(0), m_dwZoom(1000), m_origin{0, 0}, m_hWnd(nullptr), m_nDispKind(0) {}
 
 BGB_CWin::~BGB_CWin() {}
 
@@ -22,6 +23,21 @@ void BGB_CWin::SetOrigin(DWORD x, DWORD y)
     m_origin[0] = x;
     m_origin[1] = y;
     zumNotify(2004, m_wWid, GetZid());
+}
+
+BGB_CWin* BGB_CZumDispPrint::GetNextWin(const BGB_CWin* prev) const
+{
+    const BGB_CZum* zum = static_cast<const BGB_CZum*>(this);
+    WORD ids[1024];
+    int n = bgbGetWinIds(zum->GetId(), ids, 1024);
+    BOOL take = prev == nullptr;
+    for (int i = 0; i < n; ++i) {
+        BGB_CWin* w = bgbWidToPtr(zum->GetId(), ids[i]);
+        if (!w) continue;
+        if (take) return w;
+        if (w == prev) take = TRUE;
+    }
+    return nullptr;
 }
 
 BGB_CWin* bgbWinNew(BGB_CZum* zum) { return new BGB_CWin(zum); }
