@@ -85,6 +85,8 @@ public:                                                     \
     static CObject* PASCAL CreateObject();
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+// Schema flag of IMPLEMENT_SERIAL: objects of older schemas are read too.
+#define VERSIONABLE_SCHEMA (0x80000000)
 
 #define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                   \
     const CRuntimeClass class_name::class##class_name = {                                     \
@@ -135,6 +137,10 @@ private:
 AFX_API CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
 
 // -- message maps ------------------------------------------------------------------
+
+#ifndef afx_msg
+#define afx_msg  // marks a message-map handler
+#endif
 
 typedef void (AFX_MSG_CALL CCmdTarget::*AFX_PMSG)(void);
 typedef void (AFX_MSG_CALL CWnd::*AFX_PMSGW)(void);
