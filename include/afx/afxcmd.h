@@ -9,7 +9,7 @@
 //
 // Message maps: DECLARE_MESSAGE_MAP() in the class; in a source file
 //     BEGIN_MESSAGE_MAP(CMyView, CView)
-//         ON_COMMAND(ID_EDIT_COPY, &CMyView::OnEditCopy)   (or OnEditCopy)
+//         ON_COMMAND(ID_EDIT_COPY, &CMyView::OnEditCopy)
 //         ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CMyView::OnUpdateEditCopy)
 //         ON_WM_CREATE()
 //     END_MESSAGE_MAP()
@@ -17,7 +17,10 @@
 // map. A command (WM_COMMAND, WM_NOTIFY, update-UI) goes to
 // CCmdTarget::OnCmdMsg, which searches this class's map, then the base
 // maps, and calls the first handler that matches (message, code, id in
-// [nID, nLastID]). Window messages are dispatched by the window class:
+// [nID, nLastID]); its answer is OnCmdMsg's (an ON_COMMAND_EX handler that
+// answers FALSE, or an update handler that calls ContinueRouting, sends
+// the command on to the next command target of the caller's routing).
+// Window messages are dispatched by the window class:
 //
 //     CWnd::OnWndMsg(message, wParam, lParam, pResult):
 //         WM_COMMAND -> OnCommand, WM_NOTIFY -> OnNotify (both end in
@@ -30,6 +33,10 @@
 // framework objects of the window half (CWnd*, CDC*, CMenu*) are made from
 // their handles through afxWindowHooks, which the window half fills when it
 // is loaded; without hooks those parameters are null.
+//
+// Notifications that a control handles itself (ON_CONTROL_REFLECT,
+// ON_NOTIFY_REFLECT, ON_MESSAGE(WM_REFLECT_BASE + message)) are handed to
+// the control by the parent's window class through AfxReflectChildNotify.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
