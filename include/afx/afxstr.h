@@ -91,9 +91,10 @@ public:
     friend AFX_API CString AFXAPI operator+(const CString& a, LPCSTR b);
     friend AFX_API CString AFXAPI operator+(LPCSTR a, const CString& b);
 
-    // Byte-wise (code order) comparison: <0, 0, >0.
+    // Code order, character by character (a double-byte character counts
+    // as its 16-bit code): <0, 0, >0.
     int Compare(LPCSTR lpsz) const;
-    // Compares with the ASCII letters folded to one case.
+    // The same with the ASCII letters folded to one case.
     int CompareNoCase(LPCSTR lpsz) const;
     // Locale order of the user (CompareString).
     int Collate(LPCSTR lpsz) const;

@@ -313,32 +313,38 @@ CString AFXAPI operator+(LPCSTR a, const CString& b)
 
 // -- comparison ---------------------------------------------------------------
 
-int CString::Compare(LPCSTR lpsz) const
-{
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pchData);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(lpsz ? lpsz : "");
-    while (*a && *a == *b) { ++a; ++b; }
-    return (*a > *b) - (*a < *b);
-}
+namespace {
 
-int CString::CompareNoCase(LPCSTR lpsz) const
+// Compares character by character in code order: a double-byte character
+// counts as its 16-bit code (so it orders after every single byte, the
+// half-width katakana included); fold: ASCII letters compare as lower case.
+int compareChars(const char* a, const char* b, bool fold)
 {
-    const char* a = m_pchData;
-    const char* b = lpsz ? lpsz : "";
     for (;;) {
         int la = charLen(a), lb = charLen(b);
         unsigned ca = static_cast<unsigned char>(a[0]);
         unsigned cb = static_cast<unsigned char>(b[0]);
-        if (la == 1 && ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-        if (lb == 1 && cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+        if (fold && la == 1 && ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (fold && lb == 1 && cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
         if (la == 2) ca = (ca << 8) | static_cast<unsigned char>(a[1]);
         if (lb == 2) cb = (cb << 8) | static_cast<unsigned char>(b[1]);
-        // a double-byte code (>= 0x8100) orders after every single byte
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == 0) return 0;
         a += la;
         b += lb;
     }
+}
+
+} // namespace
+
+int CString::Compare(LPCSTR lpsz) const
+{
+    return compareChars(m_pchData, lpsz ? lpsz : "", false);
+}
+
+int CString::CompareNoCase(LPCSTR lpsz) const
+{
+    return compareChars(m_pchData, lpsz ? lpsz : "", true);
 }
 
 int CString::Collate(LPCSTR lpsz) const

@@ -66,6 +66,10 @@ TEST(AfxCoreString, CaseChangesOnlyAsciiLetters)
     EXPECT_NE(0, CString("ア").CompareNoCase("ヂ"));
     EXPECT_LT(CString("abc").Compare("abd"), 0);
     EXPECT_GT(CString("\xB1").Compare("a"), 0);  // bytes compare unsigned
+    // characters compare by code: ｱ (B1) before 亜 (88 9F), though its byte is larger
+    EXPECT_LT(CString("ｱ").Compare("亜"), 0);
+    EXPECT_LT(CString("ｱ").CompareNoCase("亜"), 0);
+    EXPECT_TRUE(CString("ｱ") < CString("亜"));
     EXPECT_TRUE(CString("x") == "x");
     EXPECT_TRUE("y" != CString("x"));
     EXPECT_TRUE(CString("a") < CString("b"));
