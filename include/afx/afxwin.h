@@ -22,8 +22,19 @@
 // Where the framework leaves the inner working open, this layer does the
 // simple thing: a message box or a modal dialog with an answer scripted
 // by a test takes that answer (afx/afxtest.h); CDocManager::OnFileNew with
-// several templates takes the first one instead of asking; the print
-// commands of the framework are not part of this layer.
+// several templates takes the first one instead of asking.
+//
+// Two choices differ from the framework of old, for safety: a window whose
+// creation fails (PreCreateWindow FALSE, WM_CREATE -1) leaves its object
+// to the creator, who learns of the failure from the answer and may
+// delete it (no object deletes itself behind its creator's back); and a
+// failed save never removes the file it was writing to.
+//
+// Not part of this layer: docking and toolbars (CToolBar, CDockState,
+// floating frames: only m_pFloatingFrameClass is kept), print and print
+// preview commands, help (WinHelp / HTML Help), the framework's own DDE
+// answers to the shell, user-interface threads other than the
+// application's.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
