@@ -24,6 +24,18 @@
 class B_CFSEQ;
 class BGB_CZum;
 
+// The sanitary build exports its own names.
+#ifdef EQUIP_SANITARY
+#  define agbSeqNotNewer         sgbSeqNotNewer
+#  define agbSeqVersionFlags     sgbSeqVersionFlags
+#  define agbSetSaveLevel        sgbSetSaveLevel
+#  define agbGetSaveLevel        sgbGetSaveLevel
+#  define agbSeqSetConvHooks     sgbSeqSetConvHooks
+#  define agbSeqNoVersion        sgbSeqNoVersion
+#  define agbZmnOpenVelkCallBack sgbZmnOpenVelkCallBack
+#  define agbZmnMakeSettingsText sgbZmnMakeSettingsText
+#endif
+
 // Record numbers (the tag is EQ_TAG(n)).
 enum {
     AGB_REC_PYOTO = 0x01, AGB_REC_PHOON = 0x02, AGB_REC_DYOTO = 0x03, AGB_REC_PJIDO = 0x04,

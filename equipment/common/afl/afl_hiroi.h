@@ -107,4 +107,7 @@ private:
 };
 
 // The take-off option of the build's equipment kind (0 off, 1 on).
+#ifdef EQUIP_SANITARY
+#  define aflSetHiroiOption sflSetHiroiOption
+#endif
 EQCOMMN_API void aflSetHiroiOption(int on);
