@@ -43,6 +43,9 @@
 #  define TRACE2(s, a, b) ((void)0)
 #  define TRACE3(s, a, b, c) ((void)0)
 #endif
+#ifndef DEBUG_NEW
+#  define DEBUG_NEW new
+#endif
 #ifndef UNUSED_ALWAYS
 #  define UNUSED_ALWAYS(x) ((void)(x))
 #endif
