@@ -1,5 +1,6 @@
 // Sheets of a drawing and the sheet start.
 #include "NXBCOMMN/BGB_CZum.h"
+#include "zumtext.h"
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -23,7 +24,7 @@ BGB_CSheet::~BGB_CSheet()
 BOOL BGB_CSheet::SetSheetName(const char* name, int /*notify*/, int mark)
 {
     std::string s = name ? name : "";
-    if (s.size() > 31) s.resize(31);
+    zumCutText(s, 31);
     m_name = s;
     if (mark && m_pZum) m_pZum->MarkChanged();
     return TRUE;

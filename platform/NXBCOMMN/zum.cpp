@@ -1,6 +1,7 @@
 // Drawings: names, flags, scale, paper and range, history, equipment blocks.
 #include "NXBCOMMN/BGB_CZum.h"
 #include "zumnotify.h"
+#include "zumtext.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include <cmath>
 #include <cstring>
@@ -138,7 +139,7 @@ BOOL BGB_CZum::SetDrawingKey(const char* s, int k)
 {
     if (k < 1 || k > 4) return FALSE;
     std::string v = s ? s : "";
-    if (v.size() > 30) v.resize(30);
+    zumCutText(v, 30);
     m_keys[k - 1] = v;
     m_bHeadChanged = TRUE;
     m_bStill = FALSE;
@@ -211,10 +212,16 @@ BOOL BGB_CZum::GetZumHist(BGB_ZumHist* out) const
 void BGB_CZum::SetZumHist(const BGB_ZumHist& h)
 {
     BGB_ZumHist e = h;
-    e.name[sizeof(e.name) - 1] = 0;
-    e.date[sizeof(e.date) - 1] = 0;
-    e.time[sizeof(e.time) - 1] = 0;
-    e.comment[sizeof(e.comment) - 1] = 0;
+    // Fields that come without their ending NUL are cut where a character ends.
+    std::string f;
+    f.assign(h.name, strnlen(h.name, sizeof(h.name)));
+    zumCopyField(e.name, sizeof(e.name), f.c_str());
+    f.assign(h.date, strnlen(h.date, sizeof(h.date)));
+    zumCopyField(e.date, sizeof(e.date), f.c_str());
+    f.assign(h.time, strnlen(h.time, sizeof(h.time)));
+    zumCopyField(e.time, sizeof(e.time), f.c_str());
+    f.assign(h.comment, strnlen(h.comment, sizeof(h.comment)));
+    zumCopyField(e.comment, sizeof(e.comment), f.c_str());
     if (!m_hist.empty() && m_hist.back().edition == e.edition)
         m_hist.back() = e;
     else

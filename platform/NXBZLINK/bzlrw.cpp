@@ -71,11 +71,18 @@ struct Cur {
     }
 };
 
-void CopyText(char* dst, size_t cap, const std::string& s)
+// Copies a text into a fixed field, cut where a code page 932 character ends.
+void CopyText(char* dst, size_t cap, const std::string& src)
 {
-    size_t k = s.size() < cap - 1 ? s.size() : cap - 1;
-    memcpy(dst, s.data(), k);
-    dst[k] = 0;
+    size_t n = 0, stop = src.find('\0');
+    size_t len = stop == std::string::npos ? src.size() : stop;
+    while (n < len) {
+        size_t w = (IsDBCSLeadByteEx(932, (BYTE)src[n]) && n + 1 < len) ? 2 : 1;
+        if (n + w > cap - 1) break;
+        n += w;
+    }
+    memcpy(dst, src.data(), n);
+    dst[n] = 0;
 }
 
 // ---- the drawing record (184 bytes)

@@ -143,6 +143,23 @@ TEST(DrawingModel, HistoryEditionsAndTheirTakeBack)
     EXPECT_FALSE(zum.z->RemoveLastHist());
 }
 
+TEST(DrawingModel, LongTextsAreCutWhereACharacterEnds)
+{
+    Zum zum;
+    std::string kanji;
+    for (int i = 0; i < 20; ++i) kanji += "\x90\x7d";  // 40 bytes of 図
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    s->SetSheetName(("A" + kanji).c_str(), 0, 0);
+    EXPECT_EQ(std::string(s->GetSheetName()), "A" + kanji.substr(0, 30));
+    zum.z->SetDrawingKey(("A" + kanji).c_str(), 1);
+    EXPECT_EQ(std::string(zum.z->GetDrawingKey(1)), "A" + kanji.substr(0, 28));
+    BGB_ZumHist h{};
+    h.edition = 1;
+    memcpy(h.name, ("A" + kanji).c_str(), 41);  // no ending NUL
+    zum.z->SetZumHist(h);
+    EXPECT_EQ(std::string(zum.z->GetHistAt(0)->name), "A" + kanji.substr(0, 38));
+}
+
 TEST(DrawingModel, StandardPapersNamesDuplicatesAndGuards)
 {
     struct { int kind; BOOL std; double w, h; } papers[] = {

@@ -279,7 +279,9 @@ TEST(VelkImport, CutAndCorruptedVelkFilesAreRefused)
         Zum z;
         int r = bcnvImport(BCNV_IMPORT_VELK, f.c(), z.z, nullptr, nullptr);
         ASSERT_TRUE(r == 0 || r == -1);
-        if (r == -1) EXPECT_EQ(z.z->GetSheetCount(), 0);
+        if (r == -1) {
+            EXPECT_EQ(z.z->GetSheetCount(), 0);
+        }
     }
 }
 

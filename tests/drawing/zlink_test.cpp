@@ -282,7 +282,9 @@ TEST(QuonFile, CutAndCorruptedFilesAreRefusedWithAMessage)
         Zum z;
         int r = bzlZumRead(bad.c_str(), z.z, 0);
         ASSERT_TRUE(r == 0 || r == 1);
-        if (r == 0) EXPECT_EQ(z.z->GetSheetCount(), 0);
+        if (r == 0) {
+            EXPECT_EQ(z.z->GetSheetCount(), 0);
+        }
     }
     Zum z;
     bmsgClear();

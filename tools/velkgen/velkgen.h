@@ -85,7 +85,7 @@ inline Drawing Sample(DWORD figures, uint32_t seed = 1, BYTE equip = 5)
         double x = (double)(Next(s) % 40000) / 10.0, y = (double)(Next(s) % 28000) / 10.0;
         switch (f.kind) {
         case VK_LINE: f.geom = {x, y, x + 10, y + 5}; break;
-        case VK_ARC: f.geom = {x, y, 5 + i % 7, 30, 120}; break;
+        case VK_ARC: f.geom = {x, y, 5.0 + i % 7, 30, 120}; break;
         case VK_CIRCLE: f.geom = {x, y, 2.5}; break;
         case VK_POLYLINE: f.geom = {x, y, x + 1, y + 2, x + 3, y}; break;
         case VK_POLYGON: f.geom = {x, y, x + 4, y, x + 4, y + 4, x, y + 4}; break;
