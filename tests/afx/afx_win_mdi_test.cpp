@@ -18,6 +18,8 @@ namespace {
 
 std::vector<std::string> g_handled;  // tags of the handlers that ran
 int g_docsAlive = 0;
+bool g_childMinimised = false;       // child frames open minimised
+const char* g_indicator = "";         // what the indicator pane shows
 
 void Handled(const char* tag) { g_handled.push_back(tag); }
 
@@ -100,6 +102,12 @@ class CTestChild : public CMDIChildWnd
 {
     DECLARE_DYNCREATE(CTestChild)
 public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        if (g_childMinimised)
+            cs.style = WS_CHILD | WS_VISIBLE | WS_MINIMIZE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
+        return CMDIChildWnd::PreCreateWindow(cs);
+    }
     afx_msg void OnAll() { Handled("child"); }
     afx_msg void OnChild() { Handled("child"); }
     DECLARE_MESSAGE_MAP()
@@ -120,18 +128,19 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_TEST};
         if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_STATUS_BAR) ||
             !m_wndStatusBar.SetIndicators(indicators, 2))
             return -1;
         m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-        m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 0);
+        m_wndStatusBar.SetPaneInfo(1, ID_INDICATOR_TEST, SBPS_NOBORDERS, 40);
         return 0;
     }
     afx_msg void OnMain() { Handled("main"); }
     afx_msg void OnEscape() { Handled("escape"); }
     afx_msg void OnDisabled() { Handled("disabled"); }
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    afx_msg void OnUpdateIndicator(CCmdUI* pCmdUI) { pCmdUI->SetText(g_indicator); }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CTestMain, CMDIFrameWnd)
@@ -145,6 +154,7 @@ BEGIN_MESSAGE_MAP(CTestMain, CMDIFrameWnd)
     ON_COMMAND(ID_CMD_ESCAPE, &CTestMain::OnEscape)
     ON_COMMAND(ID_CMD_DISABLED, &CTestMain::OnDisabled)
     ON_UPDATE_COMMAND_UI(ID_CMD_DISABLED, &CTestMain::OnUpdateDisabled)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_TEST, &CTestMain::OnUpdateIndicator)
 END_MESSAGE_MAP()
 
 // A frame whose window refuses to be created.
@@ -228,6 +238,8 @@ protected:
         lscriptSetUnattended(TRUE);
         AfxTestClear();
         g_handled.clear();
+        g_childMinimised = false;
+        g_indicator = "";
         app = std::make_unique<CTestApp>();
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
         ASSERT_TRUE(app->InitApplication());
@@ -565,6 +577,26 @@ TEST_F(MdiProgram, FrameworkExceptionsInHandlersAreReportedThere)
     ltraceClear();
     main->SendMessage(WM_COMMAND, ID_CMD_THROW_USER);
     EXPECT_TRUE(ltraceEntries("AfxMessageBox(").empty());
+}
+
+TEST_F(MdiProgram, IdlePassUpdatesTheStatusBarPanes)
+{
+    EXPECT_STREQ(main->m_wndStatusBar.GetPaneText(1), "表示");
+    g_indicator = "作図中";
+    EXPECT_TRUE(app->OnIdle(0));   // more idle work to come
+    EXPECT_STREQ(main->m_wndStatusBar.GetPaneText(1), "作図中");
+    EXPECT_FALSE(app->OnIdle(1));  // then nothing more
+}
+
+TEST_F(MdiProgram, ChildFrameMayOpenMinimised)
+{
+    g_childMinimised = true;
+    CTestDoc* a = Open("small.tst", "s");
+    ASSERT_NE(a, nullptr);
+    CFrameWnd* f = FrameOf(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->IsIconic());
+    EXPECT_TRUE(f->IsWindowVisible());
 }
 
 TEST_F(MdiProgram, RunPumpsUntilQuitAndSwallowsKickIdle)

@@ -1,0 +1,115 @@
+// Windows and their objects: windows of a program's own class that hand
+// themselves to an object, subclassed controls, and exceptions thrown in
+// handlers.
+#include <gtest/gtest.h>
+#include "afx/afx.h"
+#include <stdexcept>
+
+namespace {
+
+int g_selfOwned = 0;
+
+// Made by its window class's procedure on the first message; deletes
+// itself when its window goes.
+class CSelfOwned : public CWnd
+{
+public:
+    CSelfOwned() { ++g_selfOwned; }
+    ~CSelfOwned() override { --g_selfOwned; }
+    void PostNcDestroy() override { delete this; }
+    afx_msg LRESULT OnAsk(WPARAM wParam, LPARAM) { return 40 + static_cast<LRESULT>(wParam); }
+    afx_msg LRESULT OnFail(WPARAM, LPARAM) { throw std::runtime_error("handler failed"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSelfOwned, CWnd)
+    ON_MESSAGE(WM_USER + 1, &CSelfOwned::OnAsk)
+    ON_MESSAGE(WM_USER + 2, &CSelfOwned::OnFail)
+END_MESSAGE_MAP()
+
+LRESULT CALLBACK SelfOwnedProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CSelfOwned* p = new CSelfOwned;
+    p->Attach(hWnd);
+    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxGetAfxWndProc()));
+    return AfxCallWndProc(p, hWnd, message, wParam, lParam);
+}
+
+TEST(Window, ClassProcedureHandsItsWindowToAnObject)
+{
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = SelfOwnedProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "AfxWinTestSelfOwned";
+    ASSERT_TRUE(::RegisterClassA(&wc));
+    HWND h = ::CreateWindowExA(0, "AfxWinTestSelfOwned", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    ASSERT_NE(h, nullptr);
+    CWnd* pWnd = CWnd::FromHandlePermanent(h);
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_NE(dynamic_cast<CSelfOwned*>(pWnd), nullptr);
+    EXPECT_EQ(g_selfOwned, 1);
+    EXPECT_EQ(pWnd->SendMessage(WM_USER + 1, 2), 42);
+
+    // An exception of a handler does not cross the system's frames: it
+    // comes back to the sender, and the window goes on working.
+    EXPECT_THROW(pWnd->SendMessage(WM_USER + 2), std::runtime_error);
+    EXPECT_EQ(pWnd->SendMessage(WM_USER + 1, 3), 43);
+
+    ::DestroyWindow(h);
+    EXPECT_EQ(g_selfOwned, 0);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    ::UnregisterClassA("AfxWinTestSelfOwned", wc.hInstance);
+}
+
+class CCountingEdit : public CWnd
+{
+public:
+    int m_nAsked = 0;
+    afx_msg LRESULT OnAsk(WPARAM, LPARAM) { ++m_nAsked; return 7; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingEdit, CWnd)
+    ON_MESSAGE(WM_USER + 1, &CCountingEdit::OnAsk)
+END_MESSAGE_MAP()
+
+TEST(Window, SubclassedControlKeepsItsOwnBehaviour)
+{
+    HWND h = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
+                               ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(h, nullptr);
+    WNDPROC before = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(h, GWLP_WNDPROC));
+    CCountingEdit edit;
+    ASSERT_TRUE(edit.SubclassWindow(h));
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), &edit);
+    EXPECT_EQ(edit.SendMessage(WM_USER + 1), 7);
+    EXPECT_EQ(edit.m_nAsked, 1);
+    // What the object does not handle is the edit control's.
+    edit.SetWindowText("表ソ");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_STREQ(text, "表ソ");
+    EXPECT_EQ(edit.UnsubclassWindow(), h);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(h, GWLP_WNDPROC)), before);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    ::DestroyWindow(h);
+}
+
+TEST(Window, TemporaryObjectsStandForForeignWindows)
+{
+    HWND h = ::CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    CWnd* t = CWnd::FromHandle(h);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_hWnd, h);
+    EXPECT_EQ(CWnd::FromHandle(h), t);  // the same object until the idle pass
+    EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
+    CWnd* none = nullptr;
+    EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+    ::DestroyWindow(h);
+    CWnd::DeleteTempMap();
+}
+
+} // namespace
