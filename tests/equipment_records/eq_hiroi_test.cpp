@@ -295,3 +295,31 @@ TEST_F(HiroiTest, TheOptionDecidesWhereFilesComeFrom)
     EXPECT_EQ(0u, pos);
     EXPECT_EQ(0u, m.Data().size());
 }
+
+TEST_F(HiroiTest, SystemStartFillsTheEntryTablesWhenTheOptionIsOn)
+{
+    CString equip;
+    BGB_sCSys.GetDir_ProgramFile_CurrentEquip(&equip);
+    WriteAll((LPCSTR)(equip + "Hiroi\\HTaiatuT.nxs"), "[名称変換]\r\nA=1\r\nB=2\r\n[制気口]\r\nC=3\r\n");
+    WriteAll((LPCSTR)(equip + "Hiroi\\NoHiroi.nxs"), "[拾い対象外部品]\r\nX=y\r\n");
+    MakeEquipmentKey();
+    aflSetHiroiOption(1);
+    ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
+    int n = 0;
+    EXPECT_EQ(1, AGB_sCSys.m_hiroi[0].GetValue("B", &n, 0));
+    EXPECT_EQ(2, n);
+    EXPECT_STREQ("制気口", AGB_sCSys.m_hiroi[1].GetSectionName());
+    EXPECT_EQ(1, AGB_sCSys.m_hiroi[1].GetValue("C", &n, 0));
+    CString s;
+    EXPECT_EQ(1, AGB_sCSys.m_hiroi[13].GetValue("X", &s, ""));
+    EXPECT_STREQ("y", s);
+    EXPECT_EQ(0, AGB_sCSys.m_hiroi[5].GetValue("A", &s, "none"));  // no such file
+    EXPECT_STREQ(m_master.c_str(), AGB_sCSys.m_strHiroiMaster);
+    EXPECT_EQ(1, agblSysExit(EQUIP_KIND, 0));
+    for (AGB_HiroiEntryTable& t : AGB_sCSys.m_hiroi) {
+        t.SetFileName("");
+        t.SetSectionName("DefaultSection");
+        CArray<tagEntryValue, tagEntryValue&> none;
+        t.SetAllData(none);
+    }
+}
