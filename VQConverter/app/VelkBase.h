@@ -3,7 +3,6 @@
 // with what the program does meanwhile; everything else goes straight to
 // the layers.
 #pragma once
-#include <winsock2.h>
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxole.h"
