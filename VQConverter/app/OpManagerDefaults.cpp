@@ -3,6 +3,10 @@
 #define BOP_DEFAULTS_EXPORT
 #include "VelkBase.h"
 
+// The class is imported from the base library; these four members are the
+// program's own, defined and exported here.
+#pragma GCC diagnostic ignored "-Wattributes"
+
 bool BOP_CManager::SetSupplyCoeff(int)
 {
     return false;
