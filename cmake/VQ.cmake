@@ -39,7 +39,7 @@ function(vq_test NAME)
 endfunction()
 
 # Resources are written in UTF-8; windres reads them as code page 932, so
-# they are converted before compiling.
+# they are converted before compiling (tools/rc932.py).
 function(vq_resources TARGET RC)
   get_filename_component(rcname ${RC} NAME_WE)
   get_filename_component(rcdir ${RC} DIRECTORY)
@@ -53,9 +53,9 @@ function(vq_resources TARGET RC)
   get_target_property(incs ${TARGET} INCLUDE_DIRECTORIES)
   set(incflags -I${rcdir} -I${CMAKE_SOURCE_DIR}/include)
   add_custom_command(OUTPUT ${obj}
-    COMMAND iconv -f UTF-8 -t CP932 ${RC} -o ${out}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/rc932.py ${RC} ${out}
     COMMAND ${CMAKE_RC_COMPILER} -c 932 ${incflags} -i ${out} -o ${obj}
-    DEPENDS ${RC} ${deps}
+    DEPENDS ${RC} ${deps} ${CMAKE_SOURCE_DIR}/tools/rc932.py
     COMMENT "Resources ${rcname}.rc (code page 932)")
   target_sources(${TARGET} PRIVATE ${obj})
 endfunction()
