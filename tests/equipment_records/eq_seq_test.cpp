@@ -58,12 +58,38 @@ TEST_F(RecTest, RecordsOfEachSaveLevelHaveTheirTagsAndLengthsInOrder)
         EXPECT_EQ(BCM_CVersion(c.major, c.minor, c.sub, c.build), v) << c.level;
         for (const auto& r : Records(b))
             EXPECT_EQ(EQ_TAG_BASE + r.first, EQ_TAG(r.first));
+        if (c.level == 0) {
+            // the font texts: 8 characters and 8 zeros, 7 characters and 1
+            size_t at = 0;
+            for (const auto& r : Records(b)) {
+                if (r.first == 0x20)
+                    EXPECT_EQ(0, std::memcmp(&b[at + 40], "ABCDEFGH\0\0\0\0\0\0\0\0", 16));
+                if (r.first == 0x3C)
+                    EXPECT_EQ(0, std::memcmp(&b[at + 56], "ABCDEFG\0", 8));
+                at += r.second;
+            }
+        }
         if (c.level == 2) {
             // the automatic piping record: byte 37 of the payload is 0
             size_t at = 260 + 16328 + 2888 + 2568;
             EXPECT_EQ(0, b[at + 8 + 37]);
             EXPECT_EQ(0, b[at + 8 + 34]);
         }
+    }
+}
+
+TEST_F(RecTest, DrawingWithoutExtendedWidthsWritesNoExtendedRecords)
+{
+    BGB_CZum* z = nullptr;
+    NewRecord(nullptr, &z);  // all widths and types standard (zero)
+    Seq want = kCurrent;
+    want.erase(want.begin() + 1, want.begin() + 3);
+    Seq got = Records(Write(z));
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(want[i].first, got[i].first) << i;
+        if (want[i].first != 0x20 && want[i].first != 0x3C && want[i].first != 0x3E)
+            EXPECT_EQ(want[i].second, got[i].second) << i;
     }
 }
 
