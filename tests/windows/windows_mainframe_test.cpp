@@ -130,6 +130,8 @@ TEST_F(MainFrame, ShellCallbackReachesTheFrame)
     EXPECT_EQ(AppNotifyDispatch(5, (WPARAM)&a, (LPARAM)&b), 1) << "the one-file step failed";
     EXPECT_EQ(AppNotifyDispatch(2, 0, (LPARAM) "C:\\none.qns"), 0) << "no print-access object";
     EXPECT_EQ(AppNotifyDispatch(3, 0, 0), 0);
+    DWORD area[5] = {0, 100, 80, 10, 20};
+    EXPECT_EQ(AppNotifyDispatch(4, 0, (LPARAM)area), 0) << "no view: nothing is played";
     EXPECT_EQ(AppNotifyDispatch(6, 0, (LPARAM) "C:\\none.qns"), 0) << "no child window";
     EXPECT_EQ(AppNotifyDispatch(7, 0, 0), 0);
     EXPECT_EQ(BGB_sCSys.m_dwOpenMode, 0u);
