@@ -1065,12 +1065,27 @@ public:
 
 // ---------------------------------------------------------------------------
 // The thread and the application.
+typedef UINT (AFX_CDECL* AFX_THREADPROC)(LPVOID);
+
+// A thread of the framework: a user-interface thread (InitInstance, then
+// its own message loop until its main window goes or WM_QUIT arrives) or
+// a worker thread running one function. With m_bAutoDelete (the default)
+// the object deletes itself when the thread ends.
 class AFX_API CWinThread : public CCmdTarget
 {
-    DECLARE_DYNAMIC(CWinThread)
+    DECLARE_DYNCREATE(CWinThread)
 public:
     CWinThread();
+    CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam);
     virtual ~CWinThread();
+    // Starts the thread (CREATE_SUSPENDED: it waits for ResumeThread).
+    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
+                      LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+    DWORD ResumeThread();
+    DWORD SuspendThread();
+    int GetThreadPriority();
+    BOOL SetThreadPriority(int nPriority);
+    operator HANDLE() const { return m_hThread; }
     virtual BOOL InitInstance();
     virtual int Run();
     virtual BOOL PreTranslateMessage(MSG* pMsg);
@@ -1087,6 +1102,8 @@ public:
     BOOL m_bAutoDelete;
     HANDLE m_hThread;
     DWORD m_nThreadID;
+    AFX_THREADPROC m_pfnThreadProc;
+    LPVOID m_pThreadParams;
 protected:
     POINT m_ptCursorLast;
     UINT m_nMsgLast;
@@ -1200,6 +1217,15 @@ protected:
     friend class CDocument;
 };
 
+// Starts a worker thread running pfnThreadProc(pParam), or a
+// user-interface thread of the class (a CWinThread with dynamic creation);
+// null when it cannot start.
+AFX_API CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam,
+                                          int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
+                                          DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+AFX_API CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = THREAD_PRIORITY_NORMAL,
+                                          UINT nStackSize = 0, DWORD dwCreateFlags = 0,
+                                          LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 AFX_API CWinApp* AFXAPI AfxGetApp();
 AFX_API CWnd* AFXAPI AfxGetMainWnd();
 AFX_API CWinThread* AFXAPI AfxGetThread();

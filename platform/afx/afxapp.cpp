@@ -26,7 +26,10 @@ CWinThread* AFXAPI AfxGetThread()
 {
     if (t_pThread)
         return t_pThread;
-    return g_pApp;
+    // The application is the thread object of the thread that runs it.
+    if (g_pApp && g_pApp->m_nThreadID == ::GetCurrentThreadId())
+        return g_pApp;
+    return nullptr;
 }
 
 CWnd* AFXAPI AfxGetMainWnd()
@@ -253,18 +256,120 @@ void CRecentFileList::WriteList()
 }
 
 // ---------------------------------------------------------------------------
-IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNCREATE(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread()
     : m_msgCur(), m_pMainWnd(nullptr), m_pActiveWnd(nullptr), m_bAutoDelete(TRUE), m_hThread(nullptr),
-      m_nThreadID(0), m_ptCursorLast(), m_nMsgLast(0)
+      m_nThreadID(0), m_pfnThreadProc(nullptr), m_pThreadParams(nullptr), m_ptCursorLast(), m_nMsgLast(0)
 {
+}
+
+CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam) : CWinThread()
+{
+    m_pfnThreadProc = pfnThreadProc;
+    m_pThreadParams = pParam;
 }
 
 CWinThread::~CWinThread()
 {
     if (t_pThread == this)
         t_pThread = nullptr;
+    // The application's handle is the pseudo handle of its thread.
+    if (m_hThread && static_cast<CWinThread*>(g_pApp) != this)
+        ::CloseHandle(m_hThread);
+}
+
+namespace {
+struct ThreadStart {
+    CWinThread* pThread;
+    HANDLE hStarted;  // set once the creator has filled in the object
+};
+
+DWORD WINAPI ThreadEntry(LPVOID lpParam)
+{
+    ThreadStart* start = static_cast<ThreadStart*>(lpParam);
+    CWinThread* pThread = start->pThread;
+    ::WaitForSingleObject(start->hStarted, INFINITE);
+    ::CloseHandle(start->hStarted);
+    delete start;
+    t_pThread = pThread;
+    UINT nResult = 0;
+    try {
+        if (pThread->m_pfnThreadProc)
+            nResult = pThread->m_pfnThreadProc(pThread->m_pThreadParams);
+        else if (!pThread->InitInstance())
+            nResult = static_cast<UINT>(pThread->ExitInstance());
+        else
+            nResult = static_cast<UINT>(pThread->Run());
+    } catch (...) {
+        // Nothing may leave a thread: the thread ends with -1.
+        nResult = static_cast<UINT>(-1);
+    }
+    CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
+    CDC::DeleteTempMap();
+    t_pThread = nullptr;
+    if (pThread->m_bAutoDelete)
+        delete pThread;
+    return nResult;
+}
+} // namespace
+
+BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    ThreadStart* start = new ThreadStart{this, ::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    DWORD id = 0;
+    HANDLE h = ::CreateThread(lpSecurityAttrs, nStackSize, ThreadEntry, start,
+                              (dwCreateFlags & CREATE_SUSPENDED), &id);
+    if (!h) {
+        ::CloseHandle(start->hStarted);
+        delete start;
+        return FALSE;
+    }
+    m_hThread = h;
+    m_nThreadID = id;
+    ::SetEvent(start->hStarted);
+    return TRUE;
+}
+
+DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+DWORD CWinThread::SuspendThread() { return ::SuspendThread(m_hThread); }
+int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+BOOL CWinThread::SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
+
+static CWinThread* BeginThread(CWinThread* pThread, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
+                               LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (!pThread)
+        return nullptr;
+    // Started suspended so that the priority is set before it runs.
+    if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs)) {
+        delete pThread;
+        return nullptr;
+    }
+    pThread->SetThreadPriority(nPriority);
+    if (!(dwCreateFlags & CREATE_SUSPENDED))
+        pThread->ResumeThread();
+    return pThread;
+}
+
+CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    return BeginThread(new CWinThread(pfnThreadProc, pParam), nPriority, nStackSize, dwCreateFlags,
+                       lpSecurityAttrs);
+}
+
+CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    CObject* pObj = pThreadClass ? pThreadClass->CreateObject() : nullptr;
+    CWinThread* pThread = DYNAMIC_DOWNCAST(CWinThread, pObj);
+    if (!pThread) {
+        delete pObj;
+        return nullptr;
+    }
+    return BeginThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 BOOL CWinThread::InitInstance() { return FALSE; }
@@ -411,6 +516,7 @@ CWinApp::~CWinApp()
         g_pApp = nullptr;
     if (t_pThread == this)
         t_pThread = nullptr;
+    m_hThread = nullptr;  // the pseudo handle of the thread, not to be closed
 }
 
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)

@@ -3,6 +3,7 @@
 // CMenu, CDC and CScrollBar.
 #include "afx/afxwin.h"
 #include "afx/afxtest.h"
+#include "afx/afxole.h"
 #include <map>
 #include <mutex>
 #include <exception>
@@ -522,7 +523,9 @@ void CWnd::OnNcDestroy()
 {
     if (CWinThread* pThread = AfxGetThread()) {
         if (pThread->m_pMainWnd == this) {
-            if (pThread == AfxGetApp())
+            // The thread ends with its main window (the application's
+            // only while no object of it is lent to another program).
+            if (pThread != AfxGetApp() || AfxOleCanExitApp())
                 ::PostQuitMessage(0);
             pThread->m_pMainWnd = nullptr;
         }

@@ -112,4 +112,70 @@ TEST(Window, TemporaryObjectsStandForForeignWindows)
     CWnd::DeleteTempMap();
 }
 
+UINT AFX_CDECL Worker(LPVOID pParam)
+{
+    *static_cast<int*>(pParam) = AfxGetThread() ? 1 : 2;
+    return 5;
+}
+
+TEST(Thread, WorkerStartsSuspendedAtItsPriority)
+{
+    int seen = 0;
+    CWinThread* t = AfxBeginThread(Worker, &seen, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    EXPECT_EQ(t->GetThreadPriority(), THREAD_PRIORITY_BELOW_NORMAL);
+    EXPECT_EQ(seen, 0);
+    t->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(*t, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ::GetExitCodeThread(*t, &code);
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(seen, 1);  // the worker has its thread object
+    delete t;
+}
+
+class CPopup : public CWnd
+{
+public:
+    void PostNcDestroy() override { delete this; }
+};
+
+CWinThread* g_threadSeen = nullptr;
+
+class CUiThread : public CWinThread
+{
+    DECLARE_DYNCREATE(CUiThread)
+public:
+    BOOL InitInstance() override
+    {
+        g_threadSeen = AfxGetThread();
+        CPopup* p = new CPopup;
+        if (!p->CreateEx(0, AfxRegisterWndClass(0), "ui", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) {
+            delete p;
+            return FALSE;
+        }
+        m_pMainWnd = p;
+        p->PostMessage(WM_CLOSE);  // the thread ends with its main window
+        return TRUE;
+    }
+    int ExitInstance() override { return 9; }
+};
+IMPLEMENT_DYNCREATE(CUiThread, CWinThread)
+
+TEST(Thread, UserInterfaceThreadEndsWithItsMainWindow)
+{
+    CWinThread* t = AfxBeginThread(RUNTIME_CLASS(CUiThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(t, nullptr);
+    t->m_bAutoDelete = FALSE;
+    t->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(*t, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ::GetExitCodeThread(*t, &code);
+    EXPECT_EQ(code, 9u);
+    EXPECT_EQ(g_threadSeen, t);
+    EXPECT_EQ(t->m_pMainWnd, nullptr);
+    delete t;
+}
+
 } // namespace
