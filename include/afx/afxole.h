@@ -144,3 +144,7 @@ AFX_API void AFXAPI AfxOleLockApp();
 AFX_API void AFXAPI AfxOleUnlockApp();
 AFX_API BOOL AFXAPI AfxOleCanExitApp();
 AFX_API LONG AFXAPI AfxOleGetLockCount();
+// Whether a person started the program (FALSE after /Embedding, /Automation
+// or /dde on the command line).
+AFX_API BOOL AFXAPI AfxOleGetUserCtrl();
+AFX_API void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl);

@@ -3,6 +3,7 @@
 // the application, and the program's entry.
 #include "afx/afxwin.h"
 #include "afx/afxtest.h"
+#include "afx/afxole.h"
 #include <shlwapi.h>
 #include <cstdlib>
 #include <cstring>
@@ -87,12 +88,15 @@ void CCommandLineInfo::ParseParamFlag(const char* pszParam)
         m_nShellCommand = AppRegister;
     else if (lstrcmpiA(pszParam, "Unregister") == 0 || lstrcmpiA(pszParam, "Unregserver") == 0)
         m_nShellCommand = AppUnregister;
-    else if (std::strcmp(pszParam, "dde") == 0)
+    else if (std::strcmp(pszParam, "dde") == 0) {
+        AfxOleSetUserCtrl(FALSE);
         m_nShellCommand = FileDDE;
-    else if (lstrcmpiA(pszParam, "Embedding") == 0) {
+    } else if (lstrcmpiA(pszParam, "Embedding") == 0) {
+        AfxOleSetUserCtrl(FALSE);
         m_bRunEmbedded = TRUE;
         m_bShowSplash = FALSE;
     } else if (lstrcmpiA(pszParam, "Automation") == 0) {
+        AfxOleSetUserCtrl(FALSE);
         m_bRunAutomated = TRUE;
         m_bShowSplash = FALSE;
     }
@@ -596,7 +600,8 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run()
 {
-    if (!m_pMainWnd)
+    // Started by a person but without a main window: nothing to run.
+    if (!m_pMainWnd && AfxOleGetUserCtrl())
         ::PostQuitMessage(0);
     return CWinThread::Run();
 }

@@ -5,7 +5,11 @@
 
 namespace {
 std::atomic<LONG> g_lockCount{0};
+std::atomic<BOOL> g_userCtrl{TRUE};
 }
+
+BOOL AFXAPI AfxOleGetUserCtrl() { return g_userCtrl; }
+void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl) { g_userCtrl = bUserCtrl; }
 
 BOOL AFXAPI AfxOleInit()
 {

@@ -58,6 +58,9 @@ TEST(CommandLineInfo, EachShellCommandFillsItsFields)
         EXPECT_STREQ(info.m_strPrinterName, c.printer) << line;
         EXPECT_STREQ(info.m_strDriverName, c.driver) << line;
         EXPECT_STREQ(info.m_strPortName, c.port) << line;
+        // /Embedding, /Automation and /dde: no person started the program.
+        EXPECT_EQ(AfxOleGetUserCtrl(), !(c.embedded || c.automated || c.shell == C::FileDDE)) << line;
+        AfxOleSetUserCtrl(TRUE);
     }
 }
 
