@@ -54,7 +54,8 @@
 #include "bapi.h"
 #include "NXZCOMMN/ZGB_CShoki.h"
 
-// A NUL-terminated copy of a fixed text area of at most max bytes.
+// A NUL-terminated copy of a fixed text area of at most max bytes, cut
+// where a character of code page 932 ends.
 struct ZGB_RecText {
     char s[64];
     ZGB_RecText(const void* p, size_t max)
@@ -62,9 +63,17 @@ struct ZGB_RecText {
         if (max > sizeof(s) - 1)
             max = sizeof(s) - 1;
         size_t n = 0;
-        const char* c = (const char*)p;
-        while (n < max && c[n])
-            ++n;
+        const unsigned char* c = (const unsigned char*)p;
+        while (n < max && c[n]) {
+            const bool lead = (c[n] >= 0x81 && c[n] <= 0x9F) || (c[n] >= 0xE0 && c[n] <= 0xFC);
+            if (lead) {
+                if (n + 1 >= max || !c[n + 1])
+                    break;
+                n += 2;
+            } else {
+                ++n;
+            }
+        }
         std::memcpy(s, c, n);
         s[n] = 0;
     }

@@ -442,4 +442,8 @@ TEST_F(RecTest, UsageNamesReadFromRecordsEndInTheirArea)
     // and the settings text takes at most 20 bytes of a name
     const std::string t = (LPCSTR)agbZmnMakeSettingsText(&rec->m_shoki);
     EXPECT_NE(std::string::npos, t.find("CPyoto_szYotoName(0)=" + std::string(20, 'N') + "\n"));
+    // a double-byte character across the 20-byte bound is left out whole
+    rec->m_shoki.m_pyoto[1].SetYotoName((std::string(19, 'a') + "給水").c_str());
+    const std::string t2 = (LPCSTR)agbZmnMakeSettingsText(&rec->m_shoki);
+    EXPECT_NE(std::string::npos, t2.find("CPyoto_szYotoName(1)=" + std::string(19, 'a') + "\n"));
 }
