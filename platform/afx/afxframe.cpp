@@ -670,18 +670,26 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
     }
 }
 
-// The first view among the frame's descendants with the pane id.
-static CView* FindPaneView(HWND hWnd)
+// The first view among the frame's descendants with the pane id, or, when
+// none has it (a view inside a client window of the frame's own), the
+// first view at all.
+static CView* FindPaneView(HWND hWnd, bool anyId)
 {
     for (HWND h = ::GetTopWindow(hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        if (::GetDlgCtrlID(h) == AFX_IDW_PANE_FIRST)
+        if (anyId || ::GetDlgCtrlID(h) == AFX_IDW_PANE_FIRST)
             if (CView* v = DYNAMIC_DOWNCAST(CView, CWnd::FromHandlePermanent(h)))
                 return v;
     }
     for (HWND h = ::GetTopWindow(hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (CView* v = FindPaneView(h))
+        if (CView* v = FindPaneView(h, anyId))
             return v;
     return nullptr;
+}
+
+static CView* FindPaneView(HWND hWnd)
+{
+    CView* v = FindPaneView(hWnd, false);
+    return v ? v : FindPaneView(hWnd, true);
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)

@@ -19,6 +19,7 @@ namespace {
 std::vector<std::string> g_handled;  // tags of the handlers that ran
 int g_docsAlive = 0;
 bool g_childMinimised = false;       // child frames open minimised
+bool g_viewInClient = false;         // the view sits inside a client window of the frame
 const char* g_indicator = "";         // what the indicator pane shows
 
 void Handled(const char* tag) { g_handled.push_back(tag); }
@@ -102,6 +103,19 @@ class CTestChild : public CMDIChildWnd
 {
     DECLARE_DYNCREATE(CTestChild)
 public:
+    CWnd m_wndClient;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override
+    {
+        if (!g_viewInClient)
+            return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+        // A client window of our own holds the view (with an id of its own).
+        if (!m_wndClient.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), this,
+                                AFX_IDW_PANE_FIRST))
+            return FALSE;
+        CView* pView = static_cast<CView*>(pContext->m_pNewViewClass->CreateObject());
+        return pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &m_wndClient, 1,
+                             pContext);
+    }
     BOOL PreCreateWindow(CREATESTRUCT& cs) override
     {
         if (g_childMinimised)
@@ -239,6 +253,7 @@ protected:
         AfxTestClear();
         g_handled.clear();
         g_childMinimised = false;
+        g_viewInClient = false;
         g_indicator = "";
         app = std::make_unique<CTestApp>();
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
@@ -597,6 +612,19 @@ TEST_F(MdiProgram, ChildFrameMayOpenMinimised)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->IsIconic());
     EXPECT_TRUE(f->IsWindowVisible());
+}
+
+TEST_F(MdiProgram, ViewInsideAClientWindowBecomesTheActiveView)
+{
+    g_viewInClient = true;
+    CTestDoc* a = Open("inner.tst", "i");
+    ASSERT_NE(a, nullptr);
+    CFrameWnd* f = FrameOf(a);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->GetActiveView(), nullptr);
+    EXPECT_EQ(f->GetActiveView()->GetDlgCtrlID(), 1);
+    Command(ID_CMD_ALL);
+    EXPECT_EQ(g_handled, std::vector<std::string>{"view"});
 }
 
 TEST_F(MdiProgram, RunPumpsUntilQuitAndSwallowsKickIdle)
