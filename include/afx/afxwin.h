@@ -472,6 +472,11 @@ public:
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     void DragAcceptFiles(BOOL bAccept = TRUE);
+    // A tool tip for the window: its text is asked for with TTN_NEEDTEXT,
+    // whose command id is the window's id.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // Hands a notification its parent received to this control's map.
+    BOOL SendChildNotifyLastMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
 

@@ -170,6 +170,11 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
@@ -502,12 +507,78 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     AFX_NOTIFY notify;
     notify.pResult = pResult;
     notify.pNMHDR = pNMHDR;
-    return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(pNMHDR->code, WM_NOTIFY), &notify,
-                    nullptr);
+    // A tool tip of a window names the window, not its id: the id of that
+    // window is the command id.
+    UINT nID = static_cast<UINT>(pNMHDR->idFrom);
+    if (pNMHDR->code == TTN_NEEDTEXTA &&
+        (reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->uFlags & TTF_IDISHWND))
+        nID = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(pNMHDR->idFrom)));
+    else if (pNMHDR->code == TTN_NEEDTEXTW &&
+             (reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->uFlags & TTF_IDISHWND))
+        nID = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(pNMHDR->idFrom)));
+    return OnCmdMsg(nID, MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, nullptr);
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
-BOOL CWnd::ReflectChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+// A notification the parent received goes to the control's own map
+// first (reflection); TRUE when the control handled it.
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT r = 0;
+    BOOL handled = AfxReflectChildNotify(this, message, wParam, lParam, &r);
+    if (handled && pResult)
+        *pResult = r;
+    return handled;
+}
+
+// The current message handed to the permanent object of a child window.
+static BOOL ReflectCurrentTo(HWND hWndChild, LRESULT* pResult)
+{
+    CWnd* pChild = CWnd::FromHandlePermanent(hWndChild);
+    if (!pChild)
+        return FALSE;
+    const MSG* m = CWnd::GetCurrentMessage();
+    return pChild->SendChildNotifyLastMsg(m->message, m->wParam, m->lParam, pResult);
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return OnChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable)
+{
+    static const char kProp[] = "AfxToolTipWindow";
+    HWND hTip = static_cast<HWND>(::GetPropA(m_hWnd, kProp));
+    if (!bEnable) {
+        if (hTip) {
+            ::RemovePropA(m_hWnd, kProp);
+            ::DestroyWindow(hTip);
+        }
+        return TRUE;
+    }
+    if (hTip)
+        return TRUE;
+    hTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                             AfxGetInstanceHandle(), nullptr);
+    if (!hTip)
+        return FALSE;
+    // The window itself is the tool; its text is asked for (TTN_NEEDTEXT).
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    ::SendMessageA(hTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    ::SetPropA(m_hWnd, kProp, hTip);
+    return TRUE;
+}
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 void CWnd::PostNcDestroy() {}
@@ -532,6 +603,7 @@ void CWnd::OnNcDestroy()
         if (pThread->m_pActiveWnd == this)
             pThread->m_pActiveWnd = nullptr;
     }
+    ::RemovePropA(m_hWnd, "AfxToolTipWindow");
     Default();
     HWND h = m_hWnd;
     WNDPROC cur = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(h, GWLP_WNDPROC));
@@ -831,8 +903,24 @@ void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+// Scroll bars, owner-drawn controls and control colours: the control's
+// own map first (reflection), then the window's procedure.
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    LRESULT r;
+    const MSG* m = GetCurrentMessage();
+    if (m->lParam && ReflectCurrentTo(reinterpret_cast<HWND>(m->lParam), &r))
+        return;
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    LRESULT r;
+    const MSG* m = GetCurrentMessage();
+    if (m->lParam && ReflectCurrentTo(reinterpret_cast<HWND>(m->lParam), &r))
+        return;
+    Default();
+}
 void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 BOOL CWnd::OnQueryEndSession() { return static_cast<BOOL>(Default()); }
@@ -843,11 +931,33 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    LRESULT r;
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU &&
+        ReflectCurrentTo(lpDrawItemStruct->hwndItem, &r))
+        return;
+    Default();
+}
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    LRESULT r;
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU &&
+        ReflectCurrentTo(::GetDlgItem(m_hWnd, static_cast<int>(lpMeasureItemStruct->CtlID)), &r))
+        return;
+    Default();
+}
 LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
 void CWnd::OnSysColorChange() { Default(); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    LRESULT r = 0;
+    const MSG* m = GetCurrentMessage();
+    if (m->lParam && reinterpret_cast<HWND>(m->lParam) != m_hWnd &&
+        ReflectCurrentTo(reinterpret_cast<HWND>(m->lParam), &r))
+        return reinterpret_cast<HBRUSH>(r);
+    return reinterpret_cast<HBRUSH>(Default());
+}
 void CWnd::OnCancelMode() { Default(); }
 BOOL CWnd::OnQueryNewPalette() { return static_cast<BOOL>(Default()); }
 void CWnd::OnEnterMenuLoop(BOOL) { Default(); }

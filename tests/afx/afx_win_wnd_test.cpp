@@ -112,6 +112,70 @@ TEST(Window, TemporaryObjectsStandForForeignWindows)
     CWnd::DeleteTempMap();
 }
 
+// A button that handles its own click; a parent that also has a handler.
+class CSelfClickButton : public CWnd
+{
+public:
+    int m_nClicks = 0;
+    afx_msg void OnClicked() { ++m_nClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSelfClickButton, CWnd)
+    ON_CONTROL_REFLECT(BN_CLICKED, &CSelfClickButton::OnClicked)
+END_MESSAGE_MAP()
+
+class CParent : public CWnd
+{
+public:
+    int m_nParentClicks = 0;
+    UINT m_nTipId = 0;
+    afx_msg void OnClicked() { ++m_nParentClicks; }
+    afx_msg void OnTip(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        m_nTipId = nID;
+        lstrcpyA(reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->szText, "ヒント");
+        *pResult = 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CParent, CWnd)
+    ON_BN_CLICKED(101, &CParent::OnClicked)
+    ON_BN_CLICKED(102, &CParent::OnClicked)
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, &CParent::OnTip)
+END_MESSAGE_MAP()
+
+TEST(Window, ControlsHandleTheirOwnNotificationsFirst)
+{
+    CParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    HINSTANCE hInst = ::GetModuleHandleA(nullptr);
+    HWND hOwn = ::CreateWindowExA(0, "BUTTON", "a", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
+                                  reinterpret_cast<HMENU>(101), hInst, nullptr);
+    HWND hPlain = ::CreateWindowExA(0, "BUTTON", "b", WS_CHILD | BS_PUSHBUTTON, 60, 0, 50, 20, parent.m_hWnd,
+                                    reinterpret_cast<HMENU>(102), hInst, nullptr);
+    CSelfClickButton own;
+    ASSERT_TRUE(own.SubclassWindow(hOwn));
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), reinterpret_cast<LPARAM>(hOwn));
+    EXPECT_EQ(own.m_nClicks, 1);
+    EXPECT_EQ(parent.m_nParentClicks, 0);  // the control took it
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), reinterpret_cast<LPARAM>(hPlain));
+    EXPECT_EQ(parent.m_nParentClicks, 1);
+
+    // A tool tip that names a window asks with that window's id.
+    EXPECT_TRUE(parent.EnableToolTips(TRUE));
+    EXPECT_NE(::GetPropA(parent.m_hWnd, "AfxToolTipWindow"), nullptr);
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = hPlain;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(hPlain);
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.uFlags = TTF_IDISHWND;
+    parent.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(parent.m_nTipId, 102u);
+    EXPECT_STREQ(info.szText, "ヒント");
+    own.UnsubclassWindow();
+    parent.DestroyWindow();
+}
+
 UINT AFX_CDECL Worker(LPVOID pParam)
 {
     *static_cast<int*>(pParam) = AfxGetThread() ? 1 : 2;
