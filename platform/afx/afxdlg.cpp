@@ -6,6 +6,7 @@
 #include "BRENORST/ltrace.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 BOOL AFXAPI AfxPreTranslateModal(CDialog* pDlg, MSG* pMsg);
 void AfxHookNextWindow(CWnd*);
@@ -587,8 +588,31 @@ INT_PTR CFileDialog::DoModal()
         }
         if (nResult == IDOK) {
             m_paths = answer;
-            const std::string& first = m_paths.empty() ? std::string() : m_paths.front();
-            if (m_ofn.lpstrFile && m_ofn.nMaxFile)
+            const std::string first = m_paths.empty() ? std::string() : m_paths.front();
+            // The buffer as the system dialog leaves it: one path, or for
+            // several files of one folder "folder\0name\0name\0\0".
+            std::string buffer = first;
+            buffer.push_back('\0');
+            if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_paths.size() > 1) {
+                size_t slash = first.find_last_of('\\');
+                std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash);
+                bool sameFolder = !folder.empty();
+                for (const std::string& p : m_paths)
+                    sameFolder = sameFolder && p.size() > folder.size() && p.compare(0, folder.size() + 1, folder + "\\") == 0 &&
+                                 p.find('\\', folder.size() + 1) == std::string::npos;
+                if (sameFolder) {
+                    buffer = folder;
+                    buffer.push_back('\0');
+                    for (const std::string& p : m_paths) {
+                        buffer += p.substr(folder.size() + 1);
+                        buffer.push_back('\0');
+                    }
+                }
+            }
+            buffer.push_back('\0');
+            if (m_ofn.lpstrFile && m_ofn.nMaxFile >= buffer.size())
+                std::memcpy(m_ofn.lpstrFile, buffer.data(), buffer.size());
+            else if (m_ofn.lpstrFile && m_ofn.nMaxFile)
                 lstrcpynA(m_ofn.lpstrFile, first.c_str(), static_cast<int>(m_ofn.nMaxFile));
             size_t slash = first.find_last_of('\\');
             std::string name = slash == std::string::npos ? first : first.substr(slash + 1);

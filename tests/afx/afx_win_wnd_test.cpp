@@ -3,7 +3,11 @@
 // handlers.
 #include <gtest/gtest.h>
 #include "afx/afx.h"
+#include "afx/afxtest.h"
+#include "BRENORST/ltrace.h"
+#include <cstring>
 #include <stdexcept>
+#include "BRENORST/lsys.h"
 
 namespace {
 
@@ -174,6 +178,43 @@ TEST(Window, ControlsHandleTheirOwnNotificationsFirst)
     EXPECT_STREQ(info.szText, "ヒント");
     own.UnsubclassWindow();
     parent.DestroyWindow();
+}
+
+TEST(FileDialog, TakesTheAnswersOfTheTest)
+{
+    lscriptSetUnattended(TRUE);
+    {
+        // Several files of one folder, as the system dialog reports them.
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, "図面 (*.qns)|*.qns||");
+        AfxTestAnswerFileDialog(std::vector<std::string>{"C:\\図面\\a.qns", "C:\\図面\\b.qns"});
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        const char* p = dlg.m_ofn.lpstrFile;
+        EXPECT_STREQ(p, "C:\\図面");
+        p += std::strlen(p) + 1;
+        EXPECT_STREQ(p, "a.qns");
+        p += std::strlen(p) + 1;
+        EXPECT_STREQ(p, "b.qns");
+        POSITION pos = dlg.GetStartPosition();
+        EXPECT_STREQ(dlg.GetNextPathName(pos), "C:\\図面\\a.qns");
+        EXPECT_STREQ(dlg.GetNextPathName(pos), "C:\\図面\\b.qns");
+        EXPECT_EQ(pos, nullptr);
+    }
+    {
+        // Accepting the proposed name; cancelling.
+        CFileDialog dlg(FALSE, "qns", "C:\\tmp\\表.qns");
+        lscriptPush("CFileDialog::DoModal", IDOK);
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_STREQ(dlg.GetPathName(), "C:\\tmp\\表.qns");
+        EXPECT_STREQ(dlg.GetFileName(), "表.qns");
+        EXPECT_STREQ(dlg.GetFileTitle(), "表");
+        EXPECT_STREQ(dlg.GetFileExt(), "qns");
+        AfxTestAnswerFileDialog(nullptr);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    // Nobody answered: no dialog waits for a person.
+    CFileDialog dlg(TRUE);
+    EXPECT_THROW(dlg.DoModal(), LSYS_CStdException);
+    lscriptClear();
 }
 
 UINT AFX_CDECL Worker(LPVOID pParam)
