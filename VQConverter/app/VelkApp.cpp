@@ -243,7 +243,7 @@ BOOL CVelkApp::InitInstanceBody()
     m_pOleState = new CVelkOleState;
     m_pOleState->Register();
     BGB_sCSys.m_pPrintCtrl = new CVelkPrintCtrl;
-    BGB_sCSys.m_pfnShellCallback = reinterpret_cast<BGB_SHELLCALLBACK>(&AppNotifyDispatch);
+    BGB_sCSys.m_pfnShellCallback = &AppNotifyDispatch;
     // the DWF centre is made by the base libraries only outside converter mode
 
     log.OutputOK("BLOCK3");

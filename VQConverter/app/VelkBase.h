@@ -21,46 +21,17 @@
 #include "NXBCOMMN/bfile.h"
 #include "NXBMCTRL/bmain.h"
 #include "NXBMCTRL/bregist.h"
+#include "NXBLIBRY/blib.h"
 #include "NXBCOMMN/BOP_CCommandLineInfo.h"
 
 // --- calls that the layers do not offer -------------------------------------
 
-
-// Windows version (blibGetMajorVersion / blibGetMinorVersion).
-inline int blibGetMajorVersion()
-{
-    OSVERSIONINFOA vi = {sizeof vi};
-    return GetVersionExA(&vi) ? (int)vi.dwMajorVersion : 0;
-}
-inline int blibGetMinorVersion()
-{
-    OSVERSIONINFOA vi = {sizeof vi};
-    return GetVersionExA(&vi) ? (int)vi.dwMinorVersion : 0;
-}
-// Last-instance test (blibIsLastInstance): without it no instance counts
-// as the last, so the exit removes no temporary files.
-inline int blibIsLastInstance(const char*, int)
-{
-    return 0;
-}
 // Backup validity check of the first instance (bfileZumenBackupTermOfValidity).
 inline void bfileZumenBackupTermOfValidity() {}
-// Help name of the system object's help object (BGB_CHelp::SetHelpName).
-inline void BGB_CHelp_SetHelpName(int) {}
-// The base libraries' start-up message box (BdlInitTimeMessageBox).
-inline int BdlInitTimeMessageBox(const char* pszText, const char*, UINT nStyle, int)
+// Help name of the system object's help object.
+inline void BGB_CHelp_SetHelpName(int n)
 {
-    return AfxMessageBox(pszText, nStyle);
-}
-// Error record of the base libraries (ldbgSetErr).
-inline void ldbgSetErr(DWORD dwFileId, int nLine)
-{
-    ltraceCall("ldbgSetErr", "%lu,%d", (unsigned long)dwFileId, nLine);
-}
-// Refresh of the base libraries on idle (lamlcRefresh): nothing to refresh.
-inline BOOL lamlcRefresh()
-{
-    return FALSE;
+    BGB_sCSys.m_help.SetHelpName((DWORD)n);
 }
 // The DWF centre the base libraries create (none in this mode).
 inline void bgbDeleteDwfCenter()
@@ -81,11 +52,10 @@ inline CString bgbGetMenuCommandTitle()
 {
     return CString();
 }
-// Auto-save interval of the user settings in minutes
-// (BGB_CSys_UserSet::GetAutoSaveInterval).
+// Auto-save interval of the user settings in minutes.
 inline DWORD bgbGetAutoSaveInterval()
 {
-    return 0;
+    return BGB_sCSys.m_userSet.GetAutoSaveInterval();
 }
 // Security save of the changed drawings (bgnlDoZumSecure).
 inline void bgnlDoZumSecure(int n)
@@ -116,30 +86,8 @@ inline BOOL bgbIsInternalZum(const BGB_CZum*)
 {
     return FALSE;
 }
-// Equipment switch calls of the base libraries that the layers do not
-// offer: each is recorded in the trace and succeeds (the base system keeps
-// no equipment data of its own).
-inline int bgblsysCheckEquipmentsExistence(WORD wKind)
-{
-    ltraceCall("bgblsysCheckEquipmentsExistence", "%u", (unsigned)wKind);
-    long n;
-    if (lscriptTake("bgblsysCheckEquipmentsExistence", &n)) return (int)n;
-    return wKind >= 1 && wKind <= 16;
-}
-inline int bcctrlSysInit(int a, int b)
-{
-    ltraceCall("bcctrlSysInit", "%d,%d", a, b);
-    long n;
-    if (lscriptTake("bcctrlSysInit", &n)) return (int)n;
-    return 1;
-}
-inline int bcctrlSysExit(int a, int b)
-{
-    ltraceCall("bcctrlSysExit", "%d,%d", a, b);
-    long n;
-    if (lscriptTake("bcctrlSysExit", &n)) return (int)n;
-    return 1;
-}
+// Equipment data of the drawings kept in memory across an equipment switch
+// (the drawing model's): each call is recorded in the trace and succeeds.
 inline int bflCreateEquipDataToMemory(const char* pszPath, BGB_CZum*, WORD wIndex)
 {
     ltraceCall("BFL_CZum::CreateEquipDataToMemory", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
@@ -153,12 +101,4 @@ inline int bflReadOutEquipDataFromMemFile(const char* pszPath, BGB_CZum*, WORD w
 inline void bgbCheckLayerAll(BGB_CZum* pZum)
 {
     if (pZum) pZum->CheckLayerAll();
-}
-// Access rule for a folder (bliAddAllowedFileSecurity).
-inline BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszUser, DWORD dwMask, int nInherit,
-                                      bool, int)
-{
-    ltraceCall("bliAddAllowedFileSecurity", "%s,%s,0x%lX,%d", pszPath ? pszPath : "", pszUser ? pszUser : "",
-               (unsigned long)dwMask, nInherit);
-    return TRUE;
 }

@@ -5,3 +5,4 @@
 #include "BRENORST/laear.h"
 #include "BRENORST/lmemfile.h"
 #include "BRENORST/lfile.h"
+#include "BRENORST/ldbg.h"

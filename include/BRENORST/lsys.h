@@ -33,6 +33,7 @@
 #include <windows.h>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include "bapi.h"
 
 class CException;
@@ -96,9 +97,12 @@ BRENORST_API int lsehDepth();
 template <class Body, class Filter>
 BOOL lsehTry(Body&& body, Filter&& filter, DWORD* pdwCode = nullptr)
 {
+    // Callables may come as lvalues (Body deduced as a reference).
+    using B = std::remove_reference_t<Body>;
+    using F = std::remove_reference_t<Filter>;
     struct Thunk {
-        static void Run(void* p) { (*static_cast<Body*>(p))(); }
-        static LONG Ask(EXCEPTION_POINTERS* e, void* p) { return (*static_cast<Filter*>(p))(e); }
+        static void Run(void* p) { (*static_cast<B*>(p))(); }
+        static LONG Ask(EXCEPTION_POINTERS* e, void* p) { return (*static_cast<F*>(p))(e); }
     };
     return lsehRun(&Thunk::Run, (void*)&body, &Thunk::Ask, (void*)&filter, pdwCode);
 }

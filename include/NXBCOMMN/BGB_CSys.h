@@ -24,17 +24,66 @@
 
 class BGB_CZum;
 class BGB_CWin;
+class B_CFSEQ;
 class CString;
 
 #define BGB_EQUIP_MAX 32           // per-kind table entries (kinds 0..31)
 #define BGB_ERR_NOT_FOUND 0x21000002
 
-// Equipment record procedures installed per equipment kind.
-typedef int (*BGB_ZUMREADPROC)(WORD zid, void* stream, DWORD size);
-typedef int (*BGB_ZUMWRITEPROC)(WORD zid, void* stream);
-typedef int (*BGB_ZUMSABUNPROC)(WORD zid, void* stream);
-// Shell callback of the program (codes 1..6).
-typedef int (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
+// Equipment record procedures installed per equipment kind. The reader
+// takes the drawing's file name, the file's version, the drawing, the
+// record stream and the block's start and end positions; the writer and
+// the difference writer take the file name, the drawing, the stream and
+// the start position and give back the bytes written. Each answers 1 on
+// success, 0 on failure.
+typedef int (*BGB_ZUMREADPROC)(const char* file, BCM_CVersion& fileVersion, BGB_CZum* zum, B_CFSEQ* seq,
+                               DWORD start, DWORD end);
+typedef int (*BGB_ZUMWRITEPROC)(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWORD start, DWORD* total);
+typedef int (*BGB_ZUMSABUNPROC)(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWORD start, DWORD* total);
+// Shell callback of the program (codes 1..6); its answer may carry a
+// pointer, so it is pointer-sized.
+typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
+
+// User settings of the system object. They live in the program's key,
+// section "General" (bcmnregGetComnInfo): "AutoSaveInterval" holds the
+// auto-save interval in minutes as a decimal text (0 switches auto-save
+// off); "DefDirectory<kind>" the default drawing folder of a file kind.
+// Load reads them; the getters load once when nothing was read yet. A
+// missing or malformed interval (not digits only, or above 1440) gives the
+// default of 10 minutes; a missing folder gives the user folder.
+class NXBCOMMN_API BGB_CSys_UserSet {
+public:
+    BGB_CSys_UserSet();
+    BOOL Load();
+    DWORD GetAutoSaveInterval();
+    // Sets the interval and writes it to the registry (FALSE when it
+    // cannot be written or is above 1440).
+    BOOL SetAutoSaveInterval(DWORD minutes);
+    // Default drawing folder of a file kind (ends with "\").
+    void GetDefDirectory(CString* out, int kind);
+
+    enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440 };
+
+private:
+    BOOL m_bLoaded;
+    DWORD m_dwAutoSave;
+};
+
+// Help object of the system object: the help name (context) in force and
+// the flag that help was asked from the menu.
+class NXBCOMMN_API BGB_CHelp {
+public:
+    BGB_CHelp() : m_dwHelpName(0), m_bMenu(FALSE) {}
+    void SetHelpName(DWORD name) { m_dwHelpName = name; }
+    DWORD GetHelpName() const { return m_dwHelpName; }
+    void FlagOnMenu() { m_bMenu = TRUE; }
+    void FlagOffMenu() { m_bMenu = FALSE; }
+    BOOL IsFlagOnMenu() const { return m_bMenu; }
+
+private:
+    DWORD m_dwHelpName;
+    BOOL m_bMenu;
+};
 
 // Product record filled by the equipment library.
 struct BGB_ProductInfo {
@@ -83,6 +132,15 @@ public:
     BGB_ZUMWRITEPROC GetZumWriteProc(WORD kind) const;
     BGB_ZUMSABUNPROC GetZumSabunProc(WORD kind) const;
     void ClearEquipProcs(WORD kind);
+    // Per-kind take-off option (0 off, non-zero on; kinds 0..BGB_EQUIP_MAX-1).
+    BOOL SetHiroiOption(WORD kind, BYTE option);
+    BYTE GetHiroiOption(WORD kind) const;
+
+    BGB_CSys_UserSet m_userSet; // user settings
+    BGB_CHelp m_help;           // help object
+    // Save-format level of the drawing writers: 2 and 3 write older
+    // formats, any other value the current one (0 by default).
+    WORD m_wSaveLevel;
 
     // Objects the program stores (owned by the program).
     void* m_pPrintCtrl;        // print controller
@@ -147,6 +205,7 @@ private:
     BGB_ZUMREADPROC m_readProc[BGB_EQUIP_MAX];
     BGB_ZUMWRITEPROC m_writeProc[BGB_EQUIP_MAX];
     BGB_ZUMSABUNPROC m_sabunProc[BGB_EQUIP_MAX];
+    BYTE m_byHiroiOption[BGB_EQUIP_MAX];
 };
 
 extern NXBCOMMN_API BGB_CSys BGB_sCSys;
@@ -161,6 +220,11 @@ NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
 // makes the kind current and its equipment path text; FALSE for a kind
 // outside 1..16.
 NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+// Whether the equipment of a kind is part of the system: non-zero for the
+// kinds 1..16 (whether its start-up library can be loaded is found by its
+// start), 0 for the others. Recorded in the trace
+// ("bgblsysCheckEquipmentsExistence(kind)"); a test may script the answer.
+NXBCOMMN_API int bgblsysCheckEquipmentsExistence(WORD kind);
 
 // Drawing and window registries.
 NXBCOMMN_API WORD bgbRegistZum(BGB_CZum* zum);          // new id, 0 when full

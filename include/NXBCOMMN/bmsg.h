@@ -36,3 +36,11 @@ NXBCOMMN_API const char* bmsgGetText();
 NXBCOMMN_API void bmsgClear();
 // The button style a message number is shown with (MB_* bits).
 NXBCOMMN_API UINT bmsgGetStyle(DWORD id, int kind);
+
+// The message box of the start-up time: text, caption and MB_* style as
+// given (flag 1 makes it system-modal). The same rules as bmsgDispMsgBox:
+// no box in job, batch or open modes (the default button answers), a
+// scripted answer under "BdlInitTimeMessageBox", and a process without a
+// person fails at once without one. Recorded in the trace as
+//   BdlInitTimeMessageBox(text,0xSTYLE)=answer
+NXBCOMMN_API int BdlInitTimeMessageBox(const char* text, const char* caption, UINT style, int flag);

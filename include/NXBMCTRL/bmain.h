@@ -39,6 +39,18 @@ NXBMCTRL_API int bmainAplExit();
 NXBMCTRL_API int bmainWinInit(WORD zid, WORD wid);
 NXBMCTRL_API int b_checkNxbMctrl();
 
+// System start and end of the command control, around each equipment's
+// system (arguments are reserved, callers pass 0, 0). The command control
+// keeps no data of its own in this system: the start marks it started for
+// the current equipment kind of the system object, the end marks it ended;
+// both answer 1 (also an end without a start). Recorded in the trace as
+// "bcctrlSysInit(a,b)" / "bcctrlSysExit(a,b)"; a test may script the
+// answer under the same names (a failed start leaves it not started).
+NXBMCTRL_API int bcctrlSysInit(int a, int b);
+NXBMCTRL_API int bcctrlSysExit(int a, int b);
+// The equipment kind the command control was started for; 0 when ended.
+NXBMCTRL_API WORD bcctrlGetStartedKind();
+
 class NXBMCTRL_API BTM_CWorkingTimeMng {
 public:
     static BTM_CWorkingTimeMng* Instance();

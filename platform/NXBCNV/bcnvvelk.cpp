@@ -176,7 +176,9 @@ struct Import {
             DWORD lim = seq.GetLimit();
             seq.Seek((LONG)at, FILE_BEGIN);
             seq.SetLimit(at + m);
-            int ok = rp(zum->GetId(), &seq, m);
+            const DWORD* fv = zum->GetFileVersion();
+            BCM_CVersion ver(fv[0], fv[1], fv[2], fv[3]);
+            int ok = rp(zum->GetPath(), ver, zum, &seq, at, at + m);
             seq.SetLimit(lim);
             seq.ClearError();
             seq.Seek((LONG)(at + m), FILE_BEGIN);

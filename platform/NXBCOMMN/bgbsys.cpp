@@ -134,6 +134,8 @@ BGB_CSys::BGB_CSys()
     memset(m_readProc, 0, sizeof(m_readProc));
     memset(m_writeProc, 0, sizeof(m_writeProc));
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
+    memset(m_byHiroiOption, 0, sizeof(m_byHiroiOption));
+    m_wSaveLevel = 0;
 }
 
 BGB_CSys::~BGB_CSys() {}
@@ -187,7 +189,17 @@ void BGB_CSys::ClearEquipProcs(WORD kind)
     m_readProc[kind] = nullptr;
     m_writeProc[kind] = nullptr;
     m_sabunProc[kind] = nullptr;
+    m_byHiroiOption[kind] = 0;
 }
+
+BOOL BGB_CSys::SetHiroiOption(WORD kind, BYTE option)
+{
+    if (kind >= BGB_EQUIP_MAX) return FALSE;
+    m_byHiroiOption[kind] = option;
+    return TRUE;
+}
+
+BYTE BGB_CSys::GetHiroiOption(WORD kind) const { return kind < BGB_EQUIP_MAX ? m_byHiroiOption[kind] : 0; }
 
 BOOL bgbSysSetUpFolders(const char* root)
 {
@@ -259,9 +271,18 @@ BOOL bgblsysGetRegInfoAndSetPathData(WORD kind)
         _snprintf(BGB_sCSys.m_szEquipPath, MAX_PATH, "%s%s", BGB_sCSys.m_szEquipDir,
                   BGB_CSys::GetEquipSubFolder(kind));
         BGB_sCSys.m_szEquipPath[MAX_PATH - 1] = 0;
+        BGB_sCSys.m_userSet.Load();
     }
     ltraceCall("bgblsysGetRegInfoAndSetPathData", "%u", kind);
     return ok;
+}
+
+int bgblsysCheckEquipmentsExistence(WORD kind)
+{
+    ltraceCall("bgblsysCheckEquipmentsExistence", "%u", (unsigned)kind);
+    long n;
+    if (lscriptTake("bgblsysCheckEquipmentsExistence", &n)) return (int)n;
+    return kind >= 1 && kind <= 16;
 }
 
 // --- drawing and window registries -------------------------------------------

@@ -178,6 +178,26 @@ int bmsgDispMsgBox(int flag)
     return answer;
 }
 
+int BdlInitTimeMessageBox(const char* text, const char* caption, UINT style, int flag)
+{
+    if (!text) text = "";
+    int answer;
+    if (NobodyToAsk()) {
+        answer = DefaultAnswer(style);
+    } else {
+        long scripted = 0;
+        if (lscriptRequire("BdlInitTimeMessageBox", &scripted)) {
+            answer = (int)scripted;
+        } else {
+            UINT s = (style & ~(UINT)MB_MODEMASK) | (flag == 1 ? MB_SYSTEMMODAL : MB_TASKMODAL);
+            HWND owner = BGB_sCSys.m_hMainWnd && IsWindow(BGB_sCSys.m_hMainWnd) ? BGB_sCSys.m_hMainWnd : nullptr;
+            answer = MessageBoxA(owner, text, caption ? caption : "QuonCnv", s);
+        }
+    }
+    ltraceCall("BdlInitTimeMessageBox", "%s,0x%X,%d", text, style, answer);
+    return answer;
+}
+
 void bmsgDispStsBar()
 {
     BGB_CSys& s = BGB_sCSys;

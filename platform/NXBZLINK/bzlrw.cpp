@@ -361,7 +361,8 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
         if (seq.Write(eh, sizeof(eh)) != 0) return 0;
         BGB_ZUMWRITEPROC wp = BGB_sCSys.GetZumWriteProc(k);
         if (wp) {
-            if (wp(zum->GetId(), &seq) != 1) {
+            DWORD total = 0;
+            if (wp(zum->GetPath(), zum, &seq, seq.GetPos(), &total) != 1) {
                 bmsgSet(BZL_MSG_EQUIP, 4, "", nullptr);
                 return 0;
             }
@@ -499,7 +500,9 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
                 DWORD savedLimit = seq.GetLimit();
                 seq.Seek((LONG)at, FILE_BEGIN);
                 seq.SetLimit(at + m);
-                int ok = rp(zum->GetId(), &seq, m);
+                const DWORD* fv = zum->GetFileVersion();
+                BCM_CVersion ver(fv[0], fv[1], fv[2], fv[3]);
+                int ok = rp(path, ver, zum, &seq, at, at + m);
                 seq.SetLimit(savedLimit);
                 seq.ClearError();
                 if (ok != 1) {

@@ -62,10 +62,10 @@ void ExpectConverted(const velkgen::Figure& vf, const B_FigNode* n, const BCN_CV
 }
 
 int g_equipRecords = 0;
-int EquipRead(WORD, void* stream, DWORD)
+int EquipRead(const char*, BCM_CVersion&, BGB_CZum*, B_CFSEQ* stream, DWORD, DWORD)
 {
     std::vector<BYTE> r;
-    while (((B_CFSEQ*)stream)->ReadRecVec(r) == 0) ++g_equipRecords;
+    while (stream->ReadRecVec(r) == 0) ++g_equipRecords;
     return 1;
 }
 

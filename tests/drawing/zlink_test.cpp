@@ -90,9 +90,8 @@ void Save(const std::string& p, const std::vector<BYTE>& v)
 
 // An equipment library's block: two records written and read back.
 std::vector<std::string> g_readPayloads;
-int EquipWrite(WORD, void* stream)
+int EquipWrite(const char*, BGB_CZum*, B_CFSEQ* s, DWORD, DWORD*)
 {
-    B_CFSEQ* s = (B_CFSEQ*)stream;
     for (const char* p : {"first rec", "second"}) {
         std::vector<BYTE> r(8 + strlen(p));
         memcpy(r.data() + 8, p, strlen(p));
@@ -100,14 +99,13 @@ int EquipWrite(WORD, void* stream)
     }
     return 1;
 }
-int EquipRead(WORD, void* stream, DWORD)
+int EquipRead(const char*, BCM_CVersion&, BGB_CZum*, B_CFSEQ* s, DWORD, DWORD)
 {
-    B_CFSEQ* s = (B_CFSEQ*)stream;
     std::vector<BYTE> r;
     while (s->ReadRecVec(r) == 0) g_readPayloads.push_back(std::string((char*)r.data() + 8, r.size() - 8));
     return s->GetError() == 0 ? 1 : 0;
 }
-int EquipReadRefuses(WORD, void*, DWORD) { return 0; }
+int EquipReadRefuses(const char*, BCM_CVersion&, BGB_CZum*, B_CFSEQ*, DWORD, DWORD) { return 0; }
 
 TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
 {
@@ -191,8 +189,8 @@ TEST(QuonFile, AFailedSaveLeavesTheOldFileIntact)
     EXPECT_NE(Load(path), before);
 }
 
-int EquipWriteThrows(WORD, void*) { throw std::runtime_error("equipment writer"); }
-int EquipReadThrows(WORD, void*, DWORD) { throw std::runtime_error("equipment reader"); }
+int EquipWriteThrows(const char*, BGB_CZum*, B_CFSEQ*, DWORD, DWORD*) { throw std::runtime_error("equipment writer"); }
+int EquipReadThrows(const char*, BCM_CVersion&, BGB_CZum*, B_CFSEQ*, DWORD, DWORD) { throw std::runtime_error("equipment reader"); }
 
 TEST(QuonFile, AnEquipmentLibraryThatRaisesLeavesFileAndNotificationsAsTheyWere)
 {

@@ -2,6 +2,7 @@
 // exported ordinals, the difference flag, the update clean-up and the
 // data-file paths.
 #include "eq_fixture.h"
+#include "AGB/agb_rec.h"
 #include "AIN/AINIT.h"
 #include "NXBMCTRL/bregist.h"
 #include "NXZCOMMN/ZGB_CZum.h"
@@ -195,7 +196,7 @@ TEST_F(EqTest, BaseInitRegistryRunsTheRegisteredProcedures)
     ASSERT_EQ(0, EquipmentMainProc(0, 0));
     ASSERT_TRUE(binitSysInit(0));
     EXPECT_EQ(1, AGB_sCSys.m_nCreated);
-    EXPECT_EQ(&agblWriteZum, BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
+    EXPECT_EQ(static_cast<BGB_ZUMWRITEPROC>(&agblWriteZum), BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
 
     WORD zid = binitZumInit(BINIT_NEW_ID, 0);
     ASSERT_NE(0, zid);

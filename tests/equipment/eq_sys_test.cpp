@@ -1,6 +1,7 @@
 // The settings object: system start and end, drawing start and end,
 // lookups and the equipment layers.
 #include "eq_fixture.h"
+#include "AGB/agb_rec.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXZCOMMN/ZGB_CZum.h"
 
@@ -11,9 +12,9 @@ TEST_F(EqTest, SystemStartInstallsRecordProceduresAndCreatesFromTheKey)
     ZGB_sCSys.m_nInit = 0;
     ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
 
-    EXPECT_EQ(&agblReadZum, BGB_sCSys.GetZumReadProc(EQUIP_KIND));
-    EXPECT_EQ(&agblWriteZum, BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
-    EXPECT_EQ(&agblSabunZum, BGB_sCSys.GetZumSabunProc(EQUIP_KIND));
+    EXPECT_EQ(static_cast<BGB_ZUMREADPROC>(&agblReadZum), BGB_sCSys.GetZumReadProc(EQUIP_KIND));
+    EXPECT_EQ(static_cast<BGB_ZUMWRITEPROC>(&agblWriteZum), BGB_sCSys.GetZumWriteProc(EQUIP_KIND));
+    EXPECT_EQ(static_cast<BGB_ZUMSABUNPROC>(&agblSabunZum), BGB_sCSys.GetZumSabunProc(EQUIP_KIND));
     EXPECT_EQ(1, BGB_sCSys.m_product.nFlag);
     EXPECT_STREQ("VelkCnv", BGB_sCSys.m_product.szName);
     EXPECT_EQ(5883, BGB_sCSys.m_product.wNum[2]);

@@ -43,8 +43,10 @@ EQCOMMN_API int agblUpdateSysComp(WORD, WORD);
 EQCOMMN_API int agblLayerStatusSet(BGB_CZum* zum);
 EQCOMMN_API int agblLayerStatusSetShoki(BGB_CZum* zum, const ZGB_CShoki& shoki);
 
-// The equipment record procedures the system start installs for the
-// build's equipment kind (their record work comes with the record stream).
+// The equipment record procedures by drawing id: the drawing's path and
+// file version are taken from the drawing, the block from the stream's
+// position (size bytes for the reader). The system start installs the
+// full forms of agb_rec.h in the base system object's tables.
 EQCOMMN_API int agblReadZum(WORD zid, void* stream, DWORD size);
 EQCOMMN_API int agblWriteZum(WORD zid, void* stream);
 EQCOMMN_API int agblSabunZum(WORD zid, void* stream);

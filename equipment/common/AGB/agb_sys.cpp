@@ -2,6 +2,7 @@
 // and the start and end procedures.
 #include "AGB/AGB_CSys.h"
 #include "AGB/agbBaseIf.h"
+#include "AGB/agb_rec.h"
 #include "BRENORST/lsys.h"
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"

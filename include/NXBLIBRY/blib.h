@@ -1,0 +1,31 @@
+// System queries and folder access of the base library NXBLIBRY.
+//
+//  - blibGetMajorVersion / blibGetMinorVersion: the Windows version
+//    (GetVersionEx); 0 when it cannot be read.
+//  - blibIsLastInstance(path, n): non-zero when at most n running
+//    processes (this one included) run the program file at path. The
+//    processes are counted from a process snapshot (Toolhelp), each one's
+//    image path (QueryFullProcessImageName) compared with path without
+//    regard to case; a process whose path cannot be read is not counted.
+//    An empty or null path, or a snapshot that cannot be taken, answers 0
+//    (the caller then keeps what another instance may still use). A test
+//    may script the answer under "blibIsLastInstance".
+//  - bliAddAllowedFileSecurity(path, account, mask, inherit, keep, reserved):
+//    gives the account (a name LookupAccountName knows, such as
+//    "Authenticated Users") an access-allowed entry with the mask on the
+//    file or folder. inherit is the ACE inheritance (1 objects, 2
+//    containers, 3 both). keep true adds the entry to the entries the
+//    object has; false replaces them. The last argument is not used. TRUE
+//    when the access rule was written. Every call is recorded in the trace
+//    as "bliAddAllowedFileSecurity(path,account,0xMASK,inherit)".
+#pragma once
+#include <windows.h>
+#include "bapi.h"
+
+NXBLIBRY_API int blibGetMajorVersion();
+NXBLIBRY_API int blibGetMinorVersion();
+NXBLIBRY_API int blibIsLastInstance(const char* pszPath, int nMax);
+// Number of running processes of the program file at path (see above).
+NXBLIBRY_API int blibCountInstances(const char* pszPath);
+NXBLIBRY_API BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWORD dwMask,
+                                            int nInherit, bool bKeep, int nReserved);

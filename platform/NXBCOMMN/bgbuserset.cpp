@@ -1,0 +1,83 @@
+// User settings of the system object (see BGB_CSys.h).
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+#include "afx/afxstr.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/bcmnreg.h"
+
+namespace {
+
+// Reads a REG_SZ text of the program's "General" section straight from the
+// registry (no trace, no scripted answers: the settings are read on every
+// equipment start and must not take answers meant for other calls).
+// FALSE when missing, of another type, too long or not terminated.
+BOOL ReadGeneral(const char* name, char* out, DWORD size)
+{
+    char path[MAX_PATH * 2];
+    int n = _snprintf(path, sizeof(path), "%s\\General", BGB_sCSys.m_szRegRoot);
+    if (n < 0 || n >= (int)sizeof(path)) return FALSE;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+    DWORD type = 0, cb = size;
+    LONG r = RegQueryValueExA(key, name, nullptr, &type, (BYTE*)out, &cb);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS || type != REG_SZ || cb == 0 || cb > size || out[cb - 1] != 0) return FALSE;
+    return TRUE;
+}
+
+}  // namespace
+
+BGB_CSys_UserSet::BGB_CSys_UserSet() : m_bLoaded(FALSE), m_dwAutoSave(DEFAULT_AUTOSAVE) {}
+
+BOOL BGB_CSys_UserSet::Load()
+{
+    m_bLoaded = TRUE;
+    m_dwAutoSave = DEFAULT_AUTOSAVE;
+    char text[16];
+    if (!ReadGeneral("AutoSaveInterval", text, sizeof(text)) || !text[0]) return FALSE;
+    DWORD v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return FALSE;
+        v = v * 10 + (DWORD)(*p - '0');
+        if (v > MAX_AUTOSAVE) return FALSE;
+    }
+    m_dwAutoSave = v;
+    return TRUE;
+}
+
+DWORD BGB_CSys_UserSet::GetAutoSaveInterval()
+{
+    if (!m_bLoaded) Load();
+    return m_dwAutoSave;
+}
+
+BOOL BGB_CSys_UserSet::SetAutoSaveInterval(DWORD minutes)
+{
+    if (minutes > MAX_AUTOSAVE) return FALSE;
+    char text[16];
+    _snprintf(text, sizeof(text), "%lu", (unsigned long)minutes);
+    text[sizeof(text) - 1] = 0;
+    if (!bcmnregSetComnInfo(text, "General", "AutoSaveInterval", 1, 0)) return FALSE;
+    m_bLoaded = TRUE;
+    m_dwAutoSave = minutes;
+    return TRUE;
+}
+
+void BGB_CSys_UserSet::GetDefDirectory(CString* out, int kind)
+{
+    if (!out) return;
+    char name[32];
+    _snprintf(name, sizeof(name), "DefDirectory%d", kind);
+    name[sizeof(name) - 1] = 0;
+    char text[MAX_PATH];
+    if (ReadGeneral(name, text, sizeof(text)) && text[0]) {
+        *out = text;
+        // The folder text ends with "\" (a trail byte 0x5C is no separator).
+        size_t n = strlen(text);
+        const char* last = CharPrevExA(932, text, text + n, 0);
+        if (!(last == text + n - 1 && text[n - 1] == '\\')) *out += "\\";
+    } else {
+        *out = BGB_sCSys.GetDir_User();
+    }
+}

@@ -1,0 +1,95 @@
+// System queries and folder access (see blib.h).
+#include "NXBLIBRY/blib.h"
+#include "BRENORST/ltrace.h"
+#include <aclapi.h>
+#include <tlhelp32.h>
+#include <vector>
+
+int blibGetMajorVersion()
+{
+    OSVERSIONINFOA vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    return GetVersionExA(&vi) ? (int)vi.dwMajorVersion : 0;
+}
+
+int blibGetMinorVersion()
+{
+    OSVERSIONINFOA vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    return GetVersionExA(&vi) ? (int)vi.dwMinorVersion : 0;
+}
+
+int blibCountInstances(const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return -1;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    int n = 0;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+        if (!h) continue;
+        char img[MAX_PATH * 2];
+        DWORD len = sizeof img;
+        if (QueryFullProcessImageNameA(h, 0, img, &len) && len < sizeof img) {
+            img[len] = 0;
+            if (lstrcmpiA(img, pszPath) == 0) ++n;
+        }
+        CloseHandle(h);
+    }
+    CloseHandle(snap);
+    return n;
+}
+
+int blibIsLastInstance(const char* pszPath, int nMax)
+{
+    ltraceCall("blibIsLastInstance", "%s,%d", pszPath ? pszPath : "", nMax);
+    long scripted;
+    if (lscriptTake("blibIsLastInstance", &scripted)) return (int)scripted;
+    int n = blibCountInstances(pszPath);
+    if (n < 0) return 0;
+    return n <= nMax ? 1 : 0;
+}
+
+BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWORD dwMask, int nInherit,
+                               bool bKeep, int)
+{
+    ltraceCall("bliAddAllowedFileSecurity", "%s,%s,0x%lX,%d", pszPath ? pszPath : "",
+               pszAccount ? pszAccount : "", (unsigned long)dwMask, nInherit);
+    if (!pszPath || !*pszPath || !pszAccount || !*pszAccount) return FALSE;
+
+    // The account's security id.
+    DWORD cbSid = 0, cchDomain = 0;
+    SID_NAME_USE use;
+    LookupAccountNameA(nullptr, pszAccount, nullptr, &cbSid, nullptr, &cchDomain, &use);
+    if (cbSid == 0) return FALSE;
+    std::vector<BYTE> sid(cbSid);
+    std::vector<char> domain(cchDomain + 1);
+    if (!LookupAccountNameA(nullptr, pszAccount, sid.data(), &cbSid, domain.data(), &cchDomain, &use))
+        return FALSE;
+
+    std::vector<char> path(pszPath, pszPath + lstrlenA(pszPath) + 1);
+    PACL pOld = nullptr;
+    PSECURITY_DESCRIPTOR pSd = nullptr;
+    if (bKeep && GetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                       nullptr, &pOld, nullptr, &pSd) != ERROR_SUCCESS)
+        return FALSE;
+
+    EXPLICIT_ACCESS_A ea = {};
+    ea.grfAccessPermissions = dwMask;
+    ea.grfAccessMode = GRANT_ACCESS;
+    ea.grfInheritance = ((nInherit & 1) ? OBJECT_INHERIT_ACE : 0) | ((nInherit & 2) ? CONTAINER_INHERIT_ACE : 0);
+    ea.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    ea.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
+    ea.Trustee.ptstrName = (LPSTR)sid.data();
+
+    PACL pNew = nullptr;
+    DWORD rc = SetEntriesInAclA(1, &ea, bKeep ? pOld : nullptr, &pNew);
+    if (pSd) LocalFree(pSd);
+    if (rc != ERROR_SUCCESS) return FALSE;
+    rc = SetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, pNew,
+                               nullptr);
+    LocalFree(pNew);
+    return rc == ERROR_SUCCESS;
+}
