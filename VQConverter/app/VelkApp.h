@@ -46,6 +46,12 @@ public:
     // The program's own shell-command processing (replaces the framework's).
     virtual BOOL ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo);
 
+    // The open path (VelkAppOpen.cpp): every drawing the program opens
+    // passes through OpenDocumentFile; OpenDrawing is its main path.
+    CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
+    CDocument* OpenDrawing(const char* pszPath);
+    void CloseInitialDrawing();
+
     // The start-up body, run inside the structured exception frame.
     BOOL InitInstanceBody();
 
@@ -72,6 +78,13 @@ public:
     HFONT m_hFrameFont = nullptr; // the frame-font copy, when one was made
     BOOL m_bJobPosted = FALSE; // the job of the current job state was handed to the main frame
 };
+
+// The drawing's path text (the whole path when it holds a backslash,
+// else empty) and file-name text from a path; notification 1091.
+class BGB_CZum;
+void SetDrawingPathAndName(BGB_CZum* pZum, const char* pszPath);
+// 1 while the open path or a new-drawing command runs.
+extern int g_bVelkOpenInProgress;
 
 inline CVelkApp* VelkGetApp()
 {

@@ -1,35 +1,13 @@
 // The document, child frame, view and document template classes of the
-// program as far as start-up and the main frame need them: the template
-// is made at start-up, the main frame finds a drawing's document and asks
-// a view to draw for the shell. Opening, saving, the sheet tabs and the
-// drawing display belong to the documents and views themselves.
+// program, and the window classes of the tab MDI. The document is in
+// VelkDoc.h, the child frame and the template in the windows folder; the
+// view is the drawing driver's window host.
 #pragma once
 #include <windows.h>
 #include "afx/afx.h"
-
-class CVelkDoc : public CDocument {
-    DECLARE_DYNCREATE(CVelkDoc)
-public:
-    CVelkDoc();
-    ~CVelkDoc() override;
-
-    WORD GetZumId() const { return m_wZid; }
-    void SetZumId(WORD w) { m_wZid = w; }
-    // The OLE client items of the drawing are deleted.
-    void DeleteZumenItems();
-    // The open document of a drawing, or null.
-    static CVelkDoc* FindByZumId(WORD wZid);
-
-protected:
-    WORD m_wZid = 0;
-};
-
-class CVelkChildFrame : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CVelkChildFrame)
-public:
-    CVelkChildFrame();
-    ~CVelkChildFrame() override;
-};
+#include "VelkDoc.h"
+#include "VelkChildFrm.h"
+#include "VelkDocTemplate.h"
 
 class CVelkView : public CView {
     DECLARE_DYNCREATE(CVelkView)
@@ -46,14 +24,6 @@ public:
 
 protected:
     void OnDraw(CDC* pDC) override;
-};
-
-class CVelkMultiDocTemplate : public CMultiDocTemplate {
-    DECLARE_DYNAMIC(CVelkMultiDocTemplate)
-public:
-    CVelkMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                          CRuntimeClass* pViewClass);
-    ~CVelkMultiDocTemplate() override;
 };
 
 // The tab MDI windows: their window classes are registered at start-up.

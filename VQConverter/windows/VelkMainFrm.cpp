@@ -345,7 +345,8 @@ LRESULT CVelkMainFrame::OnPauseMsg(WPARAM, LPARAM)
 
 LRESULT CVelkMainFrame::OnRunJobMsg(WPARAM, LPARAM)
 {
-    bopRunDravosinJob();
+    // the job runner drives the job through the file-control object
+    BOP_CDravosinManager::Run();
     return 0;
 }
 

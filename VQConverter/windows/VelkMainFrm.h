@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <set>
 #include "afx/afx.h"
+#include "NXBCOMMN/BOP_CJob.h"
 
 class CVelkFileCtrl;
 
@@ -131,14 +132,14 @@ private:
 
 // The file-control object of the main frame: its open, print and one-file
 // operations run the frame's handlers of WM_USER+0x7D, +0x78 and +0x7E.
-class CVelkFileCtrl {
+class CVelkFileCtrl : public BCLB_CFileCtrl {
 public:
     explicit CVelkFileCtrl(CVelkMainFrame* pFrame) : m_pFrame(pFrame) {}
-    virtual ~CVelkFileCtrl() = default;
-    virtual CDocument* Open(int nMode, const char* pszPath) { return m_pFrame->FileCtrlOpen(nMode, pszPath); }
-    virtual void CloseDocuments(WORD wZid);
-    virtual int PrintFile(int nFlags, const char* pszPath) { return m_pFrame->FileCtrlPrintFile(nFlags, pszPath); }
-    virtual int OpenAndSaveAs(const CString& s1, const CString& s2)
+    ~CVelkFileCtrl() override = default;
+    CDocument* Open(int nMode, const char* pszPath) override { return m_pFrame->FileCtrlOpen(nMode, pszPath); }
+    void CloseDocuments(WORD wZid) override;
+    int PrintFile(int nFlags, const char* pszPath) override { return m_pFrame->FileCtrlPrintFile(nFlags, pszPath); }
+    int OpenAndSaveAs(const CString& s1, const CString& s2) override
     {
         return m_pFrame->FileCtrlOpenAndSaveAs(s1, s2);
     }

@@ -24,6 +24,7 @@
 #include "bapi.h"
 
 class CString;
+class BGB_CZum;
 
 #ifdef BOP_DEFAULTS_EXPORT
 #  define BOP_DEFAULT_API __declspec(dllexport)
@@ -49,6 +50,10 @@ public:
     virtual BOP_DEFAULT_API bool WriteConverterData(void* sheets, const char* fileName, void* file,
                                                     void* nodes) = 0;
     virtual BOP_DEFAULT_API bool GetLineFontProperty(int lineType, CString& text) = 0;
+
+    // The per-file check of a job on a drawing just read or imported:
+    // false refuses the file (the standing manager accepts every drawing).
+    virtual bool IsAcceptableZum(BGB_CZum* zum);
 
     bool IsJobMode() const { return m_bJobMode; }
     void SetJobMode(bool on) { m_bJobMode = on; }

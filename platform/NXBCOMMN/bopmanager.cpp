@@ -56,14 +56,22 @@ void BOP_CManager::SetDravosinPrm(const char* prm)
 {
     ltraceCall("BOP_CManager::SetDravosinPrm", "%s", prm ? prm : "");
     m_strPrm = prm ? prm : "";
-    if (!m_strPrm.empty())
+    if (!m_strPrm.empty()) {
         m_bJobMode = true;
+        // a job waits to run
+        m_dwState = 0x10000;
+    }
 }
 
 void BOP_CManager::ReportAbortEnd(int code)
 {
     ltraceCall("BOP_CManager::ReportAbortEnd", "%d", code);
     m_aborts.push_back({m_strCurFile, code});
+}
+
+bool BOP_CManager::IsAcceptableZum(BGB_CZum*)
+{
+    return true;
 }
 
 void BOP_CManager::ExitOpenVelk()

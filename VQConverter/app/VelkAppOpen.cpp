@@ -1,0 +1,256 @@
+// CVelkApp: the application's side of opening a drawing. In a conversion
+// job the operation manager's state decides which files are accepted (the
+// refusals reach the manager as abort codes); the equipment switches to
+// the drawing's kind; a drawing that is already shown is activated instead
+// of being opened again; the document manager then opens the file, which
+// the document reads or converts; a converted drawing is named after its
+// source and stays untitled.
+#include "VelkApp.h"
+#include "VelkBase.h"
+#include "VelkDoc.h"
+#include "VelkDocShell.h"
+#include "VelkMainFrm.h"
+#include "QuonUtility.h"
+#include "NXBZLINK/BFL_CZum.h"
+#include "NXBZLINK/BFL_CZumReadOvserver.h"
+#include "NXBCNV/bcnv.h"
+#include "BRENORST/lfile.h"
+
+static LDE_CSourceInfo s_srcInfo(__FILE__);
+
+int g_bVelkOpenInProgress = 0;
+static int s_bInitialDrawingDone = 0;
+
+namespace {
+
+CVelkMainFrame* MainFrame()
+{
+    return DYNAMIC_DOWNCAST(CVelkMainFrame, AfxGetMainWnd());
+}
+
+class AutoSavePause {
+public:
+    AutoSavePause() : m_pFrame(MainFrame())
+    {
+        if (m_pFrame) m_pFrame->StopAutoSaveTimer();
+    }
+    ~AutoSavePause()
+    {
+        if (m_pFrame && MainFrame() == m_pFrame) m_pFrame->StartAutoSaveTimer();
+    }
+
+private:
+    CVelkMainFrame* m_pFrame;
+};
+
+// The layout flag is 1 while the open path runs.
+class LayoutHold {
+public:
+    LayoutHold() : m_nOld(g_nVelkLayoutFlag) { g_nVelkLayoutFlag = 1; }
+    ~LayoutHold() { g_nVelkLayoutFlag = m_nOld; }
+
+private:
+    int m_nOld;
+};
+
+bool SwitchEquipment(WORD wKind)
+{
+    if (BGB_sCSys.m_wEquipKind != wKind) CQuonUtility::ChangeEquipment(wKind);
+    return BGB_sCSys.m_wEquipKind == wKind;
+}
+
+// The document that a child frame shows for this path (compared without
+// case), or null.
+CVelkDoc* FindShownDocument(const char* pszPath)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp) return nullptr;
+    char szFull[MAX_PATH];
+    if (!AfxFullPath(szFull, pszPath)) lstrcpynA(szFull, pszPath, MAX_PATH);
+    POSITION pos = pApp->GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(pos);
+        POSITION dpos = pTemplate->GetFirstDocPosition();
+        while (dpos) {
+            CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, pTemplate->GetNextDoc(dpos));
+            if (!pDoc || pDoc->GetPathName().IsEmpty()) continue;
+            if (pDoc->GetPathName().CompareNoCase(szFull) != 0 && pDoc->GetPathName().CompareNoCase(pszPath) != 0)
+                continue;
+            POSITION vpos = pDoc->GetFirstViewPosition();
+            if (vpos && pDoc->GetNextView(vpos)) return pDoc;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SetDrawingPathAndName(BGB_CZum* pZum, const char* pszPath)
+{
+    if (!pZum) return;
+    CString s = pszPath ? pszPath : "";
+    int n = s.ReverseFind('\\');
+    pZum->SetPath(n >= 0 ? (LPCSTR)s : "");
+    pZum->SetFileName(s.Mid(n + 1));
+    bgbMsgNotify(1091, pZum->GetId(), 0);
+}
+
+CDocument* CVelkApp::OpenDocumentFile(LPCSTR lpszFileName)
+{
+    BTM_CWorkingTimeMng::Instance()->BeginNotCommand(8);
+    BGB_sCSys.m_nImportType = lpszFileName ? bcnvGetImportType(lpszFileName) : -1;
+    CDocument* pDoc = nullptr;
+    try {
+        pDoc = OpenDrawing(lpszFileName);
+    } catch (...) {
+        BGB_sCSys.m_nImportType = -1;
+        BTM_CWorkingTimeMng::Instance()->EndNotCommand();
+        throw;
+    }
+    BGB_sCSys.m_nImportType = -1;
+    BTM_CWorkingTimeMng::Instance()->EndNotCommand();
+    return pDoc;
+}
+
+CDocument* CVelkApp::OpenDrawing(const char* pszPath)
+{
+    if (!pszPath || !*pszPath) return nullptr;
+    AutoSavePause pause;
+    LayoutHold layout;
+    m_bOpenCancelled = FALSE;
+    BOP_CManager* pMgr = BOP_CManager::Instance();
+    const bool bJob = pMgr->IsJobMode();
+    auto refuse = [&](int nCode) -> CDocument* {
+        pMgr->ReportAbortEnd(nCode);
+        return nullptr;
+    };
+    if (bJob && lfileCheckPath(pszPath) == -1) return refuse(1);
+
+    const BOOL bNative = BFL_CZum::IsNativeFamily(pszPath);
+    const BOOL bVelk = BFL_CVelkZumen::IsVelkFamily(pszPath);
+    const int nType = bcnvGetImportType(pszPath);
+    const bool bImportable = nType != -1;
+
+    if (bJob) {
+        const DWORD dwState = pMgr->GetState();
+        if (!bImportable && !bNative) return refuse(5);
+        if (dwState == 0x800) {
+            if (!(bNative || (bVelk && nType == BCNV_IMPORT_VELK))) return refuse(5);
+        } else if (bImportable || !bNative) {
+            bool bOk = dwState == 0x400 ? bVelk != FALSE
+                                        : (dwState == 0x10000 || dwState == 0x200 || dwState == 0x1000);
+            if (!bOk) return refuse(5);
+        }
+        if (dwState == 0x400 || dwState == 0x800) {
+            WORD wKind;
+            if (!bImportable) {
+                if (bflIvZumIsIllegalVersion(pszPath)) return refuse(3);
+                wKind = BFL_CZum::GetZumEquipNum(pszPath);
+            } else if (bVelk) {
+                if (BFL_CVlekIllegal::IsIllegal(pszPath)) return refuse(3);
+                wKind = BFL_CVelkZumen::GetZumEquipNum(pszPath);
+            } else {
+                wKind = pMgr->GetEquipKind();
+            }
+            if (wKind == 0) return refuse(1);
+            if (dwState == 0x400 && (wKind <= 3 || wKind > 6)) {
+                wKind = pMgr->GetEquipKind();
+                if (wKind == 0) return refuse(7);
+            }
+            if (wKind != 1 && wKind != 4 && wKind != 5 && wKind != 6) return refuse(8);
+            if (!SwitchEquipment(wKind)) return refuse(9);
+        }
+        if (dwState == 0x1000) {
+            // the job's display options are kept by the user settings of
+            // the drawing driver, which this system does not hold
+        }
+        if (dwState != 0x400) m_bBatchOpen = TRUE;
+    }
+
+    if (bVelk) {
+        WORD wKind = BFL_CVelkZumen::GetZumEquipNum(pszPath);
+        if (wKind == 2)
+            SwitchEquipment(4);
+        else if (wKind >= 1 && wKind <= 15)
+            SwitchEquipment(wKind);
+    }
+
+    if (bImportable || !bNative) {
+        if (CVelkDoc* pShown = FindShownDocument(pszPath)) {
+            POSITION vpos = pShown->GetFirstViewPosition();
+            CView* pView = pShown->GetNextView(vpos);
+            CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+            if (pFrame) {
+                pFrame->ActivateFrame(-1);
+                CFrameWnd* pMain = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
+                if (pMain && pMain != pFrame) pMain->ActivateFrame(-1);
+            }
+            return pShown;
+        }
+    }
+
+    g_bVelkOpenInProgress = 1;
+    m_bAppOpen = FALSE;
+    CDocument* pDocument = nullptr;
+    {
+        BGB_CZumReadFlagCtrl guard(1);
+        pDocument = CWinApp::OpenDocumentFile(pszPath);
+        if (pDocument) guard.Cancel();
+    }
+    m_bAppOpen = TRUE;
+    CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, pDocument);
+    if (!pDoc) {
+        g_bVelkOpenInProgress = 0;
+        return pDocument;
+    }
+    BGB_CZum* pZum = pDoc->GetZum();
+    SetDrawingPathAndName(pZum, pszPath);
+    pDoc->SetPathName(pszPath, FALSE);
+    if ((bImportable || !bNative) && pZum) {
+        CString strBare = pZum->GetFileName();
+        int nDot = strBare.ReverseFind('.');
+        if (nDot > 0) strBare = strBare.Left(nDot);
+        pZum->SetSourcePath(pZum->GetPath());
+        SetDrawingPathAndName(pZum, strBare);
+        pDoc->SetTitle(nullptr);
+    }
+    m_bBatchOpen = FALSE;
+
+    BOOL bRateChanged = FALSE;
+    if (bImportable && !bVelk && BGB_sCSys.m_nBatchMode != 2 && pZum)
+        bRateChanged = bcnvSetViewRate(pZum->GetId(), 0);
+
+    const bool bBatch = BGB_sCSys.m_nBatchMode >= 1 && BGB_sCSys.m_nBatchMode <= 3;
+    const bool bUnattended = BGB_sCSys.m_dwOpenMode >= 1 && BGB_sCSys.m_dwOpenMode <= 3;
+    if (!bBatch && !bUnattended && !bJob && pDoc->m_nImportVersion >= 110) {
+        if (!bmsgSet(0x404DB, 2, ".qns", "\n", "\n", nullptr)) lsysThrowStandard(__LINE__, s_srcInfo.GetPath());
+        if (bmsgDispMsgBox(0) == IDYES) pDoc->OnFileSaveAs();
+    }
+    if (pZum) bgbMsgNotify(1090, pZum->GetId(), 0);
+    if (!bImportable || bVelk) CloseInitialDrawing();
+    if (bImportable && !bVelk && pZum) {
+        if (bRateChanged) {
+            bmsgSet(0x40537, 0, nullptr);
+            bmsgDispStsBar();
+        }
+    }
+    g_bVelkOpenInProgress = 0;
+    return pDoc;
+}
+
+void CVelkApp::CloseInitialDrawing()
+{
+    if (s_bInitialDrawingDone) return;
+    if (BGB_sCSys.m_nBatchMode >= 1 && BGB_sCSys.m_nBatchMode <= 3) return;
+    if (m_bOleOpen) return;
+    BGB_CZum* pZum = bgbZidToPtr(1);
+    if (pZum && pZum->IsStill() && !BGB_sCSys.m_bTemplateOpen) {
+        if (CVelkDoc* pDoc = CVelkDoc::FindByZumId(1)) {
+            pZum->SetSkipOnce(TRUE);
+            POSITION pos = pDoc->GetFirstViewPosition();
+            if (CView* pView = pos ? pDoc->GetNextView(pos) : nullptr)
+                if (pView->GetSafeHwnd()) pView->PostMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+        }
+    }
+    if (!BGB_sCSys.m_bTemplateOpen) s_bInitialDrawingDone = 1;
+}

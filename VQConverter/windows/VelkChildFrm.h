@@ -1,0 +1,32 @@
+// CVelkChildFrame: the MDI child frame of one drawing.
+#pragma once
+#include <windows.h>
+#include "afx/afx.h"
+
+class CVelkChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CVelkChildFrame)
+public:
+    CVelkChildFrame();
+    ~CVelkChildFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+
+    WORD GetZumId() const { return m_wZid; }
+    WORD GetWinId() const { return m_wWid; }
+
+public:
+    BYTE m_bTabsSized = FALSE;
+    BYTE m_bFirstActivation = TRUE;
+    WORD m_wZid = 0;
+    WORD m_wWid = 0;
+    int m_nTabCount = 0;
+    BOOL m_bRebuilding = FALSE;
+    BOOL m_bDrawLock = FALSE;
+    int m_nLastWidth = 0;
+    int m_nLastHeight = 0;
+
+protected:
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,95 @@
+// Conversion jobs of the operation manager: the job file, the file-control
+// base through which a job reaches the running program, and the job runner.
+//
+// The job file is a text file (code page 932), one entry a line; blank
+// lines and lines beginning with '#' are passed over; keywords are read
+// without regard to case:
+//   QUONJOB 1          first line: the format and its version
+//   STATE 0x800        the manager's state during the job (0x400, 0x800,
+//                      0x200, 0x1000 or 0x10000; decimal or 0x hex)
+//   EQUIP 0            the manager's equipment kind for foreign files
+//   OUTDIR C:\out\     the folder the Quon drawings go to
+//   FILE C:\in\a.nxc   one file to convert (any number, in order)
+// The runner writes the job state back into the same file (the file is
+// replaced only by a complete new one): the lines above, then for every
+// FILE, in order,
+//   RESULT n code target
+// (n counts the FILE lines from 1; code 0 converted, else the abort code;
+// target the Quon drawing written, or "-"), and last
+//   DONE converted refused
+// A Quon drawing is named after its source with the extension ".qns" and
+// goes into OUTDIR; an existing drawing there is replaced only by a
+// complete new one (the new drawing is written beside it first).
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "bapi.h"
+
+class CString;
+class CDocument;
+
+// The file-control base: the program makes one object of a class derived
+// from it; the newest one living is the one the job runner calls.
+class NXBCOMMN_API BCLB_CFileCtrl {
+public:
+    BCLB_CFileCtrl();
+    virtual ~BCLB_CFileCtrl();
+    BCLB_CFileCtrl(const BCLB_CFileCtrl&) = delete;
+    BCLB_CFileCtrl& operator=(const BCLB_CFileCtrl&) = delete;
+
+    virtual CDocument* Open(int nMode, const char* pszPath) = 0;
+    virtual void CloseDocuments(WORD wZid) = 0;
+    virtual int PrintFile(int nFlags, const char* pszPath) = 0;
+    // 0 success, 1 failure.
+    virtual int OpenAndSaveAs(const CString& strPath1, const CString& strPath2) = 0;
+
+    static BCLB_CFileCtrl* Current();
+
+private:
+    BCLB_CFileCtrl* m_pOuter;
+};
+
+// Abort codes that the runner itself gives (beside those of the open path:
+// 1 missing file, 3 illegal version, 5 not accepted, 7 no equipment kind,
+// 8 unsupported equipment kind, 9 equipment switch failed, 10 locked).
+#define BOP_ABORT_NOT_CONVERTED 11   // opened or saved without success, no code reported
+#define BOP_ABORT_NOT_WRITTEN   12   // the Quon drawing could not be put in place
+
+struct BOP_JobFile {
+    std::string source;
+    std::string target;   // set by the runner
+    int code = -1;        // -1 not run yet, 0 converted, else the abort code
+};
+
+class NXBCOMMN_API BOP_CJob {
+public:
+    BOP_CJob();
+    // Reads a job file; FALSE when it cannot be read or is no job file.
+    BOOL Load(const char* pszPath);
+    // Writes the job (with its results) to the path, replacing it only by
+    // a complete new file.
+    BOOL Save(const char* pszPath) const;
+    // The Quon drawing path of a source in the output folder.
+    std::string TargetOf(const std::string& source) const;
+
+    DWORD m_dwState;
+    WORD m_wEquipKind;
+    std::string m_strOutDir;   // ends with "\" once loaded
+    std::vector<BOP_JobFile> m_files;
+};
+
+class NXBCOMMN_API BOP_CDravosinManager {
+public:
+    // Runs the job whose file the manager's job parameter names through the
+    // current file-control object, writes the job state back and ends the
+    // program (WM_CLOSE to its main window). A job file that cannot be
+    // read runs nothing and leaves the program running. Answers the number
+    // of files converted, -1 when no job ran.
+    static int Run();
+    // Runs the files of a loaded job (the manager's state and equipment
+    // kind are the job's meanwhile, then 0 again).
+    static int RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl);
+    // The meaning of an abort code in a few words.
+    static const char* AbortText(int nCode);
+};

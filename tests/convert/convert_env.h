@@ -1,0 +1,89 @@
+// The program's objects in this process for the conversion tests and the
+// benchmark: the application, its main frame with the file-control object
+// and the drawing template, and a folder of the process's own.
+#pragma once
+#include <windows.h>
+#include <string>
+#include "VelkBase.h"
+#include "VelkApp.h"
+#include "VelkMainFrm.h"
+#include "VelkDocShell.h"
+#include "resource.h"
+#include "../../tools/velkgen/velkgen.h"
+
+namespace convtest {
+
+inline std::string MakeFolder()
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    std::string dir = std::string(tmp) + "vqconvert_" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+// Main frame and template, made once per process.
+inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
+{
+    bgbSysSetUpFolders((dir + "data\\").c_str());
+    BGB_sCSys.m_wEquipKind = 1;
+    CVelkMainFrame* pFrame = new CVelkMainFrame;
+    if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return nullptr;
+    app.m_pMainWnd = pFrame;
+    BGB_sCSys.m_hMainWnd = pFrame->GetSafeHwnd();
+    app.AddDocTemplate(new CVelkMultiDocTemplate(IDR_VELKTYPE, RUNTIME_CLASS(CVelkDoc), RUNTIME_CLASS(CVelkChildFrame),
+                                                 RUNTIME_CLASS(CVelkView)));
+    return pFrame;
+}
+
+inline int OpenDocumentCount(CWinApp& app)
+{
+    int n = 0;
+    POSITION pos = app.GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* t = app.GetNextDocTemplate(pos);
+        POSITION d = t->GetFirstDocPosition();
+        while (d) {
+            t->GetNextDoc(d);
+            ++n;
+        }
+    }
+    return n;
+}
+
+inline bool WriteVelk(const std::string& path, DWORD figures, BYTE equip, uint32_t seed = 1)
+{
+    return velkgen::Write(path.c_str(), velkgen::Sample(figures, seed, equip));
+}
+
+inline bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD dw = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &dw, nullptr);
+    CloseHandle(h);
+    return ok && dw == bytes.size();
+}
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::string s;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return s;
+    DWORD size = GetFileSize(h, nullptr), dw = 0;
+    s.resize(size);
+    if (size) ReadFile(h, &s[0], size, &dw, nullptr);
+    CloseHandle(h);
+    return s;
+}
+
+inline long long FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return -1;
+    return ((long long)a.nFileSizeHigh << 32) | a.nFileSizeLow;
+}
+
+} // namespace convtest

@@ -1,0 +1,361 @@
+// Opening, converting and saving drawings in this process: the one-file
+// step from a Velk drawing to a Quon drawing, the job rules of the open
+// path with their abort codes, the naming of a converted drawing, the
+// already-open test, the close question, the files an open must leave
+// alone, and the job runner with its job file.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "convert_env.h"
+#include "../drawing/drawing_fixture.h"
+#include "NXBCNV/bcnv.h"
+#include "NXBZLINK/BFL_CZum.h"
+#include "NXBZLINK/bzl.h"
+
+using namespace convtest;
+
+namespace {
+
+CVelkApp g_app;
+
+// The drawing a Velk file imports into, in a drawing of its own.
+struct Imported {
+    BGB_CZum* zum = nullptr;
+    explicit Imported(const std::string& path)
+    {
+        zum = bgbZumNew();
+        int v = 0;
+        EXPECT_EQ(bcnvImport(BCNV_IMPORT_VELK, path.c_str(), zum, &v, nullptr), 0) << path;
+    }
+    ~Imported() { bgbZumDelete(zum); }
+};
+
+// Sheets, layers, figures and equipment kind.
+void ExpectSameDrawing(BGB_CZum* a, BGB_CZum* b)
+{
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetEquipKind(), b->GetEquipKind());
+    EXPECT_TRUE(a->LayersEqual(*b));
+    EXPECT_EQ(a->GetZumenScale().denom, b->GetZumenScale().denom);
+    ASSERT_EQ(a->GetSheetCount(), b->GetSheetCount());
+    ASSERT_GT(a->GetSheetCount(), 0);
+    for (int i = 0; i < a->GetSheetCount(); ++i) {
+        BGB_CSheet* s = a->GetSheetAt(i);
+        BGB_CSheet* t = b->GetSheetAt(i);
+        EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
+        EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
+        drawtest::ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
+    }
+}
+
+class Convert : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = MakeFolder();
+        s_pFrame = SetUpProgram(g_app, s_dir);
+        ASSERT_NE(s_pFrame, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        g_app.m_pMainWnd = nullptr;
+        if (s_pFrame) s_pFrame->DestroyWindow();
+        s_pFrame = nullptr;
+    }
+    void SetUp() override
+    {
+        ltraceEnable(TRUE);
+        ltraceClear();
+        lscriptClear();
+        lscriptSetUnattended(TRUE);
+        BOP_CManager::Instance()->Reset();
+        BGB_sCSys.m_wEquipKind = 1;
+        BGB_sCSys.m_dwOpenMode = 0;
+        g_app.m_bBatchOpen = FALSE;
+    }
+    void TearDown() override
+    {
+        // nothing stays open between tests
+        std::vector<CDocument*> docs;
+        POSITION pos = g_app.GetFirstDocTemplatePosition();
+        while (pos) {
+            CDocTemplate* t = g_app.GetNextDocTemplate(pos);
+            POSITION d = t->GetFirstDocPosition();
+            while (d) docs.push_back(t->GetNextDoc(d));
+        }
+        for (CDocument* p : docs) {
+            p->SetModifiedFlag(FALSE);
+            if (CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, p))
+                if (v->GetZum()) v->GetZum()->SetChanged(FALSE);
+            p->OnCloseDocument();
+        }
+        BOP_CManager::Instance()->Reset();
+        EXPECT_EQ(ltraceFind("UNANSWERED"), -1) << "a question was asked without an answer";
+    }
+    static std::string P(const std::string& name) { return s_dir + name; }
+    static std::string s_dir;
+    static CVelkMainFrame* s_pFrame;
+};
+std::string Convert::s_dir;
+CVelkMainFrame* Convert::s_pFrame = nullptr;
+
+} // namespace
+
+TEST_F(Convert, OneFileStepWritesTheImportAsAQuonDrawingThatReopensTheSame)
+{
+    const std::string src = P("plan.nxc"), dst = P("plan.qns");
+    ASSERT_TRUE(WriteVelk(src, 300, 1));
+    EXPECT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(dst.c_str())), 0);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0) << "the step closes what it opened";
+    EXPECT_EQ(BGB_sCSys.m_dwOpenMode, 0u);
+    EXPECT_EQ(BFL_CZum::IsLocked(dst.c_str(), nullptr), 0) << "no lock stays behind";
+
+    Imported expected(src);
+    BGB_CZum* read = bgbZumNew();
+    ASSERT_EQ(bzlZumRead(dst.c_str(), read, 1), 1);
+    ExpectSameDrawing(expected.zum, read);
+    EXPECT_STREQ(read->GetSourcePath(), src.c_str()) << "the converted drawing keeps its source apart";
+    bgbZumDelete(read);
+
+    // reopening the Quon drawing through the program shows the same
+    CDocument* pDoc = g_app.OpenDocumentFile(dst.c_str());
+    CVelkDoc* pVelk = DYNAMIC_DOWNCAST(CVelkDoc, pDoc);
+    ASSERT_NE(pVelk, nullptr);
+    ExpectSameDrawing(expected.zum, pVelk->GetZum());
+    EXPECT_FALSE(pVelk->IsModified()) << "a Quon drawing read as it is has no changes";
+    EXPECT_EQ(ltraceFind("bmsgDispMsgBox(0x404DB"), -1) << "no save-as question for a native drawing";
+    EXPECT_EQ(g_app.OpenDocumentFile(dst.c_str()), pDoc) << "the document manager finds it open";
+    EXPECT_EQ(OpenDocumentCount(g_app), 1);
+}
+
+TEST_F(Convert, JobStatesAcceptAndRefuseWithTheirAbortCodes)
+{
+    const std::string velk1 = P("job_k1.nxc"), velk2 = P("job_k2.nxc"), quon = P("job_q.qns"), dxf = P("job.dxf"),
+                      missing = P("job_missing.nxc");
+    ASSERT_TRUE(WriteVelk(velk1, 20, 1));
+    ASSERT_TRUE(WriteVelk(velk2, 20, 2));
+    ASSERT_TRUE(WriteBytes(dxf, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"));
+    ASSERT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(velk1.c_str()), CString(quon.c_str())), 0);
+    struct Case {
+        DWORD state;
+        WORD managerKind;
+        const std::string* path;
+        int code;  // 0: accepted
+    } cases[] = {
+        {0x800, 0, &velk1, 0}, {0x800, 0, &quon, 0},  {0x800, 0, &dxf, 5},     {0x800, 0, &velk2, 8},
+        {0x400, 0, &velk2, 7}, {0x400, 1, &velk2, 0}, {0x800, 0, &missing, 1}, {0x400, 0, &dxf, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.path + " state " + std::to_string(c.state));
+        BOP_CManager* m = BOP_CManager::Instance();
+        m->Reset();
+        m->SetJobMode(true);
+        m->SetState(c.state);
+        m->SetEquipKind(c.managerKind);
+        m->SetCurrentFile(c.path->c_str());
+        BGB_sCSys.m_wEquipKind = 1;
+        ltraceClear();
+        CDocument* pDoc = g_app.OpenDocumentFile(c.path->c_str());
+        if (c.code == 0) {
+            ASSERT_NE(pDoc, nullptr);
+            EXPECT_TRUE(m->GetAbortEntries().empty());
+            CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, pDoc);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->GetZum()->IsReadOnly() != FALSE, c.state != 0x400) << "read-only outside state 0x400";
+            EXPECT_EQ(BGB_sCSys.m_wEquipKind, 1) << "the drawing's kind is the current one";
+            EXPECT_FALSE(g_app.m_bBatchOpen) << "a successful open clears the batch-open flag";
+            v->GetZum()->SetChanged(FALSE);
+            v->SetModifiedFlag(FALSE);
+            pDoc->OnCloseDocument();
+        } else {
+            EXPECT_EQ(pDoc, nullptr);
+            ASSERT_EQ(m->GetAbortEntries().size(), 1u);
+            EXPECT_EQ(m->GetAbortEntries()[0].code, c.code);
+            EXPECT_EQ(m->GetAbortEntries()[0].file, *c.path);
+        }
+        EXPECT_EQ(ltraceFind("bmsgDispMsgBox"), -1) << "a job shows no message";
+        EXPECT_EQ(OpenDocumentCount(g_app), 0);
+        EXPECT_EQ(BGB_sCSys.m_nImportType, -1);
+    }
+}
+
+TEST_F(Convert, AConvertedDrawingIsUntitledNamedAfterItsSourceAndShownOnce)
+{
+    const std::string src = P("Section A.nxc");
+    ASSERT_TRUE(WriteVelk(src, 40, 1));
+    lscriptPush("bmsgDispMsgBox", IDNO);  // the question whether to save it as a Quon drawing
+    CDocument* pDoc = g_app.OpenDocumentFile(src.c_str());
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, pDoc);
+    ASSERT_NE(v, nullptr);
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x404DB"), 0) << "a converted drawing of version 1.10 asks";
+    BGB_CZum* z = v->GetZum();
+    EXPECT_STREQ(z->GetFileName(), "Section A");
+    EXPECT_STREQ(z->GetPath(), "") << "untitled";
+    EXPECT_STREQ(z->GetSourcePath(), src.c_str());
+    EXPECT_EQ(v->GetTitle().Find("Section A ("), 0) << (LPCSTR)v->GetTitle();
+    EXPECT_TRUE(v->IsModified());
+    EXPECT_TRUE(z->IsModified()) << "a converted drawing counts as changed";
+
+    // opening it again activates its window and opens nothing
+    int nBefore = OpenDocumentCount(g_app);
+    ltraceClear();
+    EXPECT_EQ(g_app.OpenDocumentFile(src.c_str()), pDoc);
+    EXPECT_EQ(OpenDocumentCount(g_app), nBefore);
+    EXPECT_EQ(ltraceFind("bcnvImport"), -1);
+
+    // saving asks for a name, proposing the source name as a Quon drawing
+    lscriptPush("CFileDialog::DoModal", IDCANCEL);
+    EXPECT_FALSE(v->DoFileSave());
+    EXPECT_GE(ltraceFind("CFileDialog::DoModal"), 0);
+    EXPECT_EQ(FileSize(P("Section A.qns")), -1) << "nothing written after a cancel";
+
+    // closing asks; Cancel keeps it open, No closes it without saving
+    lscriptPush("bmsgDispMsgBox", IDCANCEL);
+    EXPECT_FALSE(v->SaveModified());
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    EXPECT_TRUE(v->SaveModified());
+    EXPECT_TRUE(z->IsDiscard());
+}
+
+TEST_F(Convert, TheOneFileStepClosesEvenWhenTheSaveFailsAndWritesOnlyDrawingNames)
+{
+    const std::string src = P("step.nxc");
+    ASSERT_TRUE(WriteVelk(src, 30, 1));
+    const std::string targets[] = {P("step.txt"), P("step.dxf"), P("no such folder\\step.qns")};
+    for (const std::string& t : targets) {
+        SCOPED_TRACE(t);
+        ltraceClear();
+        EXPECT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(t.c_str())), 1);
+        EXPECT_EQ(OpenDocumentCount(g_app), 0) << "closed without a question";
+        EXPECT_EQ(FileSize(t), -1) << "nothing written";
+        EXPECT_EQ(ltraceFind("bmsgDispMsgBox(0x40024"), -1);
+        EXPECT_EQ(BGB_sCSys.m_dwOpenMode, 0u);
+    }
+    // a missing source: nothing opens
+    EXPECT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(P("gone.nxc").c_str()), CString(P("gone.qns").c_str())), 1);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0);
+}
+
+TEST_F(Convert, EmptyFilesAreFilledOnlyForAnInteractiveOpenOfADrawingName)
+{
+    struct Case {
+        const char* name;
+        int how;            // 0 interactive, 1 batch-open flag, 2 job
+        bool filled;
+    } cases[] = {
+        {"empty_a.dxf", 0, false},
+        {"empty_b.qns", 1, false},
+        {"empty_c.qns", 2, false},
+        {"empty_d.qns", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = P(c.name);
+        ASSERT_TRUE(WriteBytes(path, ""));
+        BOP_CManager* m = BOP_CManager::Instance();
+        m->Reset();
+        if (c.how == 2) {
+            m->SetJobMode(true);
+            m->SetState(0x800);
+        }
+        g_app.m_bBatchOpen = c.how == 1;
+        lscriptPush("bmsgDispMsgBox", IDOK);
+        CDocument* pDoc = g_app.OpenDocumentFile(path.c_str());
+        lscriptClear();
+        g_app.m_bBatchOpen = FALSE;
+        if (c.filled) {
+            ASSERT_NE(pDoc, nullptr);
+            EXPECT_EQ(FileSize(path), BFL_ZUMHEAD_SIZE) << "a fresh head";
+            pDoc->OnCloseDocument();
+            EXPECT_EQ(FileSize(path), 0) << "closed unsaved, the file is empty again";
+        } else {
+            EXPECT_EQ(FileSize(path), 0) << "never overwritten";
+            if (pDoc) pDoc->OnCloseDocument();
+        }
+        EXPECT_TRUE(BGB_CLastUpFig::IsAwake()) << "a failed open wakes what it put to sleep";
+        m->Reset();
+    }
+}
+
+TEST_F(Convert, AConvertedDrawingSavedUnderItsNameIsAQuonDrawingAndTheCloseAsksNoMore)
+{
+    const std::string src = P("saveas.nxc"), dst = P("saveas.qns");
+    ASSERT_TRUE(WriteVelk(src, 25, 1));
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
+    ASSERT_NE(v, nullptr);
+    // the save proposes the source name with ".qns"; the proposal is taken
+    lscriptPush("CFileDialog::DoModal", IDOK);
+    EXPECT_TRUE(v->DoSave(nullptr, TRUE));
+    EXPECT_EQ(v->GetPathName().CompareNoCase(dst.c_str()), 0) << (LPCSTR)v->GetPathName();
+    EXPECT_GT(FileSize(dst), BFL_ZUMHEAD_SIZE);
+    EXPECT_FALSE(v->GetZum()->IsModified());
+    ltraceClear();
+    EXPECT_TRUE(v->SaveModified());
+    EXPECT_EQ(ltraceFind("bmsgDispMsgBox"), -1);
+    v->OnCloseDocument();
+    EXPECT_EQ(BFL_CZum::IsLocked(dst.c_str(), nullptr), 0);
+}
+
+TEST_F(Convert, TheJobRunnerConvertsEachFileAndWritesTheJobState)
+{
+    const std::string out = P("jobout\\");
+    const std::string good = P("run_good.nxc"), kind2 = P("run_kind2.nxc"), bad = P("run_bad.nxc"),
+                      missing = P("run_missing.nxc"), quon = P("run_quon.qns");
+    ASSERT_TRUE(WriteVelk(good, 50, 1));
+    ASSERT_TRUE(WriteVelk(kind2, 5, 2));
+    std::string bytes = ReadBytes(good);
+    ASSERT_TRUE(WriteBytes(bad, bytes.substr(0, bytes.size() / 2)));  // truncated
+    ASSERT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(good.c_str()), CString(quon.c_str())), 0);
+    CreateDirectoryA(out.c_str(), nullptr);
+    // an existing drawing stays as it is when its new one cannot be made
+    ASSERT_TRUE(WriteBytes(out + "run_bad.qns", "old"));
+
+    const std::string jobPath = P("run.job");
+    std::string job = "QUONJOB 1\r\n# sample\r\nSTATE 0x800\r\nEQUIP 0\r\nOUTDIR " + out + "\r\n";
+    for (const std::string* f : {&good, &kind2, &bad, &missing, &quon}) job += "FILE " + *f + "\r\n";
+    ASSERT_TRUE(WriteBytes(jobPath, job));
+    BOP_CManager* m = BOP_CManager::Instance();
+    m->SetDravosinPrm(jobPath.c_str());
+    EXPECT_EQ(m->GetState(), 0x10000u) << "a job waits to run";
+
+    BOP_CJob loaded;
+    ASSERT_TRUE(loaded.Load(jobPath.c_str()));
+    EXPECT_EQ(loaded.m_dwState, 0x800u);
+    ASSERT_EQ(loaded.m_files.size(), 5u);
+    EXPECT_EQ(BOP_CDravosinManager::RunJob(loaded, s_pFrame->m_pFileCtrl), 2);
+    const int expected[] = {0, 8, 5, 1, 0};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(loaded.m_files[i].code, expected[i]) << loaded.m_files[i].source;
+    EXPECT_EQ(m->GetState(), 0u);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0);
+    EXPECT_EQ(ReadBytes(out + "run_bad.qns"), "old");
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((out + "~*").c_str(), &fd);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << "no half-made drawing stays";
+    if (hFind != INVALID_HANDLE_VALUE) FindClose(hFind);
+
+    Imported imported(good);
+    BGB_CZum* read = bgbZumNew();
+    ASSERT_EQ(bzlZumRead((out + "run_good.qns").c_str(), read, 1), 1);
+    ExpectSameDrawing(imported.zum, read);
+    bgbZumDelete(read);
+
+    ASSERT_TRUE(loaded.Save(jobPath.c_str()));
+    std::string state = ReadBytes(jobPath);
+    EXPECT_NE(state.find("RESULT 1 0 " + out + "run_good.qns\r\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("RESULT 2 8 -\r\n"), std::string::npos);
+    EXPECT_NE(state.find("DONE 2 3\r\n"), std::string::npos);
+    BOP_CJob again;
+    ASSERT_TRUE(again.Load(jobPath.c_str())) << "the job state reads back as a job";
+    EXPECT_EQ(again.m_files.size(), 5u);
+    EXPECT_FALSE(again.Load(good.c_str())) << "a drawing is no job file";
+}
+
+TEST(ConvertMail, TheMailLibraryComesFromTheSystemFolder)
+{
+    char sys[MAX_PATH];
+    GetSystemDirectoryA(sys, MAX_PATH);
+    CString path = CVelkDoc::MailLibraryPath();
+    EXPECT_EQ(path.CompareNoCase((std::string(sys) + "\\MAPI32.DLL").c_str()), 0) << (LPCSTR)path;
+}
