@@ -116,6 +116,30 @@ void AppendText(Bytes& b, const char* area, size_t areaSize)
     b.insert(b.end(), 8 - (n % 8), 0);
 }
 
+// An area written as it stands where the level allows it (false: the
+// record is not written).
+bool AppendIf(Bytes& b, bool allowed, const void* p, size_t n)
+{
+    if (!allowed)
+        return false;
+    Append(b, p, n);
+    return true;
+}
+
+template <class T> bool AppendArea(Bytes& b, bool allowed, const T& area)
+{
+    return AppendIf(b, allowed, &area, sizeof(area));
+}
+
+// A fixed area followed by its font name.
+template <class T, size_t N> bool AppendArea(Bytes& b, bool allowed, const T& area, const char (&font)[N])
+{
+    if (!AppendArea(b, allowed, area))
+        return false;
+    AppendText(b, font, N);
+    return true;
+}
+
 // The text after a fixed part: read up to the record's end, cut to the
 // area and NUL-terminated.
 void TakeText(const BYTE* p, size_t n, char* area, size_t areaSize)
@@ -175,6 +199,24 @@ template <class Y> void RenumberTypes(ReadCtx& c, Y* y, int n)
 // Widths W and M of the 7 slots of a slab entry start at byte 8.
 void RenumberSlab(ReadCtx& c, BYTE* entry) { RenumberWidths(c, entry + 8, 14); }
 
+// The v2.10 extensions of all usages, in usage order.
+template <class Y, size_t N> bool AppendExts(Bytes& b, bool allowed, const Y (&y)[N])
+{
+    if (!allowed)
+        return false;
+    for (const Y& e : y)
+        Append(b, &e.ext, sizeof(e.ext));
+    return true;
+}
+
+template <class Y, size_t N> void TakeExts(ReadCtx& c, Y (&y)[N], const BYTE* p)
+{
+    static_assert(sizeof(y[0].ext) == 32, "32-byte extensions");
+    for (size_t i = 0; i < N; ++i)
+        std::memcpy(&y[i].ext, p + i * 32, 32);
+    RenumberTypes(c, y, (int)N);
+}
+
 // --- writers --------------------------------------------------------------
 
 // The payload of record no (false: the record is not written).
@@ -214,7 +256,7 @@ bool MakePayload(AGB_CZum* rec, BGB_CZum* zum, int no, WORD L, const ZGB_CLineWi
             Append(b, &img, sizeof(img));
         }
         return true;
-    case AGB_REC_PHOON: Append(b, s.m_phoon, sizeof(s.m_phoon)); return true;
+    case AGB_REC_PHOON: return AppendArea(b, true, s.m_phoon);
     case AGB_REC_DYOTO:
         for (int i = 0; i < ZGB_DYOTO_COUNT; ++i) {
             tagZGB_Dyoto img = s.m_dyoto[i].fixed;
@@ -232,22 +274,18 @@ bool MakePayload(AGB_CZum* rec, BGB_CZum* zum, int no, WORD L, const ZGB_CLineWi
         Append(b, &img, sizeof(img));
         return true;
     }
-    case AGB_REC_DJIDO: Append(b, &s.m_djido, sizeof(s.m_djido)); return true;
-    case AGB_REC_PBOKI: Append(b, &s.m_pboki, sizeof(s.m_pboki)); return true;
-    case AGB_REC_PSLEEB: Append(b, &s.m_psleeb, sizeof(s.m_psleeb)); return true;
-    case AGB_REC_INSERT: Append(b, &s.m_insert, sizeof(s.m_insert)); return true;
+    case AGB_REC_DJIDO: return AppendArea(b, true, s.m_djido);
+    case AGB_REC_PBOKI: return AppendArea(b, true, s.m_pboki);
+    case AGB_REC_PSLEEB: return AppendArea(b, true, s.m_psleeb);
+    case AGB_REC_INSERT: return AppendArea(b, true, s.m_insert);
     case AGB_REC_SONOTA: Append(b, s.m_sonota, 5 * sizeof(ZGB_CSonota)); return true;
-    case AGB_REC_FOLDER: Append(b, s.m_folder, sizeof(s.m_folder)); return true;
+    case AGB_REC_FOLDER: return AppendArea(b, true, s.m_folder);
     case AGB_REC_DRAW: {
         Append(b, &s.m_draw, ZGB_DR_SDRAW_SIZE);
         b[ZGB_DR_ROUTE] = ((const BYTE*)&s.m_draw)[ZGB_DR_ROUTE] ? 1 : 0;
         return true;
     }
-    case AGB_REC_DRAWSLB:
-        if (!cur)
-            return false;
-        Append(b, &s.m_drawSlb, sizeof(s.m_drawSlb));
-        return true;
+    case AGB_REC_DRAWSLB: return AppendArea(b, cur, s.m_drawSlb);
     case AGB_REC_SONOTA_V200:
         if (L == 2)
             return false;
@@ -271,112 +309,27 @@ bool MakePayload(AGB_CZum* rec, BGB_CZum* zum, int no, WORD L, const ZGB_CLineWi
                     Append(b, &w, 4);
                 }
         return true;
-    case AGB_REC_DRAW_V200B:
-        if (!cur)
-            return false;
-        Append(b, (const BYTE*)&s.m_draw + ZGB_DR_V200B, ZGB_DR_V200B_SIZE);
-        return true;
-    case AGB_REC_LINEWIDTH_PFLG:
-        if (!cur)
-            return false;
-        Append(b, s.m_lineWidth.data + ZGB_LW_PFLG, 480);
-        return true;
-    case AGB_REC_LINEWIDTH_DFLG:
-        if (!cur)
-            return false;
-        Append(b, s.m_lineWidth.data + ZGB_LW_DFLG, 320);
-        return true;
-    case AGB_REC_SONOTA_V210:
-        if (!cur)
-            return false;
-        Append(b, &s.m_sonotaV210, sizeof(s.m_sonotaV210));
-        return true;
-    case AGB_REC_BOKI_V210:
-        if (!cur)
-            return false;
-        Append(b, &s.m_boki, sizeof(s.m_boki));
-        AppendText(b, s.m_bokiFont, sizeof(s.m_bokiFont));
-        return true;
-    case AGB_REC_KIBAN_V210:
-        if (!cur)
-            return false;
-        Append(b, &s.m_kiban, sizeof(s.m_kiban));
-        return true;
-    case AGB_REC_REIBAI_V210:
-        if (!cur)
-            return false;
-        Append(b, &s.m_reibai, sizeof(s.m_reibai));
-        return true;
-    case AGB_REC_SONOTA_REIF:
-        if (!cur)
-            return false;
-        Append(b, &s.m_sonotaReif, sizeof(s.m_sonotaReif));
-        return true;
-    case AGB_REC_PYOTO_V210B:
-        if (!cur)
-            return false;
-        for (int i = 0; i < ZGB_PYOTO_COUNT; ++i)
-            Append(b, &s.m_pyoto[i].ext, sizeof(s.m_pyoto[i].ext));
-        return true;
-    case AGB_REC_DYOTO_V210B:
-        if (!cur)
-            return false;
-        for (int i = 0; i < ZGB_DYOTO_COUNT; ++i)
-            Append(b, &s.m_dyoto[i].ext, sizeof(s.m_dyoto[i].ext));
-        return true;
-    case AGB_REC_PJIDO_V210B:
-        if (!cur)
-            return false;
-        Append(b, &s.m_pjido.v210B, sizeof(s.m_pjido.v210B));
-        return true;
-    case AGB_REC_DRAWSLB_V210C:
-        if (!cur)
-            return false;
-        Append(b, s.m_drawSlbV210C, sizeof(s.m_drawSlbV210C));
-        return true;
-    case AGB_REC_LINEWIDTH_V210B:
-        if (!cur)
-            return false;
-        Append(b, &s.m_lineWidth, sizeof(s.m_lineWidth));
-        return true;
-    case AGB_REC_COMPCW_V210B:
-        if (!cur)
-            return false;
-        Append(b, &s.m_compCW, sizeof(s.m_compCW));
-        return true;
-    case AGB_REC_KIBAN_ATTR:
-        if (!cur)
-            return false;
-        Append(b, &s.m_kibanAttr, sizeof(s.m_kibanAttr));
-        AppendText(b, s.m_kibanFont, sizeof(s.m_kibanFont));
-        return true;
-    case AGB_REC_PBOKI2: Append(b, &s.m_pboki2, sizeof(s.m_pboki2)); return true;
-    case AGB_REC_BOKISTR:
-        if (!cur)
-            return false;
-        Append(b, &s.m_bokiStr, sizeof(s.m_bokiStr));
-        AppendText(b, s.m_bokiStrFont, sizeof(s.m_bokiStrFont));
-        return true;
-    case AGB_REC_TAPPINSEN:
-        if (!cur)
-            return false;
-        Append(b, &s.m_tappInsen, sizeof(s.m_tappInsen));
-        return true;
-    case AGB_REC_BOKISTR2:
-        if (!cur)
-            return false;
-        Append(b, &s.m_bokiStr2, sizeof(s.m_bokiStr2));
-        return true;
-    case AGB_REC_INSERT_V210:
-        if (!cur)
-            return false;
-        Append(b, &s.m_insertV210, sizeof(s.m_insertV210));
-        return true;
-    case AGB_REC_DRAWSLB_V2:
-        if (!cur)
-            return false;
-        Append(b, s.m_drawSlbV2, sizeof(s.m_drawSlbV2));
-        return true;
+    case AGB_REC_DRAW_V200B: return AppendIf(b, cur, (const BYTE*)&s.m_draw + ZGB_DR_V200B, ZGB_DR_V200B_SIZE);
+    case AGB_REC_LINEWIDTH_PFLG: return AppendIf(b, cur, s.m_lineWidth.data + ZGB_LW_PFLG, 480);
+    case AGB_REC_LINEWIDTH_DFLG: return AppendIf(b, cur, s.m_lineWidth.data + ZGB_LW_DFLG, 320);
+    case AGB_REC_SONOTA_V210: return AppendArea(b, cur, s.m_sonotaV210);
+    case AGB_REC_BOKI_V210: return AppendArea(b, cur, s.m_boki, s.m_bokiFont);
+    case AGB_REC_KIBAN_V210: return AppendArea(b, cur, s.m_kiban);
+    case AGB_REC_REIBAI_V210: return AppendArea(b, cur, s.m_reibai);
+    case AGB_REC_SONOTA_REIF: return AppendArea(b, cur, s.m_sonotaReif);
+    case AGB_REC_PYOTO_V210B: return AppendExts(b, cur, s.m_pyoto);
+    case AGB_REC_DYOTO_V210B: return AppendExts(b, cur, s.m_dyoto);
+    case AGB_REC_PJIDO_V210B: return AppendArea(b, cur, s.m_pjido.v210B);
+    case AGB_REC_DRAWSLB_V210C: return AppendArea(b, cur, s.m_drawSlbV210C);
+    case AGB_REC_LINEWIDTH_V210B: return AppendArea(b, cur, s.m_lineWidth);
+    case AGB_REC_COMPCW_V210B: return AppendArea(b, cur, s.m_compCW);
+    case AGB_REC_KIBAN_ATTR: return AppendArea(b, cur, s.m_kibanAttr, s.m_kibanFont);
+    case AGB_REC_PBOKI2: return AppendArea(b, true, s.m_pboki2);
+    case AGB_REC_BOKISTR: return AppendArea(b, cur, s.m_bokiStr, s.m_bokiStrFont);
+    case AGB_REC_TAPPINSEN: return AppendArea(b, cur, s.m_tappInsen);
+    case AGB_REC_BOKISTR2: return AppendArea(b, cur, s.m_bokiStr2);
+    case AGB_REC_INSERT_V210: return AppendArea(b, cur, s.m_insertV210);
+    case AGB_REC_DRAWSLB_V2: return AppendArea(b, cur, s.m_drawSlbV2);
     default:
         // The records of older versions are never written.
         return false;
@@ -536,16 +489,8 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         RenumberWidths(c, s.m_compCW.data, 84);
         break;
     case AGB_REC_SONOTA_REIF: std::memcpy(&s.m_sonotaReif, p, 256); break;
-    case AGB_REC_PYOTO_V210B:
-        for (int i = 0; i < ZGB_PYOTO_COUNT; ++i)
-            std::memcpy(&s.m_pyoto[i].ext, p + i * 32, 32);
-        RenumberTypes(c, s.m_pyoto, ZGB_PYOTO_COUNT);
-        break;
-    case AGB_REC_DYOTO_V210B:
-        for (int i = 0; i < ZGB_DYOTO_COUNT; ++i)
-            std::memcpy(&s.m_dyoto[i].ext, p + i * 32, 32);
-        RenumberTypes(c, s.m_dyoto, ZGB_DYOTO_COUNT);
-        break;
+    case AGB_REC_PYOTO_V210B: TakeExts(c, s.m_pyoto, p); break;
+    case AGB_REC_DYOTO_V210B: TakeExts(c, s.m_dyoto, p); break;
     case AGB_REC_PJIDO_V210B: std::memcpy(&s.m_pjido.v210B, p, 128); break;
     case AGB_REC_DRAWSLB_V210C:
         for (int i = 0; i < 8; ++i) {
@@ -605,6 +550,19 @@ int NoFromTag(DWORD tag)
     if ((tag & 0xFFFF0000u) != EQ_TAG_BASE)
         return -1;
     return (int)(tag & 0xFFFF);
+}
+
+// NextRecord, with the number of the record read (-1: not an equipment
+// record).
+int NextNumbered(B_CFSEQ* seq, B_CMFIL& mem, Bytes& r, int& no)
+{
+    const int rc = NextRecord(seq, mem, r);
+    if (rc == 0) {
+        DWORD tag = 0;
+        std::memcpy(&tag, r.data() + 4, 4);
+        no = NoFromTag(tag);
+    }
+    return rc;
 }
 
 } // namespace
@@ -739,14 +697,13 @@ int agblReadZum(const char*, BCM_CVersion&, BGB_CZum* zum, B_CFSEQ* seq, DWORD a
     bool hadVersion = false;
     WORD storedLayer = rec->GetCurrentLayer();
     while (seq->GetPos() < b) {
-        int rc = NextRecord(seq, mem, r);
+        int no = -1;
+        int rc = NextNumbered(seq, mem, r, no);
         if (rc < 0)
             return Fail(__LINE__);
         if (rc == 1)
             break;
-        DWORD tag = 0;
-        std::memcpy(&tag, r.data() + 4, 4);
-        if (NoFromTag(tag) != AGB_REC_VERSION)
+        if (no != AGB_REC_VERSION)
             continue;
         if (r.size() < MinLength(AGB_REC_VERSION))
             return Fail(__LINE__);
@@ -772,14 +729,12 @@ int agblReadZum(const char*, BCM_CVersion&, BGB_CZum* zum, B_CFSEQ* seq, DWORD a
         return Fail(__LINE__);
     seq->ClearError();
     while (seq->GetPos() < b) {
-        int rc = NextRecord(seq, mem, r);
+        int no = -1;
+        int rc = NextNumbered(seq, mem, r, no);
         if (rc < 0)
             return Fail(__LINE__);
         if (rc == 1)
             break;
-        DWORD tag = 0;
-        std::memcpy(&tag, r.data() + 4, 4);
-        const int no = NoFromTag(tag);
         const DWORD need = no < 0 ? 0 : MinLength(no);
         if (need == 0 || no == AGB_REC_VERSION)
             continue;  // no reader: passed over by its length
