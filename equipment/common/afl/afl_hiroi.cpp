@@ -121,30 +121,33 @@ int AGB_HiroiEntryTable::GetValue(const char* key, CString* out, const char* def
     return 0;
 }
 
-int AGB_HiroiEntryTable::GetValue(const char* key, int* out, int def) const
+namespace {
+
+// A number entry: its text read by parse, def where there is no entry.
+template <class T, class Parse>
+int NumberValue(const AGB_HiroiEntryTable& table, const char* key, T* out, T def, Parse parse)
 {
     CString v;
-    if (!GetValue(key, &v, "0")) {
+    if (!table.GetValue(key, &v, "0")) {
         if (out)
             *out = def;
         return 0;
     }
     if (out)
-        *out = (int)std::strtol(v, nullptr, 10);
+        *out = parse((const char*)v);
     return 1;
+}
+
+} // namespace
+
+int AGB_HiroiEntryTable::GetValue(const char* key, int* out, int def) const
+{
+    return NumberValue(*this, key, out, def, [](const char* v) { return (int)std::strtol(v, nullptr, 10); });
 }
 
 int AGB_HiroiEntryTable::GetValue(const char* key, double* out, double def) const
 {
-    CString v;
-    if (!GetValue(key, &v, "0")) {
-        if (out)
-            *out = def;
-        return 0;
-    }
-    if (out)
-        *out = std::strtod(v, nullptr);
-    return 1;
+    return NumberValue(*this, key, out, def, [](const char* v) { return std::strtod(v, nullptr); });
 }
 
 int AGB_HiroiEntryTable::GetAllData(CArray<tagEntryValue, tagEntryValue&>* out) const
