@@ -214,25 +214,24 @@ B_FigNode* ReadForm(BFG_CSeqNode* seq)
     return f;
 }
 
-}  // namespace
-
-int bhdlcReadLine(const BhdlCall& c)
+// The records of an owning figure up to its end: attributes, head, forms
+// (each handed to takeForm), groups as children of groupParent (without one
+// a group is created as any other record), and at the end record fix() mends
+// the whole.
+template <class TakeForm, class Fix>
+int ReadOwned(BFG_CSeqNode* seq, B_FigNode* groupParent, TakeForm takeForm, Fix fix)
 {
-    BFG_CSeqNode* seq = (BFG_CSeqNode*)c.parameter;
-    B_FigNode* line = c.node;
-    if (!seq || !line) return bhdlRefuse();
-    BGB_CZum* zum = ZumOf(seq, line);
     for (;;) {
         DWORD k = seq->GetRecKind();
+        if (k == BFG_REC_GROUP && groupParent) {
+            B_FigNode* child = bobjSequential(seq->GetSheet(), seq, 0, groupParent);
+            if (!child) return 1;
+            if (!child->parent) bfigAppendChild(groupParent, child);
+            continue;
+        }
         switch (k) {
         case 0:
             return (int)seq->GetErrNo();
-        case BFG_REC_GROUP: {
-            B_FigNode* child = bobjSequential(seq->GetSheet(), seq, 0, line);
-            if (!child) return 1;
-            if (!child->parent) bfigAppendChild(line, child);
-            break;
-        }
         case BFG_REC_ATTR:
             if (seq->CreateAttr(1) != 0) return (int)seq->GetErrNo();
             break;
@@ -242,12 +241,12 @@ int bhdlcReadLine(const BhdlCall& c)
         case BFG_REC_FORM: {
             B_FigNode* f = ReadForm(seq);
             if (!f) return BHDL_FAIL;
-            bfigAppendChild(line, f);
+            takeForm(f);
             break;
         }
         case BFG_REC_ENDOWN: {
             if (seq->FileRead() != 0) return (int)seq->GetErrNo();
-            int r = FixLine(line, zum, line->Kind() == B_FIGKIND_DIMACC);
+            int r = fix();
             if (r) {
                 seq->SetErrNo(BFG_SEQ_ERR_FORM);
                 return r;
@@ -261,51 +260,37 @@ int bhdlcReadLine(const BhdlCall& c)
     }
 }
 
+}  // namespace
+
+int bhdlcReadLine(const BhdlCall& c)
+{
+    BFG_CSeqNode* seq = (BFG_CSeqNode*)c.parameter;
+    B_FigNode* line = c.node;
+    if (!seq || !line) return bhdlRefuse();
+    BGB_CZum* zum = ZumOf(seq, line);
+    return ReadOwned(
+        seq, line, [&](B_FigNode* f) { bfigAppendChild(line, f); },
+        [&] { return FixLine(line, zum, line->Kind() == B_FIGKIND_DIMACC); });
+}
+
 int bhdlcReadSpan(const BhdlCall& c)
 {
     BFG_CSeqNode* seq = (BFG_CSeqNode*)c.parameter;
     B_FigNode* span = c.node;
     if (!seq || !span) return bhdlRefuse();
     BGB_CZum* zum = ZumOf(seq, span);
-    for (;;) {
-        DWORD k = seq->GetRecKind();
-        switch (k) {
-        case 0:
-            return (int)seq->GetErrNo();
-        case BFG_REC_FORM: {
-            B_FigNode* f = ReadForm(seq);
-            if (!f) return BHDL_FAIL;
-            if (f->Kind() == B_FIGKIND_TEXT) FixText(f, zum);
-            if (seq->m_dwMode != 0x90000003u) {
-                double sheetRat = bhdlScaleFactor(seq->GetSheet());
-                double k = sheetRat > 0 ? seq->GetScaleRat() / sheetRat : 1.0;
-                if (k != 1.0) bhdlScaleForm(f, k);
-            }
-            BOOL text = f->Kind() == B_FIGKIND_TEXT, line = f->Kind() == B_FIGKIND_LINE;
-            if ((text && CountKind(span, TRUE) >= 3) || (line && CountKind(span, FALSE) >= 3))
-                bfigFreeNode(f);
-            else
-                bfigAppendChild(span, f);
-            break;
+    auto takeForm = [&](B_FigNode* f) {
+        if (f->Kind() == B_FIGKIND_TEXT) FixText(f, zum);
+        if (seq->m_dwMode != 0x90000003u) {
+            double sheetRat = bhdlScaleFactor(seq->GetSheet());
+            double k = sheetRat > 0 ? seq->GetScaleRat() / sheetRat : 1.0;
+            if (k != 1.0) bhdlScaleForm(f, k);
         }
-        case BFG_REC_ATTR:
-            if (seq->CreateAttr(1) != 0) return (int)seq->GetErrNo();
-            break;
-        case BFG_REC_HEAD:
-            if (ReadHead(seq) != 0) return BHDL_FAIL;
-            break;
-        case BFG_REC_ENDOWN: {
-            if (seq->FileRead() != 0) return (int)seq->GetErrNo();
-            int r = FixSpan(span, zum);
-            if (r) {
-                seq->SetErrNo(BFG_SEQ_ERR_FORM);
-                return r;
-            }
-            break;
-        }
-        default:
-            if (seq->Create() == 1) return (int)seq->GetErrNo();
-            break;
-        }
-    }
+        BOOL text = f->Kind() == B_FIGKIND_TEXT, line = f->Kind() == B_FIGKIND_LINE;
+        if ((text && CountKind(span, TRUE) >= 3) || (line && CountKind(span, FALSE) >= 3))
+            bfigFreeNode(f);
+        else
+            bfigAppendChild(span, f);
+    };
+    return ReadOwned(seq, nullptr, takeForm, [&] { return FixSpan(span, zum); });
 }

@@ -173,6 +173,29 @@ int WriteOldDimcSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, const B_CFigAtt
     return ns->MakeDeli() == 0 ? 0 : BHDL_FAIL;
 }
 
+// The children of line in the old layout: forms as they stand, each span by
+// writeSpan (which may collect forms to follow), then the group's end and the
+// collected forms (texts as strings where textsAsStrings).
+template <class WriteSpan>
+int WriteOldChildren(BFG_CNodeSeq* ns, B_FigNode* line, BOOL textsAsStrings, WriteSpan writeSpan)
+{
+    std::vector<B_FigNode*> collected;
+    int r = 0, index = 0;
+    for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
+        if (bhdlIsForm(ch)) {
+            r = bhdlMakeFrm(ns, ch) == 0 ? 0 : BHDL_FAIL;
+            continue;
+        }
+        BHDL_CDimMotifBase span;
+        span.SetDimMotif(line, index++);
+        r = writeSpan(span, collected);
+    }
+    if (r == 0 && ns->MakeDeli() != 0) r = BHDL_FAIL;
+    if (r == 0) r = bhdlcWriteCollected(ns, collected, textsAsStrings);
+    bhdlFreeForms(collected);
+    return r;
+}
+
 int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& attr, BOOL big)
 {
     DWORD kind = big ? OldKind(line, kKindOldLine) : kKindOldLine;
@@ -186,22 +209,9 @@ int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& att
     }
     std::vector<BYTE> rec = OldDimRecord(line, attr, big);
     if (ns->MakeAttr(0, rec.data(), (DWORD)rec.size()) != 0) return BHDL_FAIL;
-    std::vector<B_FigNode*> collected;
-    int r = 0;
-    int index = 0;
-    for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
-        if (bhdlIsForm(ch)) {
-            r = bhdlMakeFrm(ns, ch) == 0 ? 0 : BHDL_FAIL;
-            continue;
-        }
-        BHDL_CDimMotifBase span;
-        span.SetDimMotif(line, index++);
-        r = WriteOldDimcSpan(ns, span, attr, collected);
-    }
-    if (r == 0 && ns->MakeDeli() != 0) r = BHDL_FAIL;
-    if (r == 0) r = bhdlcWriteCollected(ns, collected, TRUE);
-    bhdlFreeForms(collected);
-    return r;
+    return WriteOldChildren(ns, line, TRUE, [&](BHDL_CDimMotifBase& span, std::vector<B_FigNode*>& collected) {
+        return WriteOldDimcSpan(ns, span, attr, collected);
+    });
 }
 
 int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line)
@@ -419,19 +429,7 @@ int bhdlcOldSeqAcc(const BhdlCall& c)
     B_FigNode* line = c.node;
     if (!ns || !line) return bhdlRefuse();
     if (ns->MakeGrp(line) != 0 || bhdlcWriteOldAttr(ns, line) != 0) return BHDL_FAIL;
-    std::vector<B_FigNode*> collected;
-    int r = 0, index = 0;
-    for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
-        if (bhdlIsForm(ch)) {
-            r = bhdlMakeFrm(ns, ch) == 0 ? 0 : BHDL_FAIL;
-            continue;
-        }
-        BHDL_CDimMotifBase span;
-        span.SetDimMotif(line, index++);
-        r = bhdlcWriteOldSpan(ns, span, collected);
-    }
-    if (r == 0 && ns->MakeDeli() != 0) r = BHDL_FAIL;
-    if (r == 0) r = bhdlcWriteCollected(ns, collected, FALSE);
-    bhdlFreeForms(collected);
-    return r;
+    return WriteOldChildren(ns, line, FALSE, [&](BHDL_CDimMotifBase& span, std::vector<B_FigNode*>& collected) {
+        return bhdlcWriteOldSpan(ns, span, collected);
+    });
 }
