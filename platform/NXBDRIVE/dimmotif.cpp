@@ -133,6 +133,28 @@ void bhdlFreeForms(std::vector<B_FigNode*>& forms)
 
 // ---- span objects
 
+namespace {
+
+// The first span of line (forms are passed over) that pick(span, place)
+// accepts, with its place among the spans; NULL (index left as it is) for
+// none.
+template <class Pick>
+B_FigNode* FindSpan(B_FigNode* line, Pick pick, int& index)
+{
+    int i = 0;
+    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next) {
+        if (bhdlIsForm(c)) continue;
+        if (pick(c, i)) {
+            index = i;
+            return c;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 BHDL_CDimMotifBase::BHDL_CDimMotifBase() : m_pLine(nullptr), m_pSpan(nullptr), m_nIndex(-1) {}
 BHDL_CDimMotifBase::~BHDL_CDimMotifBase() {}
 
@@ -144,37 +166,18 @@ BOOL BHDL_CDimMotifBase::SetDimMotif(B_FigNode* line, B_FigNode* span)
     if (!span) return FALSE;
     if (!line) line = span->Parent();
     m_pLine = line;
-    int i = 0;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next) {
-        if (bhdlIsForm(c)) continue;
-        if (c == span) {
-            m_pSpan = span;
-            m_nIndex = i;
-            return TRUE;
-        }
-        ++i;
-    }
     // A span outside a line still reads its own elements.
     m_pSpan = span;
+    FindSpan(line, [span](B_FigNode* c, int) { return c == span; }, m_nIndex);
     return TRUE;
 }
 
 BOOL BHDL_CDimMotifBase::SetDimMotif(B_FigNode* line, int index)
 {
     m_pLine = line;
-    m_pSpan = nullptr;
     m_nIndex = -1;
-    int i = 0;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next) {
-        if (bhdlIsForm(c)) continue;
-        if (i == index) {
-            m_pSpan = c;
-            m_nIndex = i;
-            return TRUE;
-        }
-        ++i;
-    }
-    return FALSE;
+    m_pSpan = FindSpan(line, [index](B_FigNode*, int i) { return i == index; }, m_nIndex);
+    return m_pSpan ? TRUE : FALSE;
 }
 
 BOOL BHDL_CDimMotifBase::IsLast() const
