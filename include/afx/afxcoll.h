@@ -89,6 +89,43 @@ inline UINT AFXAPI HashKey<void*>(void* key)
     return static_cast<UINT>(reinterpret_cast<DWORD_PTR>(key) >> 4);
 }
 
+// -- node blocks of the lists and maps ------------------------------------------
+// Nodes are taken from blocks of a set number of nodes, kept until the
+// collection is emptied; a free node is chained to the next through pNext.
+
+namespace AfxCollImpl {
+
+struct CBlock
+{
+    CBlock* pNext;
+};
+
+// Adds a block of n nodes to the free chain, lowest node first.
+template <class NODE>
+void GrowFree(CBlock*& blocks, NODE*& freeList, INT_PTR n)
+{
+    CBlock* b = static_cast<CBlock*>(::operator new(sizeof(CBlock) + n * sizeof(NODE)));
+    b->pNext = blocks;
+    blocks = b;
+    NODE* nodes = reinterpret_cast<NODE*>(b + 1);
+    for (INT_PTR i = n - 1; i >= 0; --i) {
+        nodes[i].pNext = freeList;
+        freeList = &nodes[i];
+    }
+}
+
+inline void FreeBlocks(CBlock*& blocks)
+{
+    for (CBlock* b = blocks; b;) {
+        CBlock* n = b->pNext;
+        ::operator delete(b);
+        b = n;
+    }
+    blocks = nullptr;
+}
+
+} // namespace AfxCollImpl
+
 // -- CArray ----------------------------------------------------------------------
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
@@ -299,10 +336,7 @@ protected:
         CNode* pPrev;
         TYPE data;
     };
-    struct CBlock
-    {
-        CBlock* pNext;
-    };
+    typedef AfxCollImpl::CBlock CBlock;
 
 public:
     explicit CList(INT_PTR nBlockSize = 10)
@@ -378,12 +412,7 @@ public:
         for (CNode* p = m_pNodeHead; p; p = p->pNext) p->data.~TYPE();
         m_nCount = 0;
         m_pNodeHead = m_pNodeTail = m_pNodeFree = nullptr;
-        for (CBlock* b = m_pBlocks; b;) {
-            CBlock* n = b->pNext;
-            ::operator delete(b);
-            b = n;
-        }
-        m_pBlocks = nullptr;
+        AfxCollImpl::FreeBlocks(m_pBlocks);
     }
 
     POSITION GetHeadPosition() const { return reinterpret_cast<POSITION>(m_pNodeHead); }
@@ -489,16 +518,7 @@ protected:
     CNode* NewNode(CNode* pPrev, CNode* pNext, ARG_TYPE value)
     {
         TYPE copy(value);  // value may live in this list
-        if (!m_pNodeFree) {
-            CBlock* b = static_cast<CBlock*>(::operator new(sizeof(CBlock) + m_nBlockSize * sizeof(CNode)));
-            b->pNext = m_pBlocks;
-            m_pBlocks = b;
-            CNode* nodes = reinterpret_cast<CNode*>(b + 1);
-            for (INT_PTR i = m_nBlockSize - 1; i >= 0; --i) {
-                nodes[i].pNext = m_pNodeFree;
-                m_pNodeFree = &nodes[i];
-            }
-        }
+        if (!m_pNodeFree) AfxCollImpl::GrowFree(m_pBlocks, m_pNodeFree, m_nBlockSize);
         CNode* p = m_pNodeFree;
         m_pNodeFree = m_pNodeFree->pNext;
         p->pPrev = pPrev;
@@ -536,10 +556,7 @@ protected:
         KEY key;
         VALUE value;
     };
-    struct CBlock
-    {
-        CBlock* pNext;
-    };
+    typedef AfxCollImpl::CBlock CBlock;
 
 public:
     explicit CMap(INT_PTR nBlockSize = 10)
@@ -602,12 +619,7 @@ public:
         }
         m_nCount = 0;
         m_pFreeList = nullptr;
-        for (CBlock* b = m_pBlocks; b;) {
-            CBlock* n = b->pNext;
-            ::operator delete(b);
-            b = n;
-        }
-        m_pBlocks = nullptr;
+        AfxCollImpl::FreeBlocks(m_pBlocks);
     }
 
     POSITION GetStartPosition() const { return m_nCount == 0 ? nullptr : BEFORE_START_POSITION; }
@@ -660,16 +672,7 @@ protected:
     }
     CAssoc* NewAssoc(ARG_KEY key)
     {
-        if (!m_pFreeList) {
-            CBlock* b = static_cast<CBlock*>(::operator new(sizeof(CBlock) + m_nBlockSize * sizeof(CAssoc)));
-            b->pNext = m_pBlocks;
-            m_pBlocks = b;
-            CAssoc* as = reinterpret_cast<CAssoc*>(b + 1);
-            for (INT_PTR i = m_nBlockSize - 1; i >= 0; --i) {
-                as[i].pNext = m_pFreeList;
-                m_pFreeList = &as[i];
-            }
-        }
+        if (!m_pFreeList) AfxCollImpl::GrowFree(m_pBlocks, m_pFreeList, m_nBlockSize);
         CAssoc* a = m_pFreeList;
         m_pFreeList = m_pFreeList->pNext;
         ::new (static_cast<void*>(&a->key)) KEY(KeyOf(key));
