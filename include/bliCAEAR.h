@@ -41,11 +41,7 @@ public:
             Fail();
             return;
         }
-        if (!Relock()) {
-            laearDestroy(m_hArray);
-            m_hArray = nullptr;
-            SetLastError(m_dwError);
-        }
+        LockNew();
     }
 
     B_CAEAR(const B_CAEAR& src)
@@ -77,13 +73,7 @@ public:
         m_nGrow = nGrow;
         if (pfnCompare)
             m_pfnCompare = pfnCompare;
-        if (!Relock()) {
-            laearDestroy(m_hArray);
-            m_hArray = nullptr;
-            SetLastError(m_dwError);
-            return FALSE;
-        }
-        return TRUE;
+        return LockNew() ? TRUE : FALSE;
     }
 
     // nIndex (UINT)-1 appends.
@@ -91,19 +81,7 @@ public:
     {
         if (m_dwError || !m_hArray)
             return FALSE;
-        if (!laearUnlock(m_hArray)) {
-            Fail();
-            return FALSE;
-        }
-        BOOL ok = laearIns(m_hArray, pElem, nIndex);
-        if (!ok)
-            m_dwError = ErrorCode();
-        Relock();
-        if (!ok) {
-            SetLastError(m_dwError);
-            return FALSE;
-        }
-        return m_dwError ? FALSE : TRUE;
+        return Change([&] { return laearIns(m_hArray, pElem, nIndex); });
     }
 
     BOOL Add(const T* pElem) { return Insert(pElem, (UINT)-1); }
@@ -135,19 +113,7 @@ public:
     {
         if (m_dwError || !m_hArray || m_nCount == 0)
             return FALSE;
-        if (!laearUnlock(m_hArray)) {
-            Fail();
-            return FALSE;
-        }
-        BOOL ok = laearDel(m_hArray, nIndex);
-        if (!ok)
-            m_dwError = ErrorCode();
-        Relock();
-        if (!ok) {
-            SetLastError(m_dwError);
-            return FALSE;
-        }
-        return m_dwError ? FALSE : TRUE;
+        return Change([&] { return laearDel(m_hArray, nIndex); });
     }
 
     BOOL Delete(UINT nIndex) { return RemoveAt(nIndex); }
@@ -167,19 +133,7 @@ public:
     {
         if (m_dwError || !m_hArray)
             return FALSE;
-        if (!laearUnlock(m_hArray)) {
-            Fail();
-            return FALSE;
-        }
-        BOOL ok = laearSetNum(m_hArray, nCount);
-        if (!ok)
-            m_dwError = ErrorCode();
-        Relock();
-        if (!ok) {
-            SetLastError(m_dwError);
-            return FALSE;
-        }
-        return m_dwError ? FALSE : TRUE;
+        return Change([&] { return laearSetNum(m_hArray, nCount); });
     }
 
     // With a compare function the first element equal to the key; without
@@ -259,6 +213,38 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Locks a newly made library array; one that cannot be locked is
+    // destroyed again.
+    bool LockNew()
+    {
+        if (Relock())
+            return true;
+        laearDestroy(m_hArray);
+        m_hArray = nullptr;
+        SetLastError(m_dwError);
+        return false;
+    }
+
+    // One change of the library array, made while its block is unlocked;
+    // the block is locked again whatever the change's outcome.
+    template <class Op>
+    BOOL Change(Op op)
+    {
+        if (!laearUnlock(m_hArray)) {
+            Fail();
+            return FALSE;
+        }
+        BOOL ok = op();
+        if (!ok)
+            m_dwError = ErrorCode();
+        Relock();
+        if (!ok) {
+            SetLastError(m_dwError);
+            return FALSE;
+        }
+        return m_dwError ? FALSE : TRUE;
     }
 
     // Expects an array without a handle.
