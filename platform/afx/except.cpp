@@ -20,6 +20,20 @@ void copyText(LPSTR out, UINT nMax, LPCSTR text)
     lstrcpynA(out, text ? text : "", static_cast<int>(nMax));
 }
 
+// The text of cause (0..last; any other is the generic one, 1) with %1 the
+// file's name, "不明なファイル" for none.
+void fileMessage(LPSTR out, UINT nMax, const char* const* texts, int last, int cause, const CString& file)
+{
+    const int c = (cause >= 0 && cause <= last) ? cause : 1;
+    CString name = file.IsEmpty() ? CString("不明なファイル") : file;
+    LPCSTR args[1] = { name };
+    CString s;
+    AfxFormatStrings(s, texts[c], args, 1);
+    copyText(out, nMax, s);
+}
+static_assert(CFileException::genericException == 1 && CArchiveException::genericException == 1,
+              "the generic cause is 1");
+
 } // namespace
 
 AFX_EXCEPTION_LINK::AFX_EXCEPTION_LINK(CException* p) : m_pException(p), m_pLinkPrev(t_pLinkTop)
@@ -140,12 +154,7 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
         "%1 へのアクセス中にディスクがいっぱいになりました。",
         "%1 の終わりを越えてアクセスしようとしました。",
     };
-    int c = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : genericException;
-    CString name = m_strFileName.IsEmpty() ? CString("不明なファイル") : m_strFileName;
-    LPCSTR args[1] = { name };
-    CString s;
-    AfxFormatStrings(s, texts[c], args, 1);
-    copyText(lpszError, nMaxError, s);
+    fileMessage(lpszError, nMaxError, texts, endOfFile, m_cause, m_strFileName);
     return TRUE;
 }
 
@@ -251,12 +260,7 @@ BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT p
         "%1 に正しくないスキーマのオブジェクトがありました。",
         "%1 のバッファがいっぱいです。",
     };
-    int c = (m_cause >= 0 && m_cause <= bufferFull) ? m_cause : genericException;
-    CString name = m_strFileName.IsEmpty() ? CString("不明なファイル") : m_strFileName;
-    LPCSTR args[1] = { name };
-    CString s;
-    AfxFormatStrings(s, texts[c], args, 1);
-    copyText(lpszError, nMaxError, s);
+    fileMessage(lpszError, nMaxError, texts, bufferFull, m_cause, m_strFileName);
     return TRUE;
 }
 

@@ -281,26 +281,22 @@ CString AFXAPI operator+(const CString& a, const CString& b)
     return s;
 }
 
-CString AFXAPI operator+(const CString& a, char ch)
-{
-    CString s(a);
-    s += ch;
-    return s;
-}
+namespace {
 
-CString AFXAPI operator+(char ch, const CString& b)
-{
-    CString s(ch);
-    s += b;
-    return s;
-}
-
-CString AFXAPI operator+(const CString& a, LPCSTR b)
+// A string made from a, with b appended.
+template <class A, class B>
+CString joined(const A& a, const B& b)
 {
     CString s(a);
     s += b;
     return s;
 }
+
+} // namespace
+
+CString AFXAPI operator+(const CString& a, char ch) { return joined(a, ch); }
+CString AFXAPI operator+(char ch, const CString& b) { return joined(ch, b); }
+CString AFXAPI operator+(const CString& a, LPCSTR b) { return joined(a, b); }
 
 CString AFXAPI operator+(LPCSTR a, const CString& b)
 {
