@@ -202,25 +202,24 @@ B_FigNode* BHDL_CDimMotifBase::Line(int i) const
     return (bhdlIsForm(e) && e->Kind() != B_FIGKIND_TEXT) ? e : nullptr;
 }
 
-std::string BHDL_CDimMotifBase::GetFrontPlan() const
+namespace {
+
+// The front (back false) or back text of a span's added-text slot; empty
+// without one.
+std::string AddedPlan(B_FigNode* span, bool back)
 {
     DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
+    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size);
     if (!p || size < BDM_ADDSTR_SLOT) return std::string();
     char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
     bhdlAddSlotGet((const char*)p, f, b);
-    return f;
+    return back ? b : f;
 }
 
-std::string BHDL_CDimMotifBase::GetBackPlan() const
-{
-    DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
-    if (!p || size < BDM_ADDSTR_SLOT) return std::string();
-    char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
-    bhdlAddSlotGet((const char*)p, f, b);
-    return b;
-}
+}  // namespace
+
+std::string BHDL_CDimMotifBase::GetFrontPlan() const { return AddedPlan(m_pSpan, false); }
+std::string BHDL_CDimMotifBase::GetBackPlan() const { return AddedPlan(m_pSpan, true); }
 
 BOOL BHDL_CDimMotifBase::GetCorrectAttr(B_FigAttrDimCorrect* out) const
 {

@@ -9,6 +9,7 @@
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXZCOMMN/ZGB_RecFields.h"
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -199,6 +200,28 @@ template <class Y> void RenumberTypes(ReadCtx& c, Y* y, int n)
 // Widths W and M of the 7 slots of a slab entry start at byte 8.
 void RenumberSlab(ReadCtx& c, BYTE* entry) { RenumberWidths(c, entry + 8, 14); }
 
+// The older fixed parts of all usages, in usage order, each with its v2.00
+// compatible bytes where its colour number stands.
+template <class Y, size_t N> void AppendFixed(Bytes& b, const Y (&y)[N])
+{
+    for (const Y& e : y) {
+        auto img = e.fixed;
+        PutCompat((BYTE*)&img, offsetof(decltype(Y::fixed), colorNo), e);
+        Append(b, &img, sizeof(img));
+    }
+}
+
+template <class Y, size_t N> void TakeFixed(Y (&y)[N], const BYTE* p)
+{
+    const size_t size = sizeof(y[0].fixed);
+    for (size_t i = 0; i < N; ++i) {
+        std::memcpy(&y[i].fixed, p + i * size, size);
+        // the name is compared and handed on as a text: it ends in its area
+        y[i].fixed.name[sizeof(y[i].fixed.name) - 1] = 0;
+        TakeCompat(y[i], p + i * size, offsetof(decltype(Y::fixed), colorNo));
+    }
+}
+
 // The v2.10 extensions of all usages, in usage order.
 template <class Y, size_t N> bool AppendExts(Bytes& b, bool allowed, const Y (&y)[N])
 {
@@ -249,21 +272,9 @@ bool MakePayload(AGB_CZum* rec, BGB_CZum* zum, int no, WORD L, const ZGB_CLineWi
             return false;
         Append(b, tx.entries.data(), tx.entries.size() * sizeof(tagZGB_LineTypeEx));
         return true;
-    case AGB_REC_PYOTO:
-        for (int i = 0; i < ZGB_PYOTO_COUNT; ++i) {
-            tagZGB_Pyoto img = s.m_pyoto[i].fixed;
-            PutCompat((BYTE*)&img, 31, s.m_pyoto[i]);
-            Append(b, &img, sizeof(img));
-        }
-        return true;
+    case AGB_REC_PYOTO: AppendFixed(b, s.m_pyoto); return true;
     case AGB_REC_PHOON: return AppendArea(b, true, s.m_phoon);
-    case AGB_REC_DYOTO:
-        for (int i = 0; i < ZGB_DYOTO_COUNT; ++i) {
-            tagZGB_Dyoto img = s.m_dyoto[i].fixed;
-            PutCompat((BYTE*)&img, 29, s.m_dyoto[i]);
-            Append(b, &img, sizeof(img));
-        }
-        return true;
+    case AGB_REC_DYOTO: AppendFixed(b, s.m_dyoto); return true;
     case AGB_REC_PJIDO: {
         tagZGB_Pjido img = s.m_pjido.pjido;
         img.data[ZGB_PJ_CLEARED] = 0;
@@ -345,22 +356,9 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
     const BYTE* p = r + 8;
     const DWORD m = n - 8;
     switch (no) {
-    case AGB_REC_PYOTO:
-        for (int i = 0; i < ZGB_PYOTO_COUNT; ++i) {
-            std::memcpy(&s.m_pyoto[i].fixed, p + i * 136, 136);
-            // the name is compared and handed on as a text: it ends in its area
-            s.m_pyoto[i].fixed.name[sizeof(s.m_pyoto[i].fixed.name) - 1] = 0;
-            TakeCompat(s.m_pyoto[i], p + i * 136, 31);
-        }
-        break;
+    case AGB_REC_PYOTO: TakeFixed(s.m_pyoto, p); break;
     case AGB_REC_PHOON: std::memcpy(s.m_phoon, p, sizeof(s.m_phoon)); break;
-    case AGB_REC_DYOTO:
-        for (int i = 0; i < ZGB_DYOTO_COUNT; ++i) {
-            std::memcpy(&s.m_dyoto[i].fixed, p + i * 64, 64);
-            s.m_dyoto[i].fixed.name[sizeof(s.m_dyoto[i].fixed.name) - 1] = 0;
-            TakeCompat(s.m_dyoto[i], p + i * 64, 29);
-        }
-        break;
+    case AGB_REC_DYOTO: TakeFixed(s.m_dyoto, p); break;
     case AGB_REC_PJIDO: {
         std::memcpy(&s.m_pjido.pjido, p, 40);
         s.m_pjido.pjido.data[ZGB_PJ_CLEARED] = 0;
