@@ -1,15 +1,106 @@
 #!/usr/bin/env bash
 # The main job: converts Velk drawings into Quon drawings through the
-# program's own conversion job.
+# program's own conversion job, run under Wine on a virtual display of its
+# own, and prints one line per file: the source, the result (converted, or
+# the abort code and its meaning) and the Quon drawing.
 #   ./run.sh [--out DIR] [DRAWING...]
+# Without drawings it converts the samples in samples/. The Quon drawings
+# go into DIR (default out/ in the current folder), named after their
+# sources with the extension ".qns"; an existing one is replaced only by a
+# complete new one.
+# Exit status: 0 every file converted, 1 some file refused, 2 no job ran.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
+
+OUT=out
+files=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) [ $# -ge 2 ] || { echo "run.sh: --out needs a folder" >&2; exit 2; }; OUT=$2; shift 2 ;;
+    --out=*) OUT=${1#--out=}; shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    --) shift; files+=("$@"); break ;;
+    *) files+=("$1"); shift ;;
+  esac
+done
+if [ ${#files[@]} -eq 0 ]; then
+  files=("$ROOT"/samples/*.nxc)
+fi
+mkdir -p "$OUT"
+OUT=$(realpath "$OUT")
+abs=()
+for f in "${files[@]}"; do abs+=("$(realpath -m "$f")"); done
+
 cd "$ROOT"
 ./tools/setup.sh
 BUILD=${VQ_BUILD_DIR:-$ROOT/build}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/i686-w64-mingw32.cmake" >/dev/null
 fi
-cmake --build "$BUILD" -j "$(nproc)"
-echo "run.sh: the conversion job is not built yet; ./test.sh runs the tests." >&2
-exit 2
+if ! cmake --build "$BUILD" -j "$(nproc)" >"${TMPDIR:-/tmp}/vqrun-build.log" 2>&1; then
+  tail -n 40 "${TMPDIR:-/tmp}/vqrun-build.log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 2
+fi
+
+# Wine sees the root folder as drive Z:.
+winpath() { printf 'Z:%s' "$1" | sed 's#/#\\#g'; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vqrun.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+JOB=$WORK/job.txt
+{
+  printf 'QUONJOB 1\r\n'
+  printf 'STATE 0x800\r\n'
+  printf 'EQUIP 0\r\n'
+  printf 'OUTDIR %s\\\r\n' "$(winpath "$OUT")"
+  for f in "${abs[@]}"; do printf 'FILE %s\r\n' "$(winpath "$f")"; done
+} | iconv -f UTF-8 -t CP932 > "$JOB"
+
+timeout 3600 ./tools/testenv.sh ./tools/wine-run "$BUILD/bin/VQConverter.exe" /Dravosin "$(winpath "$JOB")" \
+  >"$WORK/program.log" 2>&1 || true
+
+meaning() {
+  case "$1" in
+    1) echo "missing file or no equipment kind" ;;
+    3) echo "drawing of a newer version" ;;
+    5) echo "not a drawing this job accepts" ;;
+    7) echo "no equipment kind for the drawing" ;;
+    8) echo "unsupported equipment kind" ;;
+    9) echo "equipment switch failed" ;;
+    10) echo "drawing locked by another" ;;
+    11) echo "could not be converted" ;;
+    12) echo "Quon drawing could not be written" ;;
+    *) echo "refused" ;;
+  esac
+}
+
+declare -A code
+state=$(iconv -f CP932 -t UTF-8 "$JOB" | tr -d '\r')
+if ! grep -q '^DONE ' <<<"$state"; then
+  echo "run.sh: the conversion job did not run" >&2
+  cat "$WORK/program.log" >&2 || true
+  exit 2
+fi
+while read -r kw n c _; do
+  [ "$kw" = RESULT ] && code[$n]=$c
+done <<<"$state"
+
+status=0
+for i in "${!files[@]}"; do
+  n=$((i + 1))
+  src=${files[$i]}
+  base=$(basename "${abs[$i]}")
+  target=$OUT/${base%.*}.qns
+  c=${code[$n]:-}
+  if [ "$c" = 0 ]; then
+    printf '%s\tconverted\t%s\n' "$src" "$target"
+  elif [ -n "$c" ]; then
+    printf '%s\tabort code %s (%s)\t-\n' "$src" "$c" "$(meaning "$c")"
+    status=1
+  else
+    printf '%s\tnot run\t-\n' "$src"
+    status=1
+  fi
+done
+exit $status
