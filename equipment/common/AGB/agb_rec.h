@@ -72,8 +72,7 @@ EQCOMMN_API int agblWriteZum(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWOR
 EQCOMMN_API int agblSabunZum(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWORD start, DWORD* total);
 
 // Save-format level of the writer: 2 and 3 write older formats, any other
-// value the current one (kept here until the base system object carries
-// it).
+// value the current one (the base system object's m_wSaveLevel).
 EQCOMMN_API void agbSetSaveLevel(WORD level);
 EQCOMMN_API WORD agbGetSaveLevel();
 

@@ -19,7 +19,6 @@ namespace {
 
 typedef std::vector<BYTE> Bytes;
 
-WORD s_saveLevel = 0;
 AGB_SEQRECPROC s_recHook = nullptr;
 AGB_SEQAFTERPROC s_afterHook = nullptr;
 AGB_SEQOLDWRITEPROC s_oldWriteHook = nullptr;
@@ -347,6 +346,28 @@ bool MakePayload(AGB_CZum* rec, BGB_CZum* zum, int no, WORD L, const ZGB_CLineWi
     }
 }
 
+// A fixed area followed by its font name (m: the payload's length, at least
+// the area's).
+template <class T, size_t N> void TakeArea(T& area, const BYTE* p, DWORD m, char (&font)[N])
+{
+    std::memcpy(&area, p, sizeof(area));
+    TakeText(p + sizeof(area), m - sizeof(area), font, N);
+}
+
+// A table of extended line widths or types as many whole entries as the
+// payload holds, each with the number it is given in this system
+// (newNo(entry)).
+template <class Tbl, class NewNo> void TakeExTable(Tbl& t, const BYTE* p, DWORD m, NewNo newNo)
+{
+    const DWORD k = m / sizeof(t.entries[0]);
+    t.entries.resize(k);
+    t.newNo.resize(k);
+    if (k)
+        std::memcpy(t.entries.data(), p, k * sizeof(t.entries[0]));
+    for (DWORD i = 0; i < k; ++i)
+        t.newNo[i] = newNo(t.entries[i]);
+}
+
 // --- readers --------------------------------------------------------------
 
 // Takes one record r (head included, n bytes, n at least MinLength).
@@ -447,34 +468,21 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         break;
     }
     case AGB_REC_BOKI_V210:
-        std::memcpy(&s.m_boki, p, 32);
-        TakeText(p + 32, m - 32, s.m_bokiFont, sizeof(s.m_bokiFont));
+        TakeArea(s.m_boki, p, m, s.m_bokiFont);
         break;
     case AGB_REC_KIBAN_V210: std::memcpy(&s.m_kiban, p, 32); break;
-    case AGB_REC_EXPAND_WIDTH: {
-        const DWORD k = m / sizeof(tagZGB_LineWidthEx);
-        c.wx.entries.resize(k);
-        c.wx.newNo.resize(k);
-        if (k)
-            std::memcpy(c.wx.entries.data(), p, k * sizeof(tagZGB_LineWidthEx));
-        for (DWORD i = 0; i < k; ++i) {
-            DWORD nn = zgbRecAddLinePitch(c.wx.entries[i].pitch);
-            c.wx.newNo[i] = nn ? nn : c.wx.entries[i].oldWidth;
-        }
+    case AGB_REC_EXPAND_WIDTH:
+        TakeExTable(c.wx, p, m, [](const tagZGB_LineWidthEx& e) {
+            DWORD nn = zgbRecAddLinePitch(e.pitch);
+            return nn ? nn : e.oldWidth;
+        });
         break;
-    }
-    case AGB_REC_EXPAND_TYPE: {
-        const DWORD k = m / sizeof(tagZGB_LineTypeEx);
-        c.tx.entries.resize(k);
-        c.tx.newNo.resize(k);
-        if (k)
-            std::memcpy(c.tx.entries.data(), p, k * sizeof(tagZGB_LineTypeEx));
-        for (DWORD i = 0; i < k; ++i) {
-            DWORD nn = zgbRecAppendLineFont(c.tx.entries[i].fontIndex, c.tx.entries[i].fontData);
-            c.tx.newNo[i] = nn ? nn : c.tx.entries[i].oldType;
-        }
+    case AGB_REC_EXPAND_TYPE:
+        TakeExTable(c.tx, p, m, [](const tagZGB_LineTypeEx& e) {
+            DWORD nn = zgbRecAppendLineFont(e.fontIndex, e.fontData);
+            return nn ? nn : e.oldType;
+        });
         break;
-    }
     case AGB_REC_DRAWSLB_V210B:
         for (int i = 0; i < 8; ++i) {
             std::memcpy(s.m_drawSlbV210C[i].data, p + i * 64, 64);
@@ -507,13 +515,11 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         RenumberWidths(c, s.m_compCW.data, 84);
         break;
     case AGB_REC_KIBAN_ATTR:
-        std::memcpy(&s.m_kibanAttr, p, 48);
-        TakeText(p + 48, m - 48, s.m_kibanFont, sizeof(s.m_kibanFont));
+        TakeArea(s.m_kibanAttr, p, m, s.m_kibanFont);
         break;
     case AGB_REC_PBOKI2: std::memcpy(&s.m_pboki2, p, 16); break;
     case AGB_REC_BOKISTR:
-        std::memcpy(&s.m_bokiStr, p, 128);
-        TakeText(p + 128, m - 128, s.m_bokiStrFont, sizeof(s.m_bokiStrFont));
+        TakeArea(s.m_bokiStr, p, m, s.m_bokiStrFont);
         break;
     case AGB_REC_TAPPINSEN: std::memcpy(&s.m_tappInsen, p, 4); break;
     case AGB_REC_BOKISTR2: std::memcpy(&s.m_bokiStr2, p, 128); break;
@@ -599,8 +605,8 @@ void agbSeqNoVersion(AGB_CZum* rec)
 }
 #endif
 
-void agbSetSaveLevel(WORD level) { s_saveLevel = level; }
-WORD agbGetSaveLevel() { return s_saveLevel; }
+void agbSetSaveLevel(WORD level) { BGB_sCSys.m_wSaveLevel = level; }
+WORD agbGetSaveLevel() { return BGB_sCSys.m_wSaveLevel; }
 
 void agbSeqSetConvHooks(AGB_SEQRECPROC record, AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite)
 {
@@ -628,7 +634,7 @@ int agblWriteZum(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWORD start, DWO
     if (!rec)
         lsysThrowStandard(__LINE__, __FILE__);
 
-    const WORD L = s_saveLevel;
+    const WORD L = BGB_sCSys.m_wSaveLevel;
     ZGB_CLineWidthExTbl wx;
     ZGB_CLineTypeExTbl tx;
     zgbMakeLineWidthExTbl(rec->m_shoki, &wx);

@@ -14,7 +14,6 @@ static LDE_CSourceInfo s_srcInfo(__FILE__);
 
 namespace {
 
-int s_hiroiOption = 0;
 
 // Take-off files larger than this are not carried in a drawing.
 const DWORD kMaxHiroiFile = 64u * 1024u * 1024u;
@@ -72,12 +71,12 @@ void CopySerial(ClbTextDB& file, const ClbTextDB& master, const char* name)
 
 void aflSetHiroiOption(int on)
 {
-    s_hiroiOption = on ? 1 : 0;
+    BGB_sCSys.SetHiroiOption(EQUIP_KIND, on ? 1 : 0);
 }
 
 int AGB_CSys::GetHiroiOption()
 {
-    return s_hiroiOption;
+    return BGB_sCSys.GetHiroiOption(EQUIP_KIND) ? 1 : 0;
 }
 
 // --- entry tables ---------------------------------------------------------

@@ -11,9 +11,9 @@
 // drawing's equipment records under the build's take-off tag
 // (tagAGB_ZumRecPHiroiRule) and deleted at drawing end.
 //
-// The take-off option of the equipment kind is kept here (aflSetHiroiOption)
-// until the base system object carries it; AGB_CSys::GetHiroiOption answers
-// it. The settings object keeps the source of new copies (m_strHiroiMaster,
+// The take-off option of the equipment kind is the base system object's
+// per-kind entry (aflSetHiroiOption sets it; AGB_CSys::GetHiroiOption
+// answers it; the kind's system end clears it). The settings object keeps the source of new copies (m_strHiroiMaster,
 // the master path at start) and whether the user chose it (m_nHiroiInt).
 #pragma once
 #include <windows.h>
