@@ -119,6 +119,9 @@ if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   touch "$WINEPREFIX/.vq-ready"
 fi
+# Without a window manager, Wine waits on every hide of a managed top-level
+# window; the test display has none.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wine cmd /c exit >/dev/null 2>&1
 
 "$@"
