@@ -11,6 +11,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/BGB_CSel.h"
 #include "NXBCOMMN/BIN_CInitLog.h"
 #include "NXBCOMMN/BOP_CManager.h"
 #include "NXBCOMMN/BCT_CManager.h"
@@ -38,14 +39,14 @@ inline void bgbDeleteDwfCenter()
 {
     BGB_sCSys.m_pDwfCenter = nullptr;
 }
-// Selection state of the base libraries' execution status.
-inline BOOL bgbSelectionHasFlag(DWORD)
+// Selection state of the base libraries' selection object.
+inline BOOL bgbSelectionHasFlag(DWORD dwMask)
 {
-    return FALSE;
+    return BGB_sCSel.HasStateFlag(dwMask);
 }
-inline BOOL bgbSelectionHasFigType(int, WORD)
+inline BOOL bgbSelectionHasFigType(int nList, WORD wType)
 {
-    return FALSE;
+    return BGB_sCSel.HasFigType(nList, wType);
 }
 // The system object's menu command title (id 36099).
 inline CString bgbGetMenuCommandTitle()

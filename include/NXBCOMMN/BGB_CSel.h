@@ -6,7 +6,13 @@
 // removes the type's name. The flag is reserved (callers pass 0); a
 // non-zero flag is refused (FALSE) so that no caller relies on a meaning
 // it does not have. GetFigName answers the type's name, "" when it has
-// none (never null).
+// none (never null); the text stays valid until the type is named again.
+//
+// The selection state that commands leave: a state word and two lists of
+// the figure types selected (list 0 and list 1). HasStateFlag(mask) is
+// TRUE when every bit of a non-zero mask is set; HasFigType(list, type)
+// when the type is in that list. Nothing in the converter selects figures,
+// so both stay empty unless a caller sets them.
 #pragma once
 #include <windows.h>
 #include "bapi.h"
@@ -23,6 +29,14 @@ public:
     BOOL SetFigName(const char* name, WORD type, int flag);
     const char* GetFigName(WORD type) const;
     void ClearFigNames();
+
+    void SetState(DWORD state);
+    DWORD GetState() const;
+    BOOL HasStateFlag(DWORD mask) const;
+    // list 0 or 1; FALSE for another list or a negative count.
+    BOOL SetFigTypes(int list, const WORD* types, int count);
+    BOOL HasFigType(int list, WORD type) const;
+    void ClearSelection();
 
 private:
     struct Names;

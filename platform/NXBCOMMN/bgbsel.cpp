@@ -3,11 +3,15 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
+#include <algorithm>
 #include "NXBCOMMN/BGB_CSel.h"
 
 struct BGB_CSel::Names {
     mutable std::mutex lock;
     std::map<WORD, std::string> names;
+    DWORD state = 0;
+    std::vector<WORD> types[2];
 };
 
 BGB_CSel BGB_sCSel;
@@ -46,4 +50,46 @@ void BGB_CSel::ClearFigNames()
 {
     std::lock_guard<std::mutex> g(m_pNames->lock);
     m_pNames->names.clear();
+}
+
+void BGB_CSel::SetState(DWORD state)
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    m_pNames->state = state;
+}
+
+DWORD BGB_CSel::GetState() const
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    return m_pNames->state;
+}
+
+BOOL BGB_CSel::HasStateFlag(DWORD mask) const
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    return mask != 0 && (m_pNames->state & mask) == mask;
+}
+
+BOOL BGB_CSel::SetFigTypes(int list, const WORD* types, int count)
+{
+    if (list < 0 || list > 1 || count < 0 || (count > 0 && !types)) return FALSE;
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    m_pNames->types[list].assign(types, types + count);
+    return TRUE;
+}
+
+BOOL BGB_CSel::HasFigType(int list, WORD type) const
+{
+    if (list < 0 || list > 1) return FALSE;
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    const std::vector<WORD>& v = m_pNames->types[list];
+    return std::find(v.begin(), v.end(), type) != v.end();
+}
+
+void BGB_CSel::ClearSelection()
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    m_pNames->state = 0;
+    m_pNames->types[0].clear();
+    m_pNames->types[1].clear();
 }

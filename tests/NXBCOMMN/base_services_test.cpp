@@ -155,6 +155,31 @@ TEST_F(BaseServices, FigureTypeNames)
     BGB_sCSel.ClearFigNames();
 }
 
+TEST_F(BaseServices, SelectionStateAndTypeLists)
+{
+    BGB_sCSel.ClearSelection();
+    EXPECT_FALSE(BGB_sCSel.HasStateFlag(2));
+    EXPECT_FALSE(BGB_sCSel.HasStateFlag(0)) << "an empty mask asks nothing";
+    BGB_sCSel.SetState(3);
+    EXPECT_TRUE(BGB_sCSel.HasStateFlag(2));
+    EXPECT_TRUE(BGB_sCSel.HasStateFlag(3));
+    EXPECT_FALSE(BGB_sCSel.HasStateFlag(5)) << "every bit of the mask";
+    const WORD list0[] = {8, 0x190}, list1[] = {0x1A0};
+    ASSERT_TRUE(BGB_sCSel.SetFigTypes(0, list0, 2));
+    ASSERT_TRUE(BGB_sCSel.SetFigTypes(1, list1, 1));
+    EXPECT_TRUE(BGB_sCSel.HasFigType(0, 0x190));
+    EXPECT_FALSE(BGB_sCSel.HasFigType(1, 0x190));
+    EXPECT_TRUE(BGB_sCSel.HasFigType(1, 0x1A0));
+    EXPECT_FALSE(BGB_sCSel.SetFigTypes(2, list0, 2));
+    EXPECT_FALSE(BGB_sCSel.SetFigTypes(0, nullptr, 3));
+    EXPECT_FALSE(BGB_sCSel.SetFigTypes(0, list0, -1));
+    EXPECT_FALSE(BGB_sCSel.HasFigType(-1, 8));
+    EXPECT_TRUE(BGB_sCSel.HasFigType(0, 8)) << "a refused list change keeps the list";
+    BGB_sCSel.ClearSelection();
+    EXPECT_FALSE(BGB_sCSel.HasFigType(0, 8));
+    EXPECT_EQ(BGB_sCSel.GetState(), 0u);
+}
+
 TEST_F(BaseServices, EquipmentExistenceAndPerKindSlots)
 {
     for (WORD k : {0, 17, 100, 0xFFFF}) EXPECT_EQ(bgblsysCheckEquipmentsExistence(k), 0) << k;
