@@ -417,30 +417,10 @@ public:
 
     POSITION GetHeadPosition() const { return reinterpret_cast<POSITION>(m_pNodeHead); }
     POSITION GetTailPosition() const { return reinterpret_cast<POSITION>(m_pNodeTail); }
-    TYPE& GetNext(POSITION& rPosition)
-    {
-        CNode* p = Node(rPosition);
-        rPosition = reinterpret_cast<POSITION>(p->pNext);
-        return p->data;
-    }
-    const TYPE& GetNext(POSITION& rPosition) const
-    {
-        CNode* p = Node(rPosition);
-        rPosition = reinterpret_cast<POSITION>(p->pNext);
-        return p->data;
-    }
-    TYPE& GetPrev(POSITION& rPosition)
-    {
-        CNode* p = Node(rPosition);
-        rPosition = reinterpret_cast<POSITION>(p->pPrev);
-        return p->data;
-    }
-    const TYPE& GetPrev(POSITION& rPosition) const
-    {
-        CNode* p = Node(rPosition);
-        rPosition = reinterpret_cast<POSITION>(p->pPrev);
-        return p->data;
-    }
+    TYPE& GetNext(POSITION& rPosition) { return Step(rPosition, &CNode::pNext)->data; }
+    const TYPE& GetNext(POSITION& rPosition) const { return Step(rPosition, &CNode::pNext)->data; }
+    TYPE& GetPrev(POSITION& rPosition) { return Step(rPosition, &CNode::pPrev)->data; }
+    const TYPE& GetPrev(POSITION& rPosition) const { return Step(rPosition, &CNode::pPrev)->data; }
     TYPE& GetAt(POSITION position) { return Node(position)->data; }
     const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
     void SetAt(POSITION pos, ARG_TYPE newElement) { Node(pos)->data = newElement; }
@@ -510,6 +490,13 @@ protected:
     {
         if (!pos || pos == BEFORE_START_POSITION) AfxThrowInvalidArgException();
         return reinterpret_cast<CNode*>(pos);
+    }
+    // The node at rPosition; rPosition moves on along link.
+    CNode* Step(POSITION& rPosition, CNode* CNode::*link) const
+    {
+        CNode* p = Node(rPosition);
+        rPosition = reinterpret_cast<POSITION>(p->*link);
+        return p;
     }
     void NonEmpty() const
     {
