@@ -259,6 +259,31 @@ TEST_F(MainFrame, AutoSaveIntervalZeroSetsNoTimer)
     EXPECT_EQ(f->m_nAutoSaveCount, 0);
 }
 
+TEST_F(MainFrame, AutoSaveIntervalComesFromTheUserSettings)
+{
+    CVelkMainFrame* f = s_pFrame;
+    char saved[MAX_PATH], root[MAX_PATH];
+    strcpy(saved, BGB_sCSys.m_szRegRoot);
+    wsprintfA(root, "Software\\VqTest\\h11win_%lu", GetCurrentProcessId());
+    strcpy(BGB_sCSys.m_szRegRoot, root);
+    ASSERT_TRUE(bcmnregSetComnInfo("4", "General", "AutoSaveInterval", 1, 0));
+    BGB_sCSys.m_userSet.Load();
+    CVelkMainFrame::s_pfnAutoSaveInterval = &bgbGetAutoSaveInterval;
+    f->StartAutoSaveTimer();
+    EXPECT_EQ(f->m_dwAutoSaveRemain, 240000u);
+    EXPECT_NE(f->m_nAutoSaveTimer, 0u);
+    f->StopAutoSaveTimer();
+    f->m_dwAutoSaveRemain = 0;
+    ASSERT_TRUE(bcmnregSetComnInfo("0", "General", "AutoSaveInterval", 1, 0));
+    BGB_sCSys.m_userSet.Load();
+    f->StartAutoSaveTimer();
+    EXPECT_EQ(f->m_nAutoSaveTimer, 0u) << "0 switches auto-save off";
+    CVelkMainFrame::s_pfnAutoSaveInterval = &TestInterval;
+    RegDeleteTreeA(HKEY_CURRENT_USER, root);
+    strcpy(BGB_sCSys.m_szRegRoot, saved);
+    BGB_sCSys.m_userSet.Load();
+}
+
 TEST_F(MainFrame, AutoSaveWaitsWhileAModalDialogIsOpen)
 {
     CVelkMainFrame* f = s_pFrame;
