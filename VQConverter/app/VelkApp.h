@@ -51,6 +51,19 @@ public:
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
     CDocument* OpenDrawing(const char* pszPath);
     void CloseInitialDrawing();
+    // Opens a template as a new, untitled drawing (the dialog's values are
+    // applied when one is given).
+    BOOL NewFromTemplate(const char* pszPath, void* pDialog);
+    // A plain new document of the template whose new-file name is the
+    // document name of string nStringId.
+    void NewFromDocTemplate(UINT nStringId);
+    // A command-line file name with the long names of its folders as
+    // stored (the name as given when a level cannot be found).
+    static CString RebuildLongPathName(const CString& strName);
+    afx_msg void OnFileOpenCmd();
+    afx_msg void OnOpenRecentCmd(UINT nID);
+    afx_msg void OnFileNewCmd();
+    DECLARE_MESSAGE_MAP()
 
     // The start-up body, run inside the structured exception frame.
     BOOL InitInstanceBody();

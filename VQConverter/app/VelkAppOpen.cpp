@@ -15,6 +15,10 @@
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBCNV/bcnv.h"
 #include "BRENORST/lfile.h"
+#include "afx/afxdlgs.h"
+#include "resource.h"
+#include <vector>
+#include <string.h>
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -253,4 +257,182 @@ void CVelkApp::CloseInitialDrawing()
         }
     }
     if (!BGB_sCSys.m_bTemplateOpen) s_bInitialDrawingDone = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Commands: open, recent files, new
+
+BEGIN_MESSAGE_MAP(CVelkApp, CWinApp)
+    ON_COMMAND(ID_FILE_OPEN, &CVelkApp::OnFileOpenCmd)
+    ON_COMMAND(33283, &CVelkApp::OnFileOpenCmd)
+    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, &CVelkApp::OnOpenRecentCmd)
+    ON_COMMAND(ID_FILE_NEW, &CVelkApp::OnFileNewCmd)
+    ON_COMMAND(33282, &CVelkApp::OnFileNewCmd)
+END_MESSAGE_MAP()
+
+void CVelkApp::OnFileOpenCmd()
+{
+    AutoSavePause pause;
+    BTM_CWorkingTimeMng::Instance()->BeginNotCommand(8);
+    m_bBatchOpen = FALSE;
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
+    static const char s_szTitle[] = "ファイルを開く";
+    dlg.m_ofn.lpstrTitle = s_szTitle;
+    if (dlg.DoModal() == IDOK) {
+        std::vector<CString> paths;
+        POSITION pos = dlg.GetStartPosition();
+        while (pos) paths.push_back(dlg.GetNextPathName(pos));
+        for (const CString& p : paths) {
+            m_bBatchOpen = dlg.GetReadOnlyPref();
+            OpenDocumentFile(p);
+        }
+    }
+    m_bBatchOpen = FALSE;
+    BTM_CWorkingTimeMng::Instance()->EndNotCommand();
+}
+
+void CVelkApp::OnOpenRecentCmd(UINT nID)
+{
+    AutoSavePause pause;
+    int nIndex = (int)nID - ID_FILE_MRU_FILE1;
+    if (!m_pRecentFileList || nIndex < 0 || nIndex >= m_pRecentFileList->GetSize()) return;
+    CString strPath = (*m_pRecentFileList)[nIndex];
+    if (strPath.IsEmpty()) return;
+    if (!OpenDocumentFile(strPath) && !m_bOpenCancelled) m_pRecentFileList->Remove(nIndex);
+}
+
+void CVelkApp::OnFileNewCmd()
+{
+    if (g_bVelkOpenInProgress) return;
+    g_bVelkOpenInProgress = 1;
+    BOOL bDone = FALSE;
+    if (BGB_sCSys.m_curTemplate.bUse) bDone = NewFromTemplate(BGB_sCSys.m_curTemplate.szPath, nullptr);
+    if (!bDone) NewFromDocTemplate(IDR_VELKTYPE);
+    g_bVelkOpenInProgress = 0;
+}
+
+void CVelkApp::NewFromDocTemplate(UINT nStringId)
+{
+    CString strDoc, strName;
+    strDoc.LoadString(nStringId);
+    AfxExtractSubString(strName, strDoc, 1, '\n');
+    POSITION pos = GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        CString strNew;
+        if (pTemplate->GetDocString(strNew, CDocTemplate::fileNewName) && strNew == strName) {
+            pTemplate->OpenDocumentFile(nullptr, TRUE);
+            return;
+        }
+    }
+    CWinApp::OnFileNew();
+}
+
+BOOL CVelkApp::NewFromTemplate(const char* pszPath, void*)
+{
+    AutoSavePause pause;
+    CString strPath = pszPath ? pszPath : "";
+    CString mru[4];
+    if (m_pRecentFileList)
+        for (int i = 0; i < 4 && i < m_pRecentFileList->GetSize(); ++i) mru[i] = (*m_pRecentFileList)[i];
+    auto fail = [](DWORD dwMsg, const char* pszText) -> BOOL {
+        bmsgSet(dwMsg, 0, pszText, nullptr);
+        bmsgDispMsgBox(0);
+        return FALSE;
+    };
+    WORD wEquip = BGB_sCSys.m_wEquipKind;
+    if (lfileCheckPath(strPath) != 0) {
+        if (wEquip == 4) {
+            BGB_sCSys.m_curTemplate.szPath[0] = 0;
+            BGB_sCSys.m_curTemplate.bUse = 0;
+            return fail(0x40590, strPath);
+        }
+        if (wEquip == 5 || wEquip == 6) {
+            CString strAlt = BGB_sCSys.GetDir_EquipData();
+            strAlt += wEquip == 5 ? "Aircon\\a_templ.qnt" : "Sanitary\\s_templ.qnt";
+            if (lfileCheckPath(strAlt) != 0) return fail(0x4003E, strAlt);
+            lstrcpynA(BGB_sCSys.m_curTemplate.szPath, strAlt, MAX_PATH);
+            BGB_sCSys.m_curTemplate.bUse = 1;
+            bmsgSet(0x4058F, 0, (LPCSTR)strAlt, nullptr);
+            bmsgDispMsgBox(0);
+            strPath = strAlt;
+        }
+    }
+    if (!BFL_CZum::IsNativeFamily(strPath)) return fail(0x4003E, strPath);
+    char szTemp[MAX_PATH] = "";
+    if (!::GetTempFileNameA(BGB_sCSys.GetDir_Temp(), "", 0, szTemp) ||
+        !lcfileCopy(strPath, szTemp, LCFILE_COPY_KEEPTIME)) {
+        if (szTemp[0]) ::DeleteFileA(szTemp);
+        return fail(0x4003E, strPath);
+    }
+    CQuonUtility::CheckTemplateHead(strPath);
+    DWORD dwAttr = ::GetFileAttributesA(szTemp);
+    if (dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_READONLY))
+        ::SetFileAttributesA(szTemp, dwAttr & ~FILE_ATTRIBUTE_READONLY);
+    BGB_sCSys.m_bTemplateOpen = 1;
+    BFL_CZumReadOvserver observer;
+    CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, OpenDocumentFile(szTemp));
+    BGB_sCSys.m_bTemplateOpen = 0;
+    BFL_CZum::UnlockIfMine(szTemp);
+    if (!pDoc) {
+        if (observer.IsInjusticeZum()) observer.ClearStatus();
+        ::DeleteFileA(szTemp);
+        return fail(0x404AF, strPath);
+    }
+    if (!::SetFileAttributesA(szTemp, FILE_ATTRIBUTE_NORMAL)) {
+        ::DeleteFileA(szTemp);
+        return fail(0x4003E, szTemp);
+    }
+    if (!::DeleteFileA(szTemp)) return fail(0x4003E, szTemp);
+    BGB_CZum* pZum = pDoc->GetZum();
+    if (pZum) {
+        pZum->SetPath("");
+        pZum->SetFileName("");
+        bgblzumSetNameData(pZum);
+        pDoc->SetPathName(pZum->GetFileName(), FALSE);
+    }
+    if (m_pRecentFileList)
+        for (int i = 0; i < 4 && i < m_pRecentFileList->GetSize(); ++i) (*m_pRecentFileList)[i] = mru[i];
+    pDoc->ClearPathName();
+    if (pZum) {
+        pZum->SetStill(TRUE);
+        pZum->SetSourcePath("");
+        pDoc->SetTitle(nullptr);
+    }
+    return TRUE;
+}
+
+CString CVelkApp::RebuildLongPathName(const CString& strName)
+{
+    const int nLen = strName.GetLength();
+    std::vector<int> pos;
+    for (int i = nLen - 1; i >= 0; --i)
+        if (strName[i] == '\\') {
+            pos.push_back(i);
+            if (i < 3) break;
+        }
+    if (pos.empty()) return strName;
+    if (nLen >= 2 && strName[0] == '\\' && strName[1] == '\\') {
+        // the server and the share stay as they are
+        if (pos.size() < 2) return strName;
+        pos.resize(pos.size() - 2);
+    }
+    CString strHead = strName;
+    std::vector<CString> comps;
+    for (int p : pos) {
+        CString strComp = strHead.Mid(p + 1);
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA(strHead, &fd);
+        if (h == INVALID_HANDLE_VALUE) return strName;
+        ::FindClose(h);
+        if ((int)strlen(fd.cFileName) < strComp.GetLength()) break;
+        comps.push_back(fd.cFileName);
+        strHead = strHead.Left(p);
+    }
+    CString strResult = strHead;
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
+        strResult += "\\";
+        strResult += *it;
+    }
+    return strResult;
 }

@@ -12,7 +12,7 @@ BOOL CVelkApp::ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo)
         m_nCmdShow = SW_SHOWNORMAL;
         return TRUE;
     case CCommandLineInfo::FileOpen: {
-        CDocument* pDoc = OpenDocumentFile(rCmdInfo.m_strFileName);
+        CDocument* pDoc = OpenDocumentFile(RebuildLongPathName(rCmdInfo.m_strFileName));
         m_nCmdShow = SW_SHOWNORMAL;
         return pDoc != nullptr;
     }

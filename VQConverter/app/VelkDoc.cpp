@@ -387,6 +387,8 @@ int CVelkDoc::CheckOpenLock(const char* pszPath, int* pReadOnly, int nSilent)
             ::CloseHandle(h);
         } else {
             DWORD dwErr = ::GetLastError();
+            // a file that is not there is the reader's to report
+            if (dwErr == ERROR_FILE_NOT_FOUND || dwErr == ERROR_PATH_NOT_FOUND) return 0;
             if (nSilent) {
                 *pReadOnly = 1;
                 return 0;

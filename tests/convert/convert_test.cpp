@@ -17,7 +17,12 @@ using namespace convtest;
 
 namespace {
 
-CVelkApp g_app;
+// The application, with its recent-file list within reach.
+class CTestApp : public CVelkApp {
+public:
+    using CWinApp::m_pRecentFileList;
+};
+CTestApp g_app;
 
 // The drawing a Velk file imports into, in a drawing of its own.
 struct Imported {
@@ -91,7 +96,14 @@ protected:
             p->OnCloseDocument();
         }
         BOP_CManager::Instance()->Reset();
-        EXPECT_EQ(ltraceFind("UNANSWERED"), -1) << "a question was asked without an answer";
+        int nAsked = ltraceFind("UNANSWERED");
+        EXPECT_EQ(nAsked, -1) << "a question was asked without an answer: "
+                              << [&] {
+                                     std::string t;
+                                     auto e = ltraceEntries();
+                                     for (int i = nAsked - 25; i >= 0 && i < nAsked; ++i) t += e[i] + "\n";
+                                     return t;
+                                 }();
     }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
@@ -358,4 +370,81 @@ TEST(ConvertMail, TheMailLibraryComesFromTheSystemFolder)
     GetSystemDirectoryA(sys, MAX_PATH);
     CString path = CVelkDoc::MailLibraryPath();
     EXPECT_EQ(path.CompareNoCase((std::string(sys) + "\\MAPI32.DLL").c_str()), 0) << (LPCSTR)path;
+}
+
+TEST_F(Convert, ACommandLineNameTakesTheStoredNamesOfItsFolders)
+{
+    const std::string stored = P("LongFolderName"), file = stored + "\\Plan File.nxc";
+    CreateDirectoryA(stored.c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(file, "x"));
+    std::string lower = P("longfoldername\\plan file.nxc");
+    struct Case {
+        std::string given, expected;
+    } cases[] = {
+        {lower, file},                                        // every level as stored
+        {P("no such\\plan file.nxc"), P("no such\\plan file.nxc")},  // a missing level: as given
+        {"plan.nxc", "plan.nxc"},                             // no folder
+        {"\\\\server\\share", "\\\\server\\share"},           // server and share untouched
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(CVelkApp::RebuildLongPathName(c.given.c_str()), c.expected.c_str()) << c.given;
+}
+
+TEST_F(Convert, ATemplateOpensAsAnUntitledNewDrawingAndTheRecentFilesStay)
+{
+    const std::string src = P("tpl.nxc"), tpl = P("base.qnt");
+    ASSERT_TRUE(WriteVelk(src, 15, 1));
+    ASSERT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(tpl.c_str())), 0);
+    CRecentFileList list(0, "Recent File List", "File%d", 4);
+    list.Add(P("first.qns").c_str());
+    struct Swap {
+        CRecentFileList* old;
+        explicit Swap(CRecentFileList* p) : old(g_app.m_pRecentFileList) { g_app.m_pRecentFileList = p; }
+        ~Swap() { g_app.m_pRecentFileList = old; }
+    } swap(&list);
+    char tempDir[MAX_PATH];
+    lstrcpynA(tempDir, BGB_sCSys.GetDir_Temp(), MAX_PATH);
+    auto tempFiles = [&] {
+        int n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((std::string(tempDir) + "*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return n;
+    };
+    int nTemp = tempFiles();
+    EXPECT_TRUE(g_app.NewFromTemplate(tpl.c_str(), nullptr));
+    EXPECT_EQ(tempFiles(), nTemp) << "the copy is deleted";
+    EXPECT_STREQ(list[0], P("first.qns").c_str()) << "the copy is not in the recent-file list";
+    EXPECT_TRUE(list[1].IsEmpty());
+    ASSERT_EQ(OpenDocumentCount(g_app), 1);
+    POSITION pos = g_app.GetFirstDocTemplatePosition();
+    CDocTemplate* t = g_app.GetNextDocTemplate(pos);
+    POSITION d = t->GetFirstDocPosition();
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, t->GetNextDoc(d));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->GetPathName().IsEmpty()) << "untitled";
+    EXPECT_TRUE(v->GetZum()->IsStill());
+    Imported expected(src);
+    ExpectSameDrawing(expected.zum, v->GetZum());
+    v->OnCloseDocument();
+
+    // a template that is not there opens nothing and says so
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    EXPECT_FALSE(g_app.NewFromTemplate(P("none.qnt").c_str(), nullptr));
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x4003E"), 0);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0);
+
+    // a recent file that cannot be opened leaves the list
+    list.Add(P("gone.qns").c_str());
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    g_app.OnOpenRecentCmd(ID_FILE_MRU_FILE1);
+    EXPECT_STREQ(list[0], P("first.qns").c_str());
+
+    // the plain new document
+    g_app.NewFromDocTemplate(IDR_VELKTYPE);
+    EXPECT_EQ(OpenDocumentCount(g_app), 1);
 }
