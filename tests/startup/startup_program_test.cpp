@@ -192,6 +192,28 @@ TEST(StartupProgram, ExitRunsInOrderAndKeepsTheStoredRecentFiles)
     EXPECT_EQ(FindLine(trace, "BOP_CManager::ExitOpenVelk"), -1);
 }
 
+TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
+{
+    // The count of running instances itself is tested with the library; here
+    // its answer is scripted, since other tests may run the program meanwhile.
+    for (int last : {1, 0}) {
+        Proc p("lastinst", std::string("blibIsLastInstance ") + (last ? "1" : "0") + "\n");
+        std::string temp = p.dataRoot + "Temp\\";
+        CreateDirectoryA(p.dataRoot.c_str(), nullptr);
+        CreateDirectoryA(temp.c_str(), nullptr);
+        WriteText(temp + "work1.tmp", "x");
+        WriteText(temp + "keep.txt", "x");
+        auto trace = RunAndClose(p, "");
+        int n = -1;
+        for (int i = 0; i < (int)trace.size() && n < 0; ++i)
+            if (trace[i].rfind("blibIsLastInstance(", 0) == 0 && trace[i].find("VQConverter.exe,1)") != std::string::npos)
+                n = i;
+        EXPECT_GT(n, FindLine(trace, "binitSysExit(0)")) << "asked with the program's path at the exit";
+        EXPECT_EQ(GetFileAttributesA((temp + "work1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES, last == 1) << last;
+        EXPECT_NE(GetFileAttributesA((temp + "keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
 TEST(StartupProgram, MainFrameAnswersItsPrivateMessages)
 {
     Proc p("messages", "bmsgDispMsgBox 7\n");
