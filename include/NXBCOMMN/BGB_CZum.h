@@ -226,6 +226,38 @@ public:
     std::vector<WORD> GetEquipKinds() const;
     void ClearEquipBlocks() { m_equip.clear(); }
 
+    // What the equipment libraries keep on a drawing: the source of a
+    // derived drawing (mark and drawing id), the second change mark, the
+    // own-layer-names flag, application layer names and the equipment
+    // settings object by equipment kind, the plan kind (2: a cross-section)
+    // with the drawing the cross-section was taken from, and the level
+    // record. A new drawing is not derived, has no marks, no names of its
+    // own and levels of 0.
+    struct LevelRec {
+        double upper = 0.0;
+        double ceil = 0.0;
+        int kaidakaPriority = 0;
+    };
+    int GetSourceMark() const { return m_nSourceMark; }
+    void SetSourceMark(int v) { m_nSourceMark = v; }
+    WORD GetSourceZid() const { return m_wSourceZid; }
+    void SetSourceZid(WORD zid) { m_wSourceZid = zid; }
+    WORD GetChangeMark2() const { return m_wChangeMark2; }
+    void SetChangeMark2(WORD v) { m_wChangeMark2 = v; }
+    int GetOwnLayerNames() const { return m_nOwnLayerNames; }
+    void SetOwnLayerNames(int v) { m_nOwnLayerNames = v; }
+    // The application layer name of an equipment kind; "" when none is set.
+    const char* GetAplLayerName(WORD kind) const;
+    void SetAplLayerName(WORD kind, const char* name, int flag);
+    void* GetEquipSettings(WORD kind) const;
+    void SetEquipSettings(WORD kind, void* p);
+    int GetPlanKind() const { return m_nPlanKind; }
+    void SetPlanKind(int v) { m_nPlanKind = v; }
+    WORD GetDanmenSourceZid() const { return m_wDanmenSourceZid; }
+    void SetDanmenSourceZid(WORD zid) { m_wDanmenSourceZid = zid; }
+    LevelRec* GetLevelRec() { return &m_level; }
+    const LevelRec* GetLevelRec() const { return &m_level; }
+
 private:
     void Notify(DWORD id, WORD w1 = 0, WORD w2 = 0);
     WORD m_wZid;
@@ -246,6 +278,15 @@ private:
     DWORD m_dwPrinted;
     DWORD m_dwNextGrp;
     std::map<WORD, std::vector<BYTE>> m_equip;
+    int m_nSourceMark = 0;
+    WORD m_wSourceZid = 0;
+    WORD m_wChangeMark2 = 0;
+    int m_nOwnLayerNames = 0;
+    std::map<WORD, std::string> m_aplLayerNames;
+    std::map<WORD, void*> m_equipSettings;
+    int m_nPlanKind = 0;
+    WORD m_wDanmenSourceZid = 0;
+    LevelRec m_level;
 };
 
 NXBCOMMN_API BGB_CZum* bgbZumNew(void);

@@ -278,3 +278,31 @@ std::vector<WORD> BGB_CZum::GetEquipKinds() const
 BGB_CZum* bgbZumNew(void) { return new BGB_CZum(); }
 
 void bgbZumDelete(BGB_CZum* zum) { delete zum; }
+
+const char* BGB_CZum::GetAplLayerName(WORD kind) const
+{
+    auto it = m_aplLayerNames.find(kind);
+    return it == m_aplLayerNames.end() ? "" : it->second.c_str();
+}
+
+void BGB_CZum::SetAplLayerName(WORD kind, const char* name, int)
+{
+    if (name && *name)
+        m_aplLayerNames[kind] = name;
+    else
+        m_aplLayerNames.erase(kind);
+}
+
+void* BGB_CZum::GetEquipSettings(WORD kind) const
+{
+    auto it = m_equipSettings.find(kind);
+    return it == m_equipSettings.end() ? nullptr : it->second;
+}
+
+void BGB_CZum::SetEquipSettings(WORD kind, void* p)
+{
+    if (p)
+        m_equipSettings[kind] = p;
+    else
+        m_equipSettings.erase(kind);
+}

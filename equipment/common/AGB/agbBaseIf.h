@@ -24,7 +24,7 @@ namespace agbBase {
 template <class Z> WORD SourceZid(Z* z)
 {
     if constexpr (requires { z->GetSourceMark(); z->GetSourceZid(); })
-        return z->GetSourceMark() ? (WORD)z->GetSourceZid() : (WORD)0;
+        return z && z->GetSourceMark() ? (WORD)z->GetSourceZid() : (WORD)0;
     else
         return 0;
 }
@@ -32,20 +32,20 @@ template <class Z> WORD SourceZid(Z* z)
 template <class Z> WORD ChangeMark2(Z* z)
 {
     if constexpr (requires { z->GetChangeMark2(); })
-        return (WORD)z->GetChangeMark2();
+        return z ? (WORD)z->GetChangeMark2() : (WORD)0;
     else
         return 0;
 }
 template <class Z> void SetChangeMark2(Z* z, WORD v)
 {
     if constexpr (requires { z->SetChangeMark2(v); })
-        z->SetChangeMark2(v);
+        if (z) z->SetChangeMark2(v);
 }
 
 template <class Z> BOOL OwnLayerNames(Z* z)
 {
     if constexpr (requires { z->GetOwnLayerNames(); })
-        return z->GetOwnLayerNames() ? TRUE : FALSE;
+        return z && z->GetOwnLayerNames() ? TRUE : FALSE;
     else
         return FALSE;
 }
@@ -53,7 +53,7 @@ template <class Z> BOOL OwnLayerNames(Z* z)
 template <class Z> BOOL HasAplLayerName(Z* z, WORD kind)
 {
     if constexpr (requires { z->GetAplLayerName(kind); }) {
-        const char* s = z->GetAplLayerName(kind);
+        const char* s = z ? z->GetAplLayerName(kind) : nullptr;
         return s && *s;
     } else
         return FALSE;
@@ -61,27 +61,27 @@ template <class Z> BOOL HasAplLayerName(Z* z, WORD kind)
 template <class Z> void SetAplLayerName(Z* z, WORD kind, const char* name)
 {
     if constexpr (requires { z->SetAplLayerName(kind, name, 0); })
-        z->SetAplLayerName(kind, name, 0);
+        if (z) z->SetAplLayerName(kind, name, 0);
 }
 
 template <class Z> void SetEquipSettings(Z* z, WORD kind, void* p)
 {
     if constexpr (requires { z->SetEquipSettings(kind, p); })
-        z->SetEquipSettings(kind, p);
+        if (z) z->SetEquipSettings(kind, p);
 }
 
 // Plan kind (2: a cross-section) and the source of a cross-section.
 template <class Z> int PlanKind(Z* z)
 {
     if constexpr (requires { z->GetPlanKind(); })
-        return z->GetPlanKind();
+        return z ? z->GetPlanKind() : 0;
     else
         return 0;
 }
 template <class Z> WORD DanmenSourceZid(Z* z)
 {
     if constexpr (requires { z->GetDanmenSourceZid(); })
-        return (WORD)z->GetDanmenSourceZid();
+        return z ? (WORD)z->GetDanmenSourceZid() : (WORD)0;
     else
         return 0;
 }
@@ -90,45 +90,45 @@ template <class Z> WORD DanmenSourceZid(Z* z)
 template <class Z> bool HasLevels(Z* z)
 {
     if constexpr (requires { z->GetLevelRec(); })
-        return z->GetLevelRec() != nullptr;
+        return z && z->GetLevelRec() != nullptr;
     else
         return false;
 }
 template <class Z> double UpperLevel(Z* z)
 {
     if constexpr (requires { z->GetLevelRec()->upper; })
-        return z->GetLevelRec() ? z->GetLevelRec()->upper : 0.0;
+        return z && z->GetLevelRec() ? z->GetLevelRec()->upper : 0.0;
     else
         return 0.0;
 }
 template <class Z> void SetUpperLevel(Z* z, double v)
 {
     if constexpr (requires { z->GetLevelRec()->upper = v; })
-        if (z->GetLevelRec()) z->GetLevelRec()->upper = v;
+        if (z && z->GetLevelRec()) z->GetLevelRec()->upper = v;
 }
 template <class Z> double CeilLevel(Z* z)
 {
     if constexpr (requires { z->GetLevelRec()->ceil; })
-        return z->GetLevelRec() ? z->GetLevelRec()->ceil : 0.0;
+        return z && z->GetLevelRec() ? z->GetLevelRec()->ceil : 0.0;
     else
         return 0.0;
 }
 template <class Z> void SetCeilLevel(Z* z, double v)
 {
     if constexpr (requires { z->GetLevelRec()->ceil = v; })
-        if (z->GetLevelRec()) z->GetLevelRec()->ceil = v;
+        if (z && z->GetLevelRec()) z->GetLevelRec()->ceil = v;
 }
 template <class Z> int KaidakaPriority(Z* z)
 {
     if constexpr (requires { z->GetLevelRec()->kaidakaPriority; })
-        return z->GetLevelRec() ? z->GetLevelRec()->kaidakaPriority : 0;
+        return z && z->GetLevelRec() ? z->GetLevelRec()->kaidakaPriority : 0;
     else
         return 0;
 }
 template <class Z> void SetKaidakaPriority(Z* z, int v)
 {
     if constexpr (requires { z->GetLevelRec()->kaidakaPriority = v; })
-        if (z->GetLevelRec()) z->GetLevelRec()->kaidakaPriority = v;
+        if (z && z->GetLevelRec()) z->GetLevelRec()->kaidakaPriority = v;
 }
 
 // Switches of the system object.
