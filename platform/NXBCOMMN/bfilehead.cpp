@@ -159,16 +159,16 @@ int bfileTmpFileElimination(const char* folder, const char* pattern, WORD days)
     ltraceCall("bfileTmpFileElimination", "%s,%s,%u", folder ? folder : "", pattern ? pattern : "", days);
     if (!folder || !*folder || !pattern || !*pattern)
         return 0;
-    char spec[MAX_PATH];
-    int n = _snprintf(spec, sizeof(spec), "%s%s", folder, pattern);
-    if (n < 0 || n >= (int)sizeof(spec))
+    char mask[MAX_PATH];
+    int n = _snprintf(mask, sizeof(mask), "%s%s", folder, pattern);
+    if (n < 0 || n >= (int)sizeof(mask))
         return 0;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     ULONGLONG limit = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) -
                       (ULONGLONG)days * 24ULL * 3600ULL * 10000000ULL;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(spec, &fd);
+    HANDLE h = FindFirstFileA(mask, &fd);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     int removed = 0;
