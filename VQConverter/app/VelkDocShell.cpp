@@ -1,5 +1,4 @@
-// The view and the tab MDI window classes: what start-up and the main
-// frame use of them.
+// The view: what start-up and the main frame use of it.
 #include "VelkDocShell.h"
 #include "VelkBase.h"
 
@@ -28,10 +27,4 @@ void CVelkView::DrawForShell(LPARAM lDC)
 void CVelkView::PlayVisibleArea(DWORD, int, int, int, int)
 {
     // the drawing window's visible area is played by the view's printing
-}
-
-BOOL CVelkTabWind::RegisterWindowClasses()
-{
-    // the tab windows register their classes with their own code
-    return TRUE;
 }

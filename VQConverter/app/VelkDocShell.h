@@ -8,6 +8,7 @@
 #include "VelkDoc.h"
 #include "VelkChildFrm.h"
 #include "VelkDocTemplate.h"
+#include "VelkTabWnd.h"
 
 class CVelkView : public CView {
     DECLARE_DYNCREATE(CVelkView)
@@ -26,8 +27,3 @@ protected:
     void OnDraw(CDC* pDC) override;
 };
 
-// The tab MDI windows: their window classes are registered at start-up.
-class CVelkTabWind {
-public:
-    static BOOL RegisterWindowClasses();
-};

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "afx/afx.h"
+#include "VelkTabWnd.h"
 
 class CVelkChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CVelkChildFrame)
@@ -11,6 +12,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    CVelkTabWind& GetTabWind() { return m_wndTab; }
 
     WORD GetZumId() const { return m_wZid; }
     WORD GetWinId() const { return m_wWid; }
@@ -25,8 +28,10 @@ public:
     BOOL m_bDrawLock = FALSE;
     int m_nLastWidth = 0;
     int m_nLastHeight = 0;
+    CVelkTabWind m_wndTab;
 
 protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
