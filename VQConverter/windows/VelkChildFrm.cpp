@@ -4,6 +4,7 @@
 #include "VelkChildFrm.h"
 #include "VelkBase.h"
 #include "VelkDoc.h"
+#include "VelkMainFrm.h"
 
 IMPLEMENT_DYNCREATE(CVelkChildFrame, CMDIChildWnd)
 
@@ -25,13 +26,67 @@ BOOL CVelkChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 void CVelkChildFrame::ActivateFrame(int nCmdShow)
 {
     if (m_bFirstActivation) {
-        m_bFirstActivation = FALSE;
+        BGB_CZum* pZum = nullptr;
         if (CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, GetActiveDocument())) {
             m_wZid = pDoc->GetZumId();
-            if (BGB_CZum* pZum = pDoc->GetZum()) m_wWid = pZum->GetCurWid();
+            pZum = pDoc->GetZum();
+            if (pZum) m_wWid = pZum->GetCurWid();
         }
+        SizeToPaper(pZum);
+        m_bFirstActivation = FALSE;
     }
     CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CVelkChildFrame::SizeToPaper(BGB_CZum* pZum)
+{
+    WINDOWPLACEMENT wp = {sizeof wp};
+    if (!::GetWindowPlacement(m_hWnd, &wp)) return;
+    RECT& rc = wp.rcNormalPosition;
+    const int nEdge = ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYBORDER);
+    RECT rcClient = {0, 0, 0, 0};
+    CMDIFrameWnd* pMain = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
+    const bool bClient = pMain && pMain->IsKindOf(RUNTIME_CLASS(CVelkMainFrame)) && pMain->m_hWndMDIClient &&
+                         ::GetClientRect(pMain->m_hWndMDIClient, &rcClient);
+    bool bSized = false;
+    if (bClient) rc.bottom = rcClient.bottom - nEdge;
+    if (rc.bottom - rc.top < 200) {
+        rc.bottom = rc.top + 200;
+        if (bClient) {
+            rc.right = rc.left + 200;
+            ::SetWindowPlacement(m_hWnd, &wp);
+            bSized = true;
+        }
+    }
+    if (pZum) {
+        const tagRAREA& a = pZum->GetPaperArea();
+        double w = a.right > a.left ? a.right - a.left : a.left - a.right;
+        double h = a.top > a.bottom ? a.top - a.bottom : a.bottom - a.top;
+        if (w > 0 && h > 0) {
+            const double r = h <= w ? w / h : h / w;
+            const int C = ::GetSystemMetrics(SM_CYCAPTION), B = ::GetSystemMetrics(SM_CXFRAME),
+                      S = ::GetSystemMetrics(SM_CXVSCROLL);
+            int nInnerH = (rc.bottom - rc.top) - S - 2 * B - C;
+            int nWidth = (int)(nInnerH * r + 0.5) + S + 2 * B;
+            if (bClient) {
+                int nLimit = rcClient.right - rc.left - nEdge;
+                if (nWidth > nLimit && !bSized) {
+                    int nInnerW = nLimit - S - 2 * B;
+                    nInnerH = (int)((nInnerW - 0.5) / r);
+                    if (nInnerH + S + 2 * B + C >= 200) {
+                        rc.bottom = rc.top + nInnerH + S + 2 * B + C;
+                        nWidth = nLimit;
+                    } else {
+                        rc.bottom = rc.top + 200;
+                        nInnerH = 200 - 2 * B - S - C;
+                        nWidth = (int)(nInnerH * r + 0.5) + S + 2 * B;
+                    }
+                }
+            }
+            rc.right = rc.left + nWidth;
+        }
+    }
+    ::SetWindowPlacement(m_hWnd, &wp);
 }
 
 void CVelkChildFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

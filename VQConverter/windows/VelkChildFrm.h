@@ -4,6 +4,8 @@
 #include "afx/afx.h"
 #include "VelkTabWnd.h"
 
+class BGB_CZum;
+
 class CVelkChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CVelkChildFrame)
 public:
@@ -14,6 +16,9 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     CVelkTabWind& GetTabWind() { return m_wndTab; }
+    // The first activation's size: as high as the client allows (at least
+    // 200 pixels), as wide as the drawing's paper asks.
+    void SizeToPaper(BGB_CZum* pZum);
 
     WORD GetZumId() const { return m_wZid; }
     WORD GetWinId() const { return m_wWid; }

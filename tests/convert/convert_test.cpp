@@ -448,3 +448,75 @@ TEST_F(Convert, ATemplateOpensAsAnUntitledNewDrawingAndTheRecentFilesStay)
     g_app.NewFromDocTemplate(IDR_VELKTYPE);
     EXPECT_EQ(OpenDocumentCount(g_app), 1);
 }
+
+TEST_F(Convert, TitlesShowNamePaperAndScale)
+{
+    BGB_CZum* z = bgbZumNew();
+    z->SetZumenName("PLAN");
+    z->SetZumenScale(1, 50);
+    struct {
+        signed char paper;
+        BOOL readOnly;
+        const char* title;
+    } cases[] = {
+        {8, FALSE, "PLAN (任意 1/50)"},
+        {9, FALSE, "PLAN (-- 1/50)"},
+        {3, TRUE, "PLAN (A3 1/50)-書禁"},
+        {12, FALSE, "PLAN (B2 1/50)"},
+    };
+    for (auto& c : cases) {
+        z->SetPaperSize(c.paper);
+        z->SetReadOnly(c.readOnly);
+        EXPECT_STREQ(CVelkDoc::BuildTitle(z), c.title);
+    }
+    bgbZumDelete(z);
+}
+
+TEST_F(Convert, AReadOnlyQuonDrawingAsksAndNoCancelsTheOpen)
+{
+    const std::string src = P("ro.nxc"), dst = P("ro.qns");
+    ASSERT_TRUE(WriteVelk(src, 10, 1));
+    ASSERT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(dst.c_str())), 0);
+    ASSERT_TRUE(SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY));
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    EXPECT_EQ(g_app.OpenDocumentFile(dst.c_str()), nullptr);
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x40075"), 0);
+    EXPECT_TRUE(g_app.m_bOpenCancelled) << "the recent-file entry stays";
+    EXPECT_TRUE(BGB_CLastUpFig::IsAwake());
+    lscriptPush("bmsgDispMsgBox", IDYES);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(dst.c_str()));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->GetZum()->IsReadOnly());
+    EXPECT_NE(v->GetTitle().Find("-書禁"), -1);
+    v->OnCloseDocument();
+    SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Convert, FileControlOpenAndCloseByDrawing)
+{
+    const std::string src = P("fc.nxc"), dst = P("fc.qns");
+    ASSERT_TRUE(WriteVelk(src, 10, 1));
+    // a drawing already shown is saved to path 2 and closed with its window
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(dst.c_str())), 0);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0);
+    EXPECT_GT(FileSize(dst), BFL_ZUMHEAD_SIZE);
+    // Open with mode 0 leaves the batch-open flag; mode 1 opens without a question
+    g_app.m_bBatchOpen = FALSE;
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CDocument* p0 = s_pFrame->m_pFileCtrl->Open(0, src.c_str());
+    ASSERT_NE(p0, nullptr);
+    EXPECT_FALSE(g_app.m_bBatchOpen);
+    WORD zid = DYNAMIC_DOWNCAST(CVelkDoc, p0)->GetZumId();
+    s_pFrame->m_pFileCtrl->CloseDocuments((WORD)(zid + 100));
+    EXPECT_EQ(OpenDocumentCount(g_app), 1) << "no document has that drawing";
+    s_pFrame->m_pFileCtrl->CloseDocuments(zid);
+    EXPECT_EQ(OpenDocumentCount(g_app), 0) << "closed without a question";
+    CDocument* p1 = s_pFrame->m_pFileCtrl->Open(1, dst.c_str());
+    ASSERT_NE(p1, nullptr);
+    EXPECT_TRUE(DYNAMIC_DOWNCAST(CVelkDoc, p1)->GetZum()->IsReadOnly()) << "a batch open is read-only";
+    EXPECT_FALSE(g_app.m_bBatchOpen);
+    EXPECT_EQ(BFL_CZum::IsLocked(dst.c_str(), nullptr), 0) << "and takes no lock";
+}

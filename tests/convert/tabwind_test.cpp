@@ -142,3 +142,37 @@ TEST_F(TabWind, AnOpenedDrawingShowsItsViewInTheFramesTabWindow)
     pDoc->SetModifiedFlag(FALSE);
     pDoc->OnCloseDocument();
 }
+
+TEST_F(TabWind, AFrameTakesThePapersRatioAndAtLeast200Pixels)
+{
+    ::MoveWindow(s_pMain->GetSafeHwnd(), 0, 0, 1200, 900, TRUE);
+    s_pMain->RecalcLayout();
+    const int C = GetSystemMetrics(SM_CYCAPTION), B = GetSystemMetrics(SM_CXFRAME), S = GetSystemMetrics(SM_CXVSCROLL);
+    struct Case {
+        double w, h;
+    } cases[] = {{841, 594}, {594, 841}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string((int)c.w) + "x" + std::to_string((int)c.h));
+        std::string src = s_dir + "ratio.nxc";
+        velkgen::Drawing d = velkgen::Sample(5, 1, 1);
+        d.paperW = c.w;
+        d.paperH = c.h;
+        d.paperSize = 8;
+        ASSERT_TRUE(velkgen::Write(src.c_str(), d));
+        lscriptPush("bmsgDispMsgBox", IDNO);
+        CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
+        ASSERT_NE(pDoc, nullptr);
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CFrameWnd* pFrame = pDoc->GetNextView(pos)->GetParentFrame();
+        WINDOWPLACEMENT wp = {sizeof wp};
+        GetWindowPlacement(pFrame->GetSafeHwnd(), &wp);
+        const RECT& r = wp.rcNormalPosition;
+        double innerW = r.right - r.left - S - 2 * B, innerH = r.bottom - r.top - S - 2 * B - C;
+        EXPECT_GE(r.bottom - r.top, 200);
+        ASSERT_GT(innerH, 0);
+        EXPECT_NEAR(innerW / innerH, 841.0 / 594.0, 0.02);
+        pDoc->GetZum()->SetChanged(FALSE);
+        pDoc->SetModifiedFlag(FALSE);
+        pDoc->OnCloseDocument();
+    }
+}
