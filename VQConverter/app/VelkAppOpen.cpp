@@ -14,6 +14,7 @@
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBCNV/bcnv.h"
+#include "NXBDRIVE/bfig.h"
 #include "BRENORST/lfile.h"
 #include "afx/afxdlgs.h"
 #include "resource.h"
@@ -233,6 +234,10 @@ CDocument* CVelkApp::OpenDrawing(const char* pszPath)
     if (pZum) bgbMsgNotify(1090, pZum->GetId(), 0);
     if (!bImportable || bVelk) CloseInitialDrawing();
     if (bImportable && !bVelk && pZum) {
+        if (bfigCountFigures(pZum) == 0) {
+            bmsgSet(0x40538, 0, nullptr);
+            bmsgDispStsBar();
+        }
         if (bRateChanged) {
             bmsgSet(0x40537, 0, nullptr);
             bmsgDispStsBar();

@@ -136,7 +136,11 @@ void CVelkDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 
 BOOL CVelkDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (BFR_CFrameAccess::Get().IsCustomizing()) {
+    POSITION pos = GetFirstViewPosition();
+    CView* pView = pos ? GetNextView(pos) : nullptr;
+    CWnd* pParent = pView && pView->GetSafeHwnd() ? CWnd::FromHandlePermanent(::GetParent(pView->GetSafeHwnd())) : nullptr;
+    bool bInTabs = pParent && pParent->IsKindOf(RUNTIME_CLASS(CVelkTabWind));
+    if (bInTabs && BFR_CFrameAccess::Get().IsCustomizing()) {
         bool bSwallow = (nID >= 33024 && nID <= 57343 && nID != 57670 && nID != 33023) || nID == 57665 ||
                         (nID >= 57616 && nID <= 57631);
         if (bSwallow) return TRUE;

@@ -12,6 +12,7 @@
 #include "NXBCNV/bcnv.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
+#include "BFR_CFrameAccess.h"
 
 using namespace convtest;
 
@@ -519,4 +520,21 @@ TEST_F(Convert, FileControlOpenAndCloseByDrawing)
     EXPECT_TRUE(DYNAMIC_DOWNCAST(CVelkDoc, p1)->GetZum()->IsReadOnly()) << "a batch open is read-only";
     EXPECT_FALSE(g_app.m_bBatchOpen);
     EXPECT_EQ(BFL_CZum::IsLocked(dst.c_str(), nullptr), 0) << "and takes no lock";
+}
+
+TEST_F(Convert, CommandsOfTheSinkDoNothingWithoutAFrameSetAndCustomisingSwallowsThem)
+{
+    const std::string src = P("cmd.nxc");
+    ASSERT_TRUE(WriteVelk(src, 5, 1));
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
+    ASSERT_NE(v, nullptr);
+    ltraceClear();
+    for (UINT id : {33024u, 33300u, 34000u, 40000u}) v->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(ltraceFind("bmainControl"), -1);
+    BFR_CFrameAccess::Get().BeginCustomize();
+    EXPECT_TRUE(v->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr)) << "swallowed while customising";
+    EXPECT_TRUE(v->OnCmdMsg(ID_FILE_MRU_FILE1 + 3, CN_COMMAND, nullptr, nullptr));
+    BFR_CFrameAccess::Get().EndCustomize();
+    EXPECT_FALSE(v->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr)) << "the document has no exit of its own";
 }
