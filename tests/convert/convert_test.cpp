@@ -13,6 +13,7 @@
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
 #include "BFR_CFrameAccess.h"
+#include "afx/afxtest.h"
 
 using namespace convtest;
 
@@ -537,4 +538,41 @@ TEST_F(Convert, CommandsOfTheSinkDoNothingWithoutAFrameSetAndCustomisingSwallows
     EXPECT_TRUE(v->OnCmdMsg(ID_FILE_MRU_FILE1 + 3, CN_COMMAND, nullptr, nullptr));
     BFR_CFrameAccess::Get().EndCustomize();
     EXPECT_FALSE(v->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr)) << "the document has no exit of its own";
+}
+
+TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistoryOnce)
+{
+    const std::string src = P("tsave.nxc"), tpl = P("tsave.qnt");
+    ASSERT_TRUE(WriteVelk(src, 12, 1));
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
+    ASSERT_NE(v, nullptr);
+    // a name of another kind: message 0x4049C and the prompt again
+    AfxTestAnswerFileDialog(P("tsave.dxf").c_str());
+    AfxTestAnswerFileDialog((LPCSTR) nullptr);
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    EXPECT_FALSE(v->DoSave(nullptr, TRUE));
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x4049C"), 0);
+    EXPECT_EQ(FileSize(P("tsave.dxf")), -1);
+    EXPECT_EQ(AfxTestPendingCount(), 0) << "asked twice";
+
+    BGB_CZum* z = v->GetZum();
+    z->SetHistoryKeeping(1);
+    BGB_ZumHist h = {};
+    BOOL bPrev = FALSE;
+    h.edition = z->GetNextEdition(&bPrev);
+    lstrcpyA(h.comment, "first note");
+    z->SetZumHist(h);
+    BCT_CManager::Instance()->SetSaveFilePath(tpl.c_str());
+    v->SaveAsTemplate();
+    EXPECT_GT(FileSize(tpl), BFL_ZUMHEAD_SIZE);
+    BGB_ZumHist after = {};
+    ASSERT_TRUE(z->GetZumHist(&after));
+    EXPECT_STREQ(after.comment, "first note\r\nテンプレート保存");
+    int nCount = z->GetHistCount();
+    v->SaveAsTemplate();
+    ASSERT_TRUE(z->GetZumHist(&after));
+    EXPECT_STREQ(after.comment, "first note\r\nテンプレート保存") << "a second template save leaves it";
+    EXPECT_EQ(z->GetHistCount(), nCount);
+    BCT_CManager::Instance()->SetSaveFilePath("");
 }
