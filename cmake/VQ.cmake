@@ -35,7 +35,7 @@ function(vq_test NAME)
     set(A_TIMEOUT 300)
   endif()
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1 WORKING_DIRECTORY ${VQ_BIN})
-  set_tests_properties(${NAME} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  set_tests_properties(${NAME} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT VQ_EXPECT_GTEST=1)
 endfunction()
 
 # Resources are written in UTF-8; windres reads them as code page 932, so

@@ -109,6 +109,13 @@ fi
 
 # --- Wine ----------------------------------------------------------------------
 mkdir -p "$(dirname "$WINEPREFIX")"
+# One environment at a time per prefix: a second one would share (and, at
+# its end, stop) the first one's Wine server.
+exec 8>"$WINEPREFIX.lock"
+if ! flock -n 8; then
+  echo "testenv: waiting for the other run that uses $WINEPREFIX" >&2
+  flock 8
+fi
 wineserver -f -p >"$STATE/wineserver.log" 2>&1 &
 pids+=($!)
 wineserver_started=1

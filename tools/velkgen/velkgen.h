@@ -103,7 +103,9 @@ inline Drawing Sample(DWORD figures, uint32_t seed = 1, BYTE equip = 5)
     d.sheets = {a, b};
     for (const char* p : {"equipment version", "pipe usages"}) {
         std::vector<BYTE> r(8 + strlen(p));
-        DWORD size = (DWORD)r.size(), tag = 0xE0012;
+        // The generator's own records: no equipment library knows their
+        // tag, so every reader passes them over by their length.
+        DWORD size = (DWORD)r.size(), tag = 0xD0012;
         memcpy(r.data(), &size, 4);
         memcpy(r.data() + 4, &tag, 4);
         memcpy(r.data() + 8, p, strlen(p));
