@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 #include <vector>
+#include <deque>
+#include <string>
 #include <atomic>
 
 // ---------------------------------------------------------------- source info
@@ -13,7 +15,10 @@ namespace {
 
 struct SourceRegistry {
     std::mutex lock;
-    std::vector<const char*> paths;   // file id n is paths[n - 1]
+    // File id n is paths[n - 1]. The registry keeps its own copies: the
+    // path of an object lives in its module, which may be unloaded while
+    // the id stays registered.
+    std::deque<std::string> paths;
 };
 
 SourceRegistry& Sources()
@@ -30,7 +35,7 @@ LDE_CSourceInfo::LDE_CSourceInfo(const char* pszPath)
     SourceRegistry& r = Sources();
     std::lock_guard<std::mutex> g(r.lock);
     for (size_t i = 0; i < r.paths.size(); ++i) {
-        if (lstrcmpiA(r.paths[i], m_pszPath) == 0) {
+        if (lstrcmpiA(r.paths[i].c_str(), m_pszPath) == 0) {
             m_dwFileId = (DWORD)i + 1;
             return;
         }
@@ -48,7 +53,7 @@ const char* LDE_CSourceInfo::FindPath(DWORD dwFileId)
     std::lock_guard<std::mutex> g(r.lock);
     if (dwFileId == 0 || dwFileId > r.paths.size())
         return nullptr;
-    return r.paths[dwFileId - 1];
+    return r.paths[dwFileId - 1].c_str();
 }
 
 // ---------------------------------------------------------------- standard exception

@@ -22,6 +22,27 @@ TEST(SourceInfo, SamePathSameIdOtherPathOtherId)
     EXPECT_EQ(LDE_CSourceInfo::FindPath(0x7FFFFFFF), nullptr);
 }
 
+// A module that registered its sources and was unloaded again (an
+// equipment library after a switch) leaves its ids and paths usable.
+TEST(SourceInfo, IdsOfAnUnloadedModuleStayValid)
+{
+    HMODULE h = LoadLibraryA("lsys_probe.dll");
+    ASSERT_NE(h, nullptr);
+    auto probe = reinterpret_cast<DWORD (*)()>(GetProcAddress(h, "lsysProbeFileId"));
+    ASSERT_NE(probe, nullptr);
+    const DWORD id = probe();
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(FreeLibrary(h));
+    ASSERT_EQ(GetModuleHandleA("lsys_probe.dll"), nullptr);
+
+    EXPECT_STREQ(LDE_CSourceInfo::FindPath(id), "probe\\lsys_probe_source.cpp");
+    char path[] = "PROBE\\lsys_probe_source.cpp";
+    LDE_CSourceInfo again(path);
+    EXPECT_EQ(again.GetFileId(), id);
+    LDE_CSourceInfo other("probe\\other_source.cpp");
+    EXPECT_NE(other.GetFileId(), id);
+}
+
 TEST(StandardException, CarriesLineAndPathAcrossTheLibrary)
 {
     ltraceClear();
