@@ -14,23 +14,12 @@
 #include "BRENORST/lfile.h"
 #include "BRENORST/ltrace.h"
 #include <cmath>
+#include "NXBZLINK/bzlReadScope.h"
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Notifications stay locked, and the file open, for the time of a read,
-// also when an equipment reader raises an exception.
-struct ReadScope {
-    HANDLE h;
-    explicit ReadScope(HANDLE file) : h(file) { bgbMsgNotifyLock(); }
-    ~ReadScope()
-    {
-        bgbMsgNotifyUnLock();
-        lcfileCloseHandle(h);
-    }
-};
 
 const char kMagic[8] = {'C', 'A', 'D', 'V', 'E', 'L', 'K', 0};
 
@@ -349,7 +338,7 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
     }
     int r = -1;
     {
-        ReadScope scope(h);
+        BZL_CReadScope scope(h);
         B_CFSEQ seq;
         Import im{seq, zum, bcnvGetCurrentTable(BCNV_IMPORT_VELK), {}, {}};
         if (!seq.Create(B_FSEQ_FILE, h, 0x10000, 0) || seq.Read(&im.head, sizeof(im.head), nullptr) != 0) {

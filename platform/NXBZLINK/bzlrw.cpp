@@ -13,6 +13,7 @@
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lfile.h"
+#include "NXBZLINK/bzlReadScope.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,18 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-// Notifications stay locked, and the file open, for the time of a read,
-// also when an equipment reader raises an exception.
-struct ReadScope {
-    HANDLE h;
-    explicit ReadScope(HANDLE file) : h(file) { bgbMsgNotifyLock(); }
-    ~ReadScope()
-    {
-        bgbMsgNotifyUnLock();
-        lcfileCloseHandle(h);
-    }
-};
 
 // ---- little writers and a bounds-checked cursor
 
@@ -558,7 +547,7 @@ int bzlZumRead(const char* path, BGB_CZum* zum, int mode)
     {
         // The drawing is built from the file: its setters announce nothing
         // while it is read.
-        ReadScope scope(h);
+        BZL_CReadScope scope(h);
         B_CFSEQ seq;
         r = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? ReadAll(seq, path, zum) : Broken(path);
     }
