@@ -2,6 +2,8 @@
 // procedures, the trace on, no person to answer boxes.
 #pragma once
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BOP_CManager.h"
@@ -34,4 +36,31 @@ protected:
         bgbClearAllRegFuncs();
         lscriptClear();
     }
+};
+
+// The base services on a registry key of the test's own (named after the
+// test and the process), removed before and after each test; the
+// program's key is put back afterwards.
+class BaseServicesOwnRegistry : public BaseServices {
+protected:
+    explicit BaseServicesOwnRegistry(const char* name) : m_name(name) {}
+    void SetUp() override
+    {
+        BaseServices::SetUp();
+        strcpy(saved, BGB_sCSys.m_szRegRoot);
+        sprintf(root, "Software\\VQTest\\%s_%lu", m_name, GetCurrentProcessId());
+        strcpy(BGB_sCSys.m_szRegRoot, root);
+        RegDeleteTreeA(HKEY_CURRENT_USER, root);
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, root);
+        strcpy(BGB_sCSys.m_szRegRoot, saved);
+        BaseServices::TearDown();
+    }
+    char saved[MAX_PATH];
+    char root[MAX_PATH];
+
+private:
+    const char* m_name;
 };

@@ -6,23 +6,9 @@
 #include "NXBCOMMN/bflsysm.h"
 
 namespace {
-class Registry : public BaseServices {
+class Registry : public BaseServicesOwnRegistry {
 protected:
-    char saved[MAX_PATH];
-    void SetUp() override
-    {
-        BaseServices::SetUp();
-        strcpy(saved, BGB_sCSys.m_szRegRoot);
-        sprintf(root, "Software\\VQTest\\base_reg_%lu", GetCurrentProcessId());
-        strcpy(BGB_sCSys.m_szRegRoot, root);
-        RegDeleteTreeA(HKEY_CURRENT_USER, root);
-    }
-    void TearDown() override
-    {
-        RegDeleteTreeA(HKEY_CURRENT_USER, root);
-        strcpy(BGB_sCSys.m_szRegRoot, saved);
-        BaseServices::TearDown();
-    }
+    Registry() : BaseServicesOwnRegistry("base_reg") {}
     void PutRaw(const char* name, DWORD type, const void* data, DWORD size)
     {
         HKEY k;
@@ -31,7 +17,6 @@ protected:
         RegSetValueExA(k, name, 0, type, (const BYTE*)data, size);
         RegCloseKey(k);
     }
-    char root[MAX_PATH];
 };
 }  // namespace
 

@@ -17,28 +17,18 @@ static_assert(std::is_same_v<std::invoke_result_t<BGB_SHELLCALLBACK, int, WPARAM
 
 namespace {
 
-class UserSettings : public BaseServices {
+class UserSettings : public BaseServicesOwnRegistry {
 protected:
-    void SetUp() override
-    {
-        BaseServices::SetUp();
-        strcpy(saved, BGB_sCSys.m_szRegRoot);
-        sprintf(root, "Software\\VqTest\\h11_%lu", GetCurrentProcessId());
-        strcpy(BGB_sCSys.m_szRegRoot, root);
-        RegDeleteTreeA(HKEY_CURRENT_USER, root);
-    }
+    UserSettings() : BaseServicesOwnRegistry("base_services") {}
     void TearDown() override
     {
-        RegDeleteTreeA(HKEY_CURRENT_USER, root);
-        strcpy(BGB_sCSys.m_szRegRoot, saved);
+        BaseServicesOwnRegistry::TearDown();
         BGB_sCSys.m_userSet.Load();
-        BaseServices::TearDown();
     }
     void Put(const char* name, const char* value)
     {
         ASSERT_TRUE(bcmnregSetComnInfo(value, "General", name, 1, 0));
     }
-    char saved[MAX_PATH], root[MAX_PATH];
 };
 
 TEST_F(UserSettings, AutoSaveIntervalFromTheRegistry)
