@@ -47,10 +47,10 @@ function(vq_resources TARGET RC)
     set(rcdir ${CMAKE_CURRENT_SOURCE_DIR}/${rcdir})
     set(RC ${CMAKE_CURRENT_SOURCE_DIR}/${RC})
   endif()
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${rcname}.cp932.rc)
-  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${rcname}.res.o)
+  # per target: several targets of one folder may compile the same script
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.${rcname}.cp932.rc)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.${rcname}.res.o)
   file(GLOB_RECURSE deps CONFIGURE_DEPENDS ${rcdir}/*.h ${rcdir}/*.ico ${rcdir}/*.bmp ${rcdir}/*.cur ${rcdir}/*.bin)
-  get_target_property(incs ${TARGET} INCLUDE_DIRECTORIES)
   set(incflags -I${rcdir} -I${CMAKE_SOURCE_DIR}/include)
   add_custom_command(OUTPUT ${obj}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/rc932.py ${RC} ${out}
