@@ -95,7 +95,7 @@ int CQuonUtility::SystemEnd(WORD wKind, BOOL bFull)
     if (!bFull || binitSysExit(1)) {
         bregistAplFreeProc();
         binitClearAplRegistrations();
-        BGB_sCSys.ClearEquipProcs((WORD)(wKind + 9));
+        BGB_sCSys.ClearEquipProcs(wKind);
         bgbDeleteAplRegFuncs();
         if (bcctrlSysExit(0, 0) || !bFull) return 1;
     }

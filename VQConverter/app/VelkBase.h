@@ -24,6 +24,7 @@
 #include "NXBMCTRL/bregist.h"
 #include "NXBLIBRY/blib.h"
 #include "NXBCOMMN/BOP_CCommandLineInfo.h"
+#include "NXBZLINK/BFL_CZum.h"
 
 // --- calls that the layers do not offer -------------------------------------
 
@@ -87,17 +88,14 @@ inline BOOL bgbIsInternalZum(const BGB_CZum*)
 {
     return FALSE;
 }
-// Equipment data of the drawings kept in memory across an equipment switch
-// (the drawing model's): each call is recorded in the trace and succeeds.
-inline int bflCreateEquipDataToMemory(const char* pszPath, BGB_CZum*, WORD wIndex)
+// Equipment data of the drawings kept in memory across an equipment switch.
+inline int bflCreateEquipDataToMemory(const char* pszPath, BGB_CZum* pZum, WORD wIndex)
 {
-    ltraceCall("BFL_CZum::CreateEquipDataToMemory", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
-    return 1;
+    return BFL_CZum::CreateEquipDataToMemory(pszPath, pZum, wIndex);
 }
-inline int bflReadOutEquipDataFromMemFile(const char* pszPath, BGB_CZum*, WORD wIndex)
+inline int bflReadOutEquipDataFromMemFile(const char* pszPath, BGB_CZum* pZum, WORD wIndex)
 {
-    ltraceCall("BFL_CZum::ReadOutEquipDataFromMemFile", "%s,%u", pszPath ? pszPath : "", (unsigned)wIndex);
-    return 1;
+    return BFL_CZum::ReadOutEquipDataFromMemFile(pszPath, pZum, wIndex);
 }
 inline void bgbCheckLayerAll(BGB_CZum* pZum)
 {

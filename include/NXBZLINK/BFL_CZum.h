@@ -20,6 +20,8 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 
+class BGB_CZum;
+
 class B_CFSEQBASE;
 
 #define BFL_ZUMHEAD_SIZE  328
@@ -43,6 +45,8 @@ struct BFL_ZumHead {
 static_assert(sizeof(BFL_ZumHead) == BFL_ZUMHEAD_SIZE, "the drawing head is 328 bytes");
 
 #define BFL_ZUMHEAD_TEMPLATE 0x0001
+
+#define BFL_EQUIP_INDEX(kind) ((WORD)((kind) + 9))
 
 class NXBZLINK_API BFL_CZum {
 public:
@@ -69,6 +73,17 @@ public:
     static BOOL IsNativeFamily(const char* path);
     // Equipment kind in the file's head; 0 when it cannot be read.
     static WORD GetZumEquipNum(const char* path);
+
+    // A drawing's equipment data across an equipment switch. Index is the
+    // equipment kind plus 9 (BFL_EQUIP_INDEX). CreateEquipDataToMemory has
+    // the kind's installed writer write the drawing's records into the
+    // drawing's raw equipment block of that kind; ReadOutEquipDataFromMemFile
+    // has the kind's installed reader read that block back into the
+    // drawing's new records. Without an installed procedure, or without a
+    // block to read, nothing is to do and the answer is 1; 0 when the
+    // procedure fails (the block is then left as it was).
+    static int CreateEquipDataToMemory(const char* path, BGB_CZum* zum, WORD index);
+    static int ReadOutEquipDataFromMemFile(const char* path, BGB_CZum* zum, WORD index);
 
     static int IsLocked(const char* path, char* holder);
     static BOOL Lock(const char* path);

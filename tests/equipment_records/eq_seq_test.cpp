@@ -376,6 +376,50 @@ TEST_F(RecTest, DrawingFilesCarryTheBlockThroughTheBaseReaderAndWriter)
     BGB_sCSys.SetZumWriteProc(EQUIP_KIND, savedW);
 }
 
+#include "NXBZLINK/BFL_CZum.h"
+
+// An equipment switch keeps a drawing's records in its raw block of the
+// kind and reads them back into the drawing's new records.
+TEST_F(RecTest, EquipmentDataOutlivesASwitchInTheDrawingsBlock)
+{
+    const BGB_ZUMREADPROC savedR = BGB_sCSys.GetZumReadProc(EQUIP_KIND);
+    const BGB_ZUMWRITEPROC savedW = BGB_sCSys.GetZumWriteProc(EQUIP_KIND);
+    const WORD index = BFL_EQUIP_INDEX(EQUIP_KIND);
+
+    BGB_CZum* a = nullptr;
+    AGB_CZum* ra = NewRecord(nullptr, &a);
+    Fill(ra->m_shoki, 29);
+
+    // Nothing installed: nothing to keep or read, the drawing is untouched.
+    BGB_sCSys.SetZumReadProc(EQUIP_KIND, nullptr);
+    BGB_sCSys.SetZumWriteProc(EQUIP_KIND, nullptr);
+    EXPECT_EQ(1, BFL_CZum::CreateEquipDataToMemory("", a, index));
+    EXPECT_EQ(nullptr, a->GetEquipBlock(EQUIP_KIND));
+    EXPECT_EQ(0, BFL_CZum::CreateEquipDataToMemory("", a, 3));   // no kind below the index base
+
+    BGB_sCSys.SetZumReadProc(EQUIP_KIND, static_cast<BGB_ZUMREADPROC>(&agblReadZum));
+    BGB_sCSys.SetZumWriteProc(EQUIP_KIND, static_cast<BGB_ZUMWRITEPROC>(&agblWriteZum));
+    ASSERT_EQ(1, BFL_CZum::CreateEquipDataToMemory("", a, index));
+    const std::vector<BYTE>* block = a->GetEquipBlock(EQUIP_KIND);
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(*block == Write(a));
+
+    BGB_CZum* b = nullptr;
+    AGB_CZum* rb = NewRecord(nullptr, &b);
+    b->SetEquipBlock(EQUIP_KIND, block->data(), (DWORD)block->size());
+    ASSERT_EQ(1, BFL_CZum::ReadOutEquipDataFromMemFile("", b, index));
+    EXPECT_TRUE(Write(a) == Write(b));
+    EXPECT_EQ(0, std::memcmp(&ra->m_shoki.m_folder, &rb->m_shoki.m_folder, sizeof(ra->m_shoki.m_folder)));
+
+    // A damaged block is refused.
+    std::vector<BYTE> cut(block->begin(), block->begin() + block->size() / 2 + 3);
+    b->SetEquipBlock(EQUIP_KIND, cut.data(), (DWORD)cut.size());
+    EXPECT_EQ(0, BFL_CZum::ReadOutEquipDataFromMemFile("", b, index));
+
+    BGB_sCSys.SetZumReadProc(EQUIP_KIND, savedR);
+    BGB_sCSys.SetZumWriteProc(EQUIP_KIND, savedW);
+}
+
 namespace {
 std::vector<std::string> s_hookCalls;
 void RecHook(AGB_CZum*, int phase, int no, const BYTE*, DWORD len, const tagAGB_SeqFlags& f)
