@@ -20,7 +20,10 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 
+#include "NXBCOMMN/BGB_CSys.h"
+
 class BGB_CZum;
+class B_CFSEQ;
 
 class B_CFSEQBASE;
 
@@ -83,6 +86,12 @@ public:
     // block to read, nothing is to do and the answer is 1; 0 when the
     // procedure fails (the block is then left as it was).
     static int CreateEquipDataToMemory(const char* path, BGB_CZum* zum, WORD index);
+    // Has an installed equipment reader read the block [at, end) of the
+    // stream into the drawing (the drawing's file version is handed on);
+    // the stream's limit is the block's end for the time of the read and
+    // its error state is cleared afterwards. The reader's answer.
+    static int ReadEquipBlock(BGB_ZUMREADPROC reader, const char* path, BGB_CZum* zum, B_CFSEQ* seq, DWORD at,
+                              DWORD end);
     static int ReadOutEquipDataFromMemFile(const char* path, BGB_CZum* zum, WORD index);
 
     static int IsLocked(const char* path, char* holder);

@@ -162,14 +162,7 @@ struct Import {
         zum->SetEquipBlock(kind, raw.data(), m);
         BGB_ZUMREADPROC rp = kind < BGB_EQUIP_MAX ? BGB_sCSys.GetZumReadProc(kind) : nullptr;
         if (rp) {
-            DWORD lim = seq.GetLimit();
-            seq.Seek((LONG)at, FILE_BEGIN);
-            seq.SetLimit(at + m);
-            const DWORD* fv = zum->GetFileVersion();
-            BCM_CVersion ver(fv[0], fv[1], fv[2], fv[3]);
-            int ok = rp(zum->GetPath(), ver, zum, &seq, at, at + m);
-            seq.SetLimit(lim);
-            seq.ClearError();
+            int ok = BFL_CZum::ReadEquipBlock(rp, zum->GetPath(), zum, &seq, at, at + m);
             seq.Seek((LONG)(at + m), FILE_BEGIN);
             if (ok != 1) {
                 bmsgSet(BCNV_MSG_EQUIP, 4, "", nullptr);

@@ -61,9 +61,19 @@ int BFL_CZum::ReadOutEquipDataFromMemFile(const char* path, BGB_CZum* zum, WORD 
     if (!mem.Create((DWORD)bytes.size(), 0x10000) || !mem.Init(bytes.data(), (DWORD)bytes.size()) ||
         !seq.Create(B_FSEQ_MEM, mem.GetHandle(), 0, 0))
         return 0;
+    return ReadEquipBlock(rp, path ? path : zum->GetPath(), zum, &seq, 0, (DWORD)bytes.size()) == 1 ? 1 : 0;
+}
+
+int BFL_CZum::ReadEquipBlock(BGB_ZUMREADPROC reader, const char* path, BGB_CZum* zum, B_CFSEQ* seq, DWORD at,
+                             DWORD end)
+{
+    const DWORD savedLimit = seq->GetLimit();
+    seq->Seek((LONG)at, FILE_BEGIN);
+    seq->SetLimit(end);
     const DWORD* fv = zum->GetFileVersion();
     BCM_CVersion ver(fv[0], fv[1], fv[2], fv[3]);
-    const DWORD end = (DWORD)bytes.size();
-    seq.SetLimit(end);
-    return rp(path ? path : zum->GetPath(), ver, zum, &seq, 0, end) == 1 ? 1 : 0;
+    const int ok = reader(path, ver, zum, seq, at, end);
+    seq->SetLimit(savedLimit);
+    seq->ClearError();
+    return ok;
 }

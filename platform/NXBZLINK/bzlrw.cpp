@@ -486,15 +486,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             zum->SetEquipBlock(k, raw.data(), m);
             BGB_ZUMREADPROC rp = BGB_sCSys.GetZumReadProc(k);
             if (rp) {
-                DWORD savedLimit = seq.GetLimit();
-                seq.Seek((LONG)at, FILE_BEGIN);
-                seq.SetLimit(at + m);
-                const DWORD* fv = zum->GetFileVersion();
-                BCM_CVersion ver(fv[0], fv[1], fv[2], fv[3]);
-                int ok = rp(path, ver, zum, &seq, at, at + m);
-                seq.SetLimit(savedLimit);
-                seq.ClearError();
-                if (ok != 1) {
+                if (BFL_CZum::ReadEquipBlock(rp, path, zum, &seq, at, at + m) != 1) {
                     bmsgSet(BZL_MSG_EQUIP, 4, path, nullptr);
                     result = 0;
                     break;
