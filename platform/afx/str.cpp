@@ -4,6 +4,7 @@
 #include <string.h>
 #include <stdio.h>
 #include <new>
+#include "strchars.h"
 
 namespace {
 
@@ -17,29 +18,9 @@ NilBlock g_nil = { { 0, 0 }, { 0, 0, 0, 0 } };
 
 char* nilChars() { return g_nil.d.data(); }
 
-inline bool isLead(char c) { return AfxIsLeadByte932(static_cast<BYTE>(c)); }
-
-// Length in bytes of the character at p (1 or 2; a lead byte before the
-// ending zero counts 1).
-inline int charLen(const char* p)
-{
-    return (isLead(p[0]) && p[1] != 0) ? 2 : 1;
-}
-
-bool inSet(const char* p, int n, const char* set)
-{
-    if (!set) return false;
-    for (const char* q = set; *q; q += charLen(q)) {
-        int m = charLen(q);
-        if (m == n && memcmp(p, q, n) == 0) return true;
-    }
-    return false;
-}
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using afxstr::charLen;
+using afxstr::inSet;
+using afxstr::isSpace;
 
 int safeLen(LPCSTR p) { return p ? static_cast<int>(strlen(p)) : 0; }
 

@@ -4,24 +4,13 @@
 #include <string.h>
 #include <stdio.h>
 #include <string>
+#include "strchars.h"
 
 namespace {
 
-inline bool isLead(char c) { return AfxIsLeadByte932(static_cast<BYTE>(c)); }
-inline int charLen(const char* p) { return (isLead(p[0]) && p[1] != 0) ? 2 : 1; }
-
-bool inSet(const char* p, int n, const char* set)
-{
-    if (!set) return false;
-    for (const char* q = set; *q; q += charLen(q))
-        if (charLen(q) == n && memcmp(p, q, n) == 0) return true;
-    return false;
-}
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using afxstr::charLen;
+using afxstr::inSet;
+using afxstr::isSpace;
 
 // First character start at or after nStart (a start inside a double-byte
 // character moves to the next character).
