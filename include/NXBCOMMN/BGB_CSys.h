@@ -51,6 +51,19 @@ typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
 // Load reads them; the getters load once when nothing was read yet. A
 // missing or malformed interval (not digits only, or above 1440) gives the
 // default of 10 minutes; a missing folder gives the user folder.
+//
+// Further numbers of the same section, each a decimal text (missing or
+// malformed: the default):
+//   "TmpFileTerm"      days a temporary file of the temporary folder may
+//                      stay at the exit of the last instance (0 to 3650;
+//                      default 0: none stays);
+//   "ZumenBackup"      1 writes a backup of every Quon drawing read (0 or
+//                      1; default 0);
+//   "ZumenBackupTerm"  days a backup stays valid (1 to 3650; default 7).
+//
+// The display options of the drawing driver (fat-vector display, line
+// fonts drawn separately, arc display mode, display scale mode) are kept
+// for the session only; a conversion job sets them for the files it opens.
 class NXBCOMMN_API BGB_CSys_UserSet {
 public:
     BGB_CSys_UserSet();
@@ -62,11 +75,39 @@ public:
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
 
-    enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440 };
+    WORD GetTmpFileTerm();
+    BOOL IsZumenBackup();
+    WORD GetZumenBackupTerm();
+
+    void SetFatVectorDisp(BOOL on) { m_bFatVector = on; }
+    BOOL IsFatVectorDisp() const { return m_bFatVector; }
+    void SetLineFontSeparate(int a, int b)
+    {
+        m_nLineFontSep[0] = a;
+        m_nLineFontSep[1] = b;
+    }
+    void GetLineFontSeparate(int* a, int* b) const
+    {
+        *a = m_nLineFontSep[0];
+        *b = m_nLineFontSep[1];
+    }
+    void SetArcDispMode(int mode) { m_nArcDispMode = mode; }
+    int GetArcDispMode() const { return m_nArcDispMode; }
+    void SetDispScaleMode(int mode) { m_nDispScaleMode = mode; }
+    int GetDispScaleMode() const { return m_nDispScaleMode; }
+
+    enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440, MAX_TERM = 3650, DEFAULT_BACKUP_TERM = 7 };
 
 private:
     BOOL m_bLoaded;
     DWORD m_dwAutoSave;
+    WORD m_wTmpFileTerm;
+    BOOL m_bZumenBackup;
+    WORD m_wBackupTerm;
+    BOOL m_bFatVector;
+    int m_nLineFontSep[2];
+    int m_nArcDispMode;
+    int m_nDispScaleMode;
 };
 
 // Help object of the system object: the help name (context) in force and

@@ -196,22 +196,68 @@ TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
 {
     // The count of running instances itself is tested with the library; here
     // its answer is scripted, since other tests may run the program meanwhile.
-    for (int last : {1, 0}) {
-        Proc p("lastinst", std::string("blibIsLastInstance ") + (last ? "1" : "0") + "\n");
+    // The user setting "TmpFileTerm" keeps the files younger than its days.
+    RegValue term(kGeneral, "TmpFileTerm");
+    const struct {
+        int last;
+        const char* term; // null: no setting
+        bool newGoes, oldGoes;
+    } cases[] = {{1, nullptr, true, true}, {1, "2", false, true}, {0, nullptr, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("last ") + std::to_string(c.last) + " term " + (c.term ? c.term : "-"));
+        if (c.term)
+            term.Set(c.term);
+        else
+            term.Delete();
+        Proc p("lastinst", std::string("blibIsLastInstance ") + (c.last ? "1" : "0") + "\n");
         std::string temp = p.dataRoot + "Temp\\";
         CreateDirectoryA(p.dataRoot.c_str(), nullptr);
         CreateDirectoryA(temp.c_str(), nullptr);
         WriteText(temp + "work1.tmp", "x");
+        WriteText(temp + "old.tmp", "x");
         WriteText(temp + "keep.txt", "x");
+        {
+            // five days old
+            HANDLE h = CreateFileA((temp + "old.tmp").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            FILETIME ft;
+            GetSystemTimeAsFileTime(&ft);
+            ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - 5ULL * 24 * 3600 * 10000000ULL;
+            ft.dwLowDateTime = (DWORD)t;
+            ft.dwHighDateTime = (DWORD)(t >> 32);
+            SetFileTime(h, nullptr, nullptr, &ft);
+            CloseHandle(h);
+        }
         auto trace = RunAndClose(p, "");
         int n = -1;
         for (int i = 0; i < (int)trace.size() && n < 0; ++i)
             if (trace[i].rfind("blibIsLastInstance(", 0) == 0 && trace[i].find("VQConverter.exe,1)") != std::string::npos)
                 n = i;
         EXPECT_GT(n, FindLine(trace, "binitSysExit(0)")) << "asked with the program's path at the exit";
-        EXPECT_EQ(GetFileAttributesA((temp + "work1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES, last == 1) << last;
-        EXPECT_NE(GetFileAttributesA((temp + "keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+        auto gone = [&](const char* name) { return GetFileAttributesA((temp + name).c_str()) == INVALID_FILE_ATTRIBUTES; };
+        EXPECT_EQ(gone("work1.tmp"), c.newGoes);
+        EXPECT_EQ(gone("old.tmp"), c.oldGoes);
+        EXPECT_FALSE(gone("keep.txt"));
     }
+}
+
+TEST(StartupProgram, TheOperationManagerHearsOfTheEndInJobModeOnly)
+{
+    // a job parameter that gives no job: the start fails and no job ends
+    Proc failed("nojob");
+    ASSERT_TRUE(failed.StartProgram("/Dravosin"));
+    EXPECT_NE(failed.Wait(), -2);
+    auto trace = failed.Trace();
+    EXPECT_GE(FindLine(trace, kInit + "DravosinStart,NG)"), 0);
+    EXPECT_EQ(FindLine(trace, "BOP_CManager::ExitOpenVelk"), -1);
+    // a job start: told at the very end, after the lock was given back
+    Proc job("jobend");
+    trace = RunAndClose(job, "/Dravosin:JOB1");
+    int nFree = FindLine(trace, "binitSysExitFree");
+    int nEnd = FindLine(trace, "BOP_CManager::ExitOpenVelk");
+    ASSERT_GE(nFree, 0);
+    EXPECT_GT(nEnd, nFree);
 }
 
 TEST(StartupProgram, MainFrameAnswersItsPrivateMessages)
