@@ -45,6 +45,12 @@ public:
 
     // The program's own shell-command processing (replaces the framework's).
     virtual BOOL ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo);
+    // The register start's fix of the shell's DDE application value: for
+    // each template with a file-type id, a text value of
+    // HKEY_CLASSES_ROOT\<id>\shell\open\ddeexec\Application that differs
+    // from the program's executable name becomes that name (missing keys
+    // and values of another type are left alone).
+    void FixDdeApplication();
 
     // The open path (VelkAppOpen.cpp): every drawing the program opens
     // passes through OpenDocumentFile; OpenDrawing is its main path.

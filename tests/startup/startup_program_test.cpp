@@ -127,7 +127,28 @@ TEST(StartupProgram, RegisterAndUnregisterEndTheStart)
         RegCloseKey(h);
         return true;
     };
+    auto classesText = [](const char* key, std::string* out) {
+        HKEY h;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+        char buf[MAX_PATH] = "";
+        DWORD type = 0, cb = sizeof buf - 1;
+        LONG r = RegQueryValueExA(h, nullptr, nullptr, &type, (BYTE*)buf, &cb);
+        RegCloseKey(h);
+        if (r != ERROR_SUCCESS || type != REG_SZ) return false;
+        *out = buf;
+        return true;
+    };
     const char* clsid = "CLSID\\{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
+    const char* dde = "QuonCnv.DrawFile\\shell\\open\\ddeexec\\Application";
+    // a DDE application value that names another program (left by an
+    // earlier installation) is set to this program's executable name
+    {
+        HKEY h;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, dde, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(h, nullptr, 0, REG_SZ, (const BYTE*)"OldQuon", 8);
+        RegCloseKey(h);
+    }
     {
         Proc p("register");
         ASSERT_TRUE(p.StartProgram("/Register"));
@@ -138,7 +159,20 @@ TEST(StartupProgram, RegisterAndUnregisterEndTheStart)
         EXPECT_EQ(FindLine(trace, "bgblsysGetRegInfoAndSetPathData("), -1);
         EXPECT_GE(FindLine(trace, "binitSysExitFree"), 0);
         EXPECT_TRUE(hasKey(clsid));
-        EXPECT_TRUE(hasKey(".qns"));
+        std::string text;
+        EXPECT_TRUE(classesText(".qns", &text));
+        EXPECT_EQ(text, "QuonCnv.DrawFile") << "the drawing template's file type";
+        EXPECT_TRUE(classesText(dde, &text));
+        EXPECT_EQ(text, "VQConverter");
+    }
+    // without such a key nothing is made
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "QuonCnv.DrawFile");
+    {
+        Proc p("register2");
+        ASSERT_TRUE(p.StartProgram("/Register"));
+        EXPECT_NE(p.Wait(), -2);
+        EXPECT_TRUE(hasKey("QuonCnv.DrawFile\\shell\\open\\command"));
+        EXPECT_FALSE(hasKey(dde));
     }
     {
         Proc p("unregister");
