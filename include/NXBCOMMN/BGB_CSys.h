@@ -21,6 +21,7 @@
 #include <windows.h>
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
+#include "NXBCOMMN/BBATR_Attr.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -173,6 +174,10 @@ public:
     BGB_ZUMWRITEPROC GetZumWriteProc(WORD kind) const;
     BGB_ZUMSABUNPROC GetZumSabunProc(WORD kind) const;
     void ClearEquipProcs(WORD kind);
+    // Makes a drawing current with one of its windows (the drawing's
+    // current window becomes that window too); recorded in the trace
+    // ("BGB_CSys::SetCurZid(zid,wid)").
+    void SetCurZid(WORD zid, WORD wid);
     // Per-kind take-off option (0 off, non-zero on; kinds 0..BGB_EQUIP_MAX-1).
     BOOL SetHiroiOption(WORD kind, BYTE option);
     BYTE GetHiroiOption(WORD kind) const;
@@ -228,6 +233,19 @@ public:
     int m_bLayerKeep;          // layer-keeping switch (drawing starts keep the layers)
     int m_bLayerNameLock;      // layer names may not be changed
     int m_nZumStartMode;       // drawing-start mode (3..6: no initial layer states)
+
+    // Drawing and window bookkeeping of the program's documents and frames.
+    void* m_pWndCtrl = nullptr;      // window control of the drawing driver (BWD_CCtrl)
+    WORD m_wTitleHold = 0;           // non-zero: documents leave their titles as they are
+    DWORD m_dwChildMaximized = 0;    // the last drawing frame closed was maximised
+    // Defaults of new drawings and templates: paper kind (A1), scale 1/100,
+    // history keeping off.
+    signed char m_chDefPaperSize = 1;
+    BGB_Fraction m_defScale = {1, 100};
+    BYTE m_byDefHistKeep = 0;
+    // Display option of the files a conversion job in state 0x1000 opens
+    // (0 for the import types 6 and 7, 1 for every other file).
+    BYTE m_byJobDispOption = 0;
 
     // Registry root below HKEY_CURRENT_USER (default
     // "Software\BRENORG\VtoQCv\1.10"); tests point it at keys of their own.

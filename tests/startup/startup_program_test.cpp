@@ -106,16 +106,40 @@ TEST(StartupProgram, WaitsForTheSettingsLockAndReleasesItOnce)
 
 TEST(StartupProgram, FirstInstanceOfTheSessionChecksItsBackups)
 {
+    // each has a backup of ten days (older than the default term of 7)
+    auto oldBackup = [](Proc& p) {
+        std::string dir = p.dataRoot + "Work\\Backup\\";
+        CreateDirectoryA(p.dataRoot.c_str(), nullptr);
+        CreateDirectoryA((p.dataRoot + "Work\\").c_str(), nullptr);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        std::string path = dir + "plan_20200101_000000.qns";
+        WriteText(path, "x");
+        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        FILETIME ft;
+        GetSystemTimeAsFileTime(&ft);
+        ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - 10ULL * 24 * 3600 * 10000000ULL;
+        ft.dwLowDateTime = (DWORD)t;
+        ft.dwHighDateTime = (DWORD)(t >> 32);
+        SetFileTime(h, nullptr, nullptr, &ft);
+        CloseHandle(h);
+        return path;
+    };
     Proc first("first");
+    std::string firstBackup = oldBackup(first);
     ASSERT_TRUE(first.StartProgram(""));
     ASSERT_NE(first.WaitMainWindow(), nullptr);
     Proc second("second");
+    std::string secondBackup = oldBackup(second);
     ASSERT_TRUE(second.StartProgram(""));
     ASSERT_NE(second.WaitMainWindow(), nullptr);
     EXPECT_EQ(second.Close(), 0);
     EXPECT_EQ(first.Close(), 0);
     EXPECT_GE(FindLine(first.Trace(), kOK + "RestoreProcess)"), 0);
+    EXPECT_GT(FindLine(first.Trace(), "bfileZumenBackupTermOfValidity"), FindLine(first.Trace(), kOK + "BLOCK5)"));
+    EXPECT_EQ(GetFileAttributesA(firstBackup.c_str()), INVALID_FILE_ATTRIBUTES) << "past its term";
     EXPECT_EQ(FindLine(second.Trace(), kOK + "RestoreProcess)"), -1);
+    EXPECT_EQ(FindLine(second.Trace(), "bfileZumenBackupTermOfValidity"), -1);
+    EXPECT_NE(GetFileAttributesA(secondBackup.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_GE(FindLine(second.Trace(), kOK + "BLOCK5)"), 0);
 }
 
