@@ -99,6 +99,7 @@ NXBDRIVE_API std::string bhdlFullDigits(const char* text);
 
 // Creation record of a span (message 6).
 struct tagBHDL_DimcDXCreateParm {
+    B_FigNode* line = nullptr; // the line the span is made for
     int index = 0;            // place among the spans
     BOOL last = TRUE;         // the last span
     tagRPT pt1{};             // measured point of extension line 1 (the span's end)

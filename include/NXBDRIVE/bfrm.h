@@ -74,6 +74,12 @@ struct tagRARC {
 };
 NXBDRIVE_API B_FigNode* bfrmNewArc(const tagRARC& arc, const BBATR_StdAttr* attr = nullptr);
 
+// Simplifies a form in place: repeated consecutive points of polylines
+// and polygons go, a polyline of two points becomes a segment, arc angles
+// are brought into one turn. The mode (19 for the dimension figures) asks
+// for all of these.
+NXBDRIVE_API void bfrmOptimize(B_FigNode* form, int mode);
+
 // Segment geometry of a segment or point form (x1 y1 x2 y2); FALSE for
 // other forms.
 NXBDRIVE_API BOOL bfrmGetSeg(const B_FigNode* form, double seg[4]);

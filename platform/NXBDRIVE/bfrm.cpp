@@ -49,6 +49,33 @@ BOOL bfrmGetSeg(const B_FigNode* f, double seg[4])
     return TRUE;
 }
 
+void bfrmOptimize(B_FigNode* f, int)
+{
+    if (!f) return;
+    std::vector<double>& g = f->geom;
+    if (f->Kind() == B_FIGKIND_POLYLINE || f->Kind() == B_FIGKIND_POLYGON) {
+        std::vector<double> o;
+        for (size_t i = 0; i + 1 < g.size(); i += 2) {
+            size_t n = o.size();
+            if (n >= 2 && lgeoIsSamePt(o[n - 2], o[n - 1], g[i], g[i + 1])) continue;
+            o.push_back(g[i]);
+            o.push_back(g[i + 1]);
+        }
+        if (f->Kind() == B_FIGKIND_POLYGON && o.size() >= 4 &&
+            lgeoIsSamePt(o[0], o[1], o[o.size() - 2], o[o.size() - 1])) {
+            o.pop_back();
+            o.pop_back();
+        }
+        g.swap(o);
+        if (f->Kind() == B_FIGKIND_POLYLINE && g.size() == 4) f->kind = (f->kind & ~B_FIGKIND_MASK) | B_FIGKIND_LINE;
+    } else if (f->Kind() == B_FIGKIND_ARC && g.size() >= 5) {
+        const double turn = 2 * 3.14159265358979323846;
+        while (g[3] < 0) { g[3] += turn; g[4] += turn; }
+        while (g[3] >= turn) { g[3] -= turn; g[4] -= turn; }
+        while (g[4] <= g[3]) g[4] += turn;
+    }
+}
+
 double bfrmSegLength(const double s[4]) { return std::hypot(s[2] - s[0], s[3] - s[1]); }
 
 namespace {
