@@ -210,3 +210,12 @@ int bhdlcSubMakeTip(const B_FigNode* aux, const B_CFigAttrDimDX& attr, const B_F
     }
     return (int)out.size();
 }
+
+// The builder for the plug-in's test host (exported by name).
+extern "C" int bhdlcMakeTipForms(const B_FigNode* aux, const B_CFigAttrDimDX* attr, const B_FigAttrTipJacic* tipAttr,
+                                 const double* base, double k, BOOL secondOnly, BOOL last, BOOL first,
+                                 std::vector<B_FigNode*>* out)
+{
+    if (!attr || !out) return 0;
+    return bhdlcSubMakeTip(aux, *attr, tipAttr, base, k, secondOnly, last, first, *out);
+}

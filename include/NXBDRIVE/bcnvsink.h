@@ -14,9 +14,11 @@
 
 // ---- Oxel conversion (message 0xC000025C)
 // The object keeps what the figures hand it, in order, for the converter
-// to read: each node's property text, the forms (copies, numbered from 0
-// in the order added), the end-symbol pairs with the number of the form
-// they belong to, and the exploded strings (copies).
+// to read: each node's property text, the forms of each figure (copies;
+// a form belongs to the figure whose message is running, bobjCurrentNode,
+// and the forms of a figure are numbered from 0 in the order added), the
+// end-symbol pairs with the figure and number of the form they belong to,
+// and the exploded strings (copies).
 class NXBDRIVE_API BOP_CMakeCnvOxel {
 public:
     BOP_CMakeCnvOxel() = default;
@@ -33,6 +35,7 @@ public:
 
     struct TipEntry {
         B_CIfTip tips;
+        const B_FigNode* figure;
         int form;            // -1 while its form is not added
         const void* pending;
     };
@@ -42,6 +45,9 @@ public:
     int GetPropertyCount() const { return (int)m_props.size(); }
     int GetFormCount() const { return (int)m_forms.size(); }
     const B_FigNode* GetForm(int i) const;
+    // The forms of one figure.
+    int GetFormCount(const B_FigNode* figure) const;
+    const B_FigNode* GetForm(const B_FigNode* figure, int i) const;
     const std::vector<TipEntry>& GetTips() const { return m_tips; }
     int GetExplodeCount() const { return (int)m_explode.size(); }
     const B_FigNode* GetExplode(int i) const;
@@ -49,6 +55,7 @@ public:
 private:
     std::map<const B_FigNode*, std::string> m_props;
     std::vector<B_FigNode*> m_forms;
+    std::map<const B_FigNode*, std::vector<const B_FigNode*>> m_figForms;
     std::vector<TipEntry> m_tips;
     std::vector<B_FigNode*> m_explode;
 };

@@ -69,10 +69,14 @@ BOOL BOP_CMakeCnvOxel::SetFigProperty(B_FigNode* node, const char* text)
 BOOL BOP_CMakeCnvOxel::AddForm(const B_FigNode* form)
 {
     if (!form) return FALSE;
-    int index = (int)m_forms.size();
+    const B_FigNode* fig = bobjCurrentNode(0);
+    std::vector<const B_FigNode*>& list = m_figForms[fig];
+    int index = (int)list.size();
     m_forms.push_back(bhdlCopyNode(form));
+    list.push_back(m_forms.back());
     for (TipEntry& t : m_tips)
         if (t.form < 0 && t.pending == form) {
+            t.figure = fig;
             t.form = index;
             t.pending = nullptr;
         }
@@ -82,8 +86,21 @@ BOOL BOP_CMakeCnvOxel::AddForm(const B_FigNode* form)
 BOOL BOP_CMakeCnvOxel::AddAttr(const B_CIfTip& tips, const B_FigNode* f1, const B_FigNode*, BOOL)
 {
     if (!f1) return FALSE;
-    m_tips.push_back(TipEntry{tips, -1, f1});
+    m_tips.push_back(TipEntry{tips, nullptr, -1, f1});
     return TRUE;
+}
+
+int BOP_CMakeCnvOxel::GetFormCount(const B_FigNode* figure) const
+{
+    auto it = m_figForms.find(figure);
+    return it == m_figForms.end() ? 0 : (int)it->second.size();
+}
+
+const B_FigNode* BOP_CMakeCnvOxel::GetForm(const B_FigNode* figure, int i) const
+{
+    auto it = m_figForms.find(figure);
+    if (it == m_figForms.end() || i < 0 || i >= (int)it->second.size()) return nullptr;
+    return it->second[i];
 }
 
 BOOL BOP_CMakeCnvOxel::AddExplodeStr(const B_FigNode* str)
