@@ -7,12 +7,11 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBDRIVE/BFG_CAlt.h"
+#include "cp932.h"
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-BOOL IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Every "," and every "，" taken out (double-byte characters kept whole).
 std::string NoCommas(const std::string& s)
@@ -20,7 +19,7 @@ std::string NoCommas(const std::string& s)
     std::string out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = (unsigned char)s[i];
-        if (IsLead(c) && i + 1 < s.size()) {
+        if (Cp932IsLead(c) && i + 1 < s.size()) {
             if (!(c == 0x81 && (unsigned char)s[i + 1] == 0x43)) out.append(s, i, 2);
             i += 2;
         } else {

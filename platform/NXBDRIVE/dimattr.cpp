@@ -2,6 +2,7 @@
 #include "NXBDRIVE/BDM_DimAttr.h"
 #include "NXBDRIVE/BFG_CAlt.h"
 #include "NXBDRIVE/bhdl.h"
+#include "cp932.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,15 +38,13 @@ BOOL bhdlDelAttr(B_FigNode* node, DWORD no)
 }
 
 namespace {
-BOOL IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Bytes of text that fit into max bytes without cutting a double-byte
 // character.
 size_t FitLen(const char* text, size_t max)
 {
     size_t n = 0;
     while (n < max && text[n]) {
-        size_t w = IsLead((unsigned char)text[n]) && text[n + 1] ? 2 : 1;
+        size_t w = Cp932CharLen(text + n);
         if (n + w > max) break;
         n += w;
     }

@@ -7,6 +7,7 @@
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSheet.h"
 #include "BRENORST/lgeo.h"
+#include "cp932.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -118,9 +119,7 @@ std::string bhdlHalfDigits(const char* text)
     for (int k = 0; k < 11; ++k) {
         std::string out;
         for (size_t i = 0; i < s.size();) {
-            unsigned char c = (unsigned char)s[i];
-            bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-            if (lead && i + 1 < s.size()) {
+            if (Cp932IsLead(s[i]) && i + 1 < s.size()) {
                 if (s[i] == full[k][0] && s[i + 1] == full[k][1]) out += half[k];
                 else out.append(s, i, 2);
                 i += 2;
@@ -138,8 +137,7 @@ std::string bhdlFullDigits(const char* text)
     std::string out;
     for (const char* p = text ? text : ""; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (lead && p[1]) {
+        if (Cp932IsLead(c) && p[1]) {
             out += p[0];
             out += p[1];
             ++p;
