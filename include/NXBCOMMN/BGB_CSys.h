@@ -146,6 +146,29 @@ struct BGB_WndPlacement {
     DWORD left, top, width, height;
 };
 
+// Text styles of the system (the word table): style n (0 to 15) gives the
+// height, width and character spacing of new texts, their flag byte and
+// their font. Every style starts as height 2.5, width 2.0, spacing 0.5,
+// flags 0 and an empty font (the system's vector font).
+struct BGB_StringStyle {
+    double height;
+    double width;
+    double spacing;
+    BYTE flags;
+    char font[32];
+};
+class NXBCOMMN_API BGB_CWord {
+public:
+    enum { STYLES = 16 };
+    BGB_CWord();
+    // FALSE (and nothing copied) for a number outside 0 to 15.
+    BOOL GetStringAttr(int no, BGB_StringStyle* out) const;
+    BOOL SetStringAttr(int no, const BGB_StringStyle& style);
+
+private:
+    BGB_StringStyle m_style[STYLES];
+};
+
 class NXBCOMMN_API BGB_CSys {
 public:
     BGB_CSys();
@@ -233,6 +256,12 @@ public:
     int m_bLayerKeep;          // layer-keeping switch (drawing starts keep the layers)
     int m_bLayerNameLock;      // layer names may not be changed
     int m_nZumStartMode;       // drawing-start mode (3..6: no initial layer states)
+    // Dimension settings: typed dimension texts set their values (the
+    // measured-value setting), closed multiple-circle tips are filled, and
+    // the text styles of new dimension texts.
+    int m_bDimMeasureValue = 1;
+    int m_bDimTipFill = 0;
+    BGB_CWord m_word;
 
     // Drawing and window bookkeeping of the program's documents and frames.
     void* m_pWndCtrl = nullptr;      // window control of the drawing driver (BWD_CCtrl)

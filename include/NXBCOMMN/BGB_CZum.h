@@ -298,7 +298,17 @@ public:
     DWORD GetTemplateOption() const { return m_dwTpltOption; }
     DWORD GetTemplateOptionValue() const { return m_dwTpltValue; }
 
+    // Unit code of the drawing's lengths as dimension values see them (1 mm,
+    // 2 cm, 3 m, 4 inch; 1 for a new drawing), and the standard attribute
+    // that new figures take.
+    int GetUnitCode() const { return m_nUnitCode; }
+    void SetUnitCode(int code) { m_nUnitCode = code; }
+    const BBATR_StdAttr& GetCurStdAttr() const { return m_curStdAttr; }
+    void SetCurStdAttr(const BBATR_StdAttr& a) { m_curStdAttr = a; }
+
 private:
+    int m_nUnitCode = 1;
+    BBATR_StdAttr m_curStdAttr{0x2000, 0, 1, 0, 1};
     void Notify(DWORD id, WORD w1 = 0, WORD w2 = 0);
     WORD m_wZid;
     WORD m_wCurWid;

@@ -3,16 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bfile.h"
 #include "NXBCOMMN/BGB_CZum.h"
 
 namespace {
-
-bool IsLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 bool MagicIs(const char* magic, const char* word)
 {
@@ -29,7 +25,7 @@ void CopyPart(char* dst, size_t size, const char* from, size_t len)
         // Cut to the buffer without splitting a double-byte character.
         size_t keep = 0;
         for (size_t i = 0; i < len;) {
-            size_t w = (IsLead((unsigned char)from[i]) && i + 1 < len) ? 2 : 1;
+            size_t w = Cp932CharLen(from, i, len);
             if (i + w + 1 > size) break;
             i += w;
             keep = i;
@@ -132,7 +128,7 @@ void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* 
         return;
     size_t len = strlen(path);
     size_t pos = 0;
-    if (len >= 2 && path[1] == ':' && !IsLead((unsigned char)path[0])) {
+    if (len >= 2 && path[1] == ':' && !Cp932IsLead(path[0])) {
         CopyPart(drive, _MAX_DRIVE, path, 2);
         pos = 2;
     }
@@ -140,7 +136,7 @@ void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* 
     long lastSep = -1, lastDot = -1;
     for (size_t i = pos; i < len; ++i) {
         unsigned char c = (unsigned char)path[i];
-        if (IsLead(c) && i + 1 < len) { ++i; continue; }
+        if (Cp932CharLen(path, i, len) == 2) { ++i; continue; }
         if (c == '\\' || c == '/') { lastSep = (long)i; lastDot = -1; }
         else if (c == '.') lastDot = (long)i;
     }

@@ -143,13 +143,14 @@ inline B_FigNode* MakeLine(BGB_CSheet* sheet, const LineSpec& s)
         bhdlAddSlotSet(slot, i == 1 ? "(" : "", i == 1 ? ")" : "");
         bhdlSetAttr(span, BHDL_ATTR_ADDSTR, slot, sizeof(slot));
         if (s.correction && i == 0) {
-            B_FigAttrDimCorrect c{};
-            c.spacing = 0.8;
-            c.strikeColor = 1;
-            c.strikeWidth = 2;
-            c.valueColor = 7;
-            bhdlSlotSet(c.text, sizeof(c.text), "105");
-            bhdlSetAttr(span, BHDL_ATTR_CORRECT, &c, sizeof(c));
+            B_CFigAttrDimCorrect c;
+            c.m_spacing = 0.8;
+            c.m_strikeColor.Set(1);
+            c.m_strikeWidth.Set(2);
+            c.m_valueColor.Set(7);
+            c.m_text = "105";
+            std::vector<BYTE> rec = c.MakeRecord();
+            bhdlSetAttr(span, BHDL_ATTR_CORRECT, rec.data(), (DWORD)rec.size());
         }
         bfigAppendChild(line, span);
     }
