@@ -452,12 +452,7 @@ void BHDL_CDimMotifBase::SetText(int elem, const B_FigNode* form)
         baltAttach(m_pSpan, c);
         return;
     }
-    bfrmAlt(e);
-    bfigAltAttrCopy(e);
-    e->kind = form->kind | B_FIGFLAG_MARK;
-    e->geom = form->geom;
-    e->text = form->text;
-    e->attr = form->attr;
+    bfrmAltReplace(e, form);
 }
 
 void BHDL_CDimMotifBase::SetPlan(const B_FigNode* form, int, int) { SetText(0, form); }
@@ -648,22 +643,29 @@ BOOL BHDL_CDimMotifBase::GetTipPull1(tagRPT* pt) const
     return TRUE;
 }
 
+namespace {
+// Distance from the start of an extension line to its measured point (the
+// attribute's gap without measured points).
+double DistPt(const BHDL_CDimMotifBase& s, BOOL hasSeg, const double* p, const double* pt)
+{
+    if (!hasSeg) return 0.0;
+    if (s.GetValues().hasPoints) return std::hypot(p[0] - pt[0], p[1] - pt[1]);
+    return s.Attr().GetDistFig() * s.GetScale();
+}
+}  // namespace
+
 double BHDL_CDimMotifBase::GetDistPtPull1() const
 {
     double p[4];
-    if (!GetSegPull1(p)) return 0.0;
-    BHDL_DimSpanValues v = GetValues();
-    if (v.hasPoints) return std::hypot(p[0] - v.pt1[0], p[1] - v.pt1[1]);
-    return m_attr.GetDistFig() * GetScale();
+    BOOL has = GetSegPull1(p);
+    return DistPt(*this, has, p, GetValues().pt1);
 }
 
 double BHDL_CDimMotifBase::GetDistPtPull2() const
 {
     double p[4];
-    if (!GetSegPull2(p)) return 0.0;
-    BHDL_DimSpanValues v = GetValues();
-    if (v.hasPoints) return std::hypot(p[0] - v.pt2[0], p[1] - v.pt2[1]);
-    return m_attr.GetDistFig() * GetScale();
+    BOOL has = GetSegPull2(p);
+    return DistPt(*this, has, p, GetValues().pt2);
 }
 
 double BHDL_CDimMotifBase::GetLengPullAux() const
