@@ -198,15 +198,13 @@ BHDL_CDimMotifBase::BHDL_CDimMotifBase() : m_pLine(nullptr), m_pSpan(nullptr), m
 BHDL_CDimMotifBase::~BHDL_CDimMotifBase() {}
 
 namespace {
+std::string OwnPlan(B_FigNode* span, bool back);
 void LoadPair(B_FigNode* span, const B_CFigAttrDimDX& attr, std::string& front, std::string& back)
 {
     DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size);
-    if (p && size >= BDM_ADDSTR_SLOT) {
-        char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
-        bhdlAddSlotGet((const char*)p, f, b);
-        front = f;
-        back = b;
+    if (bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size) && size >= BDM_ADDSTR_SLOT) {
+        front = OwnPlan(span, false);
+        back = OwnPlan(span, true);
     } else {
         front = attr.GetFrontPlan();
         back = attr.GetBackPlan();
@@ -346,25 +344,21 @@ double BHDL_CDimMotifBase::GetLengthMsr() const { return GetValues().measure; }
 BOOL BHDL_CDimMotifBase::IsExpStringMsr() const { return IsMsr() && (GetValues().marks & BDM_SV_EXPMSR) != 0; }
 BOOL BHDL_CDimMotifBase::IsExpStringErr() const { return IsErr() && (GetValues().marks & BDM_SV_EXPERR) != 0; }
 
-std::string BHDL_CDimMotifBase::GetMotifFrontPlan() const
+namespace {
+// The span's own front (back false) or back text; empty without a pair.
+std::string OwnPlan(B_FigNode* span, bool back)
 {
     DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
+    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size);
     if (!p || size < BDM_ADDSTR_SLOT) return std::string();
     char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
     bhdlAddSlotGet((const char*)p, f, b);
-    return f;
+    return back ? b : f;
 }
+}  // namespace
 
-std::string BHDL_CDimMotifBase::GetMotifBackPlan() const
-{
-    DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
-    if (!p || size < BDM_ADDSTR_SLOT) return std::string();
-    char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
-    bhdlAddSlotGet((const char*)p, f, b);
-    return b;
-}
+std::string BHDL_CDimMotifBase::GetMotifFrontPlan() const { return OwnPlan(m_pSpan, false); }
+std::string BHDL_CDimMotifBase::GetMotifBackPlan() const { return OwnPlan(m_pSpan, true); }
 
 void BHDL_CDimMotifBase::AddStringAttrMotif()
 {
@@ -439,6 +433,8 @@ std::string BHDL_CDimMotifBase::TextFilter(const char* text, const char* front, 
 void BHDL_CDimMotifBase::SetText(int elem, const B_FigNode* form)
 {
     if (!m_pSpan || !form) return;
+    // Values read from the old texts are kept before the texts change.
+    if (!bhdlGetAttr(m_pSpan, BHDL_ATTR_VALUES)) SetValues(GetValues());
     B_FigNode* e = GetElem(elem);
     if (!e) {
         // Missing elements up to this one are made as hidden points.
