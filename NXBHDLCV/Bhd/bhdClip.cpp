@@ -84,7 +84,7 @@ int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span, c
     if (!aux || aux->geom.size() < 4) return 0;
     const double p[2] = {aux->geom[0], aux->geom[1]};
     const double d[2] = {aux->geom[2] - aux->geom[0], aux->geom[3] - aux->geom[1]};
-    if (d[0] == 0 && d[1] == 0) return 0;   // a point
+    if (bfrmIsPoint(aux)) return 0;
     if (span.IsHideAux()) return -1;
 
     std::vector<Interval> inside;

@@ -56,18 +56,25 @@ int ContinuousSpan(BOP_CMakeCnvOxel* ox, BHDL_CDimMotifBase& span)
         if (!span.GetBackPlan().empty()) text += "\nBackPlan=" + span.GetBackPlan();
         n = 4;
     }
-    if (span.IsMsr() && !span.IsHideMsr()) {
-        ox->AddForm(span.GetMsr());
-        text += Fmt("\nMeasureForm=%d\nMeasureKind=%d\nMeasureUnit=%d", n, span.IsExpStringMsr() ? 2 : 1, a.GetUnitMeas());
-        if (!a.GetFrontMeas().empty()) text += "\nFrontMeasure=" + a.GetFrontMeas();
-        if (!a.GetBackMeas().empty()) text += "\nBackMeasure=" + a.GetBackMeas();
-        ++n;
-    }
-    if (span.IsErr() && !span.IsHideErr()) {
-        ox->AddForm(span.GetErr());
-        text += Fmt("\nErrorForm=%d\nErrorKind=%d\nErrorUnit=%d", n, span.IsExpStringErr() ? 2 : 1, a.GetUnitError());
-        if (!a.GetFrontError().empty()) text += "\nFrontError=" + a.GetFrontError();
-        if (!a.GetBackError().empty()) text += "\nBackError=" + a.GetBackError();
+    // The measured and error texts: form, kind, unit, front and back texts.
+    const struct {
+        B_FigNode* text;
+        BOOL hidden;
+        const char* key;
+        BOOL expression;
+        int unit;
+        std::string front, back;
+    } reds[2] = {
+        {span.GetMsr(), span.IsHideMsr(), "Measure", span.IsExpStringMsr(), a.GetUnitMeas(), a.GetFrontMeas(), a.GetBackMeas()},
+        {span.GetErr(), span.IsHideErr(), "Error", span.IsExpStringErr(), a.GetUnitError(), a.GetFrontError(), a.GetBackError()},
+    };
+    for (const auto& r : reds) {
+        if (!r.text || r.hidden) continue;
+        ox->AddForm(r.text);
+        std::string k = r.key;
+        text += Fmt(("\n" + k + "Form=%d\n" + k + "Kind=%d\n" + k + "Unit=%d").c_str(), n, r.expression ? 2 : 1, r.unit);
+        if (!r.front.empty()) text += "\nFront" + k + "=" + r.front;
+        if (!r.back.empty()) text += "\nBack" + k + "=" + r.back;
         ++n;
     }
     if (plan && span.IsCorrectAttr()) {

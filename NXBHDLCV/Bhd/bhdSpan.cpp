@@ -186,8 +186,7 @@ int bhdlcSpanGeometry(const BhdlCall& c)
 
 int bhdlcSpanElem(const BhdlCall& c)
 {
-    const BhdlCall& call = c;
-    const BHDL_DimcElemParm* rec = (const BHDL_DimcElemParm*)call.parameter;
+    const BHDL_DimcElemParm* rec = (const BHDL_DimcElemParm*)c.parameter;
     if (!rec || !rec->form || !c.node) return bhdlRefuse();
     BFG_CAlt alt;
     alt.Begin(c.node, c.message);
@@ -196,12 +195,7 @@ int bhdlcSpanElem(const BhdlCall& c)
     B_FigNode* e = rec->elem >= 0 ? bfigNodeChild(c.node, rec->elem) : nullptr;
     if (e) {
         bfrmAltID(rec->altNo);
-        bfrmAlt(e);
-        bfigAltAttrCopy(e);
-        e->kind = f->kind | B_FIGFLAG_MARK;
-        e->geom = f->geom;
-        e->text = f->text;
-        e->attr = f->attr;
+        bfrmAltReplace(e, f);
     }
     bfigFreeNode(f);
     return 0;

@@ -80,6 +80,10 @@ NXBDRIVE_API B_FigNode* bfrmNewArc(const tagRARC& arc, const BBATR_StdAttr* attr
 // for all of these.
 NXBDRIVE_API void bfrmOptimize(B_FigNode* form, int mode);
 
+// Makes the element node the form (its kind, geometry, text and
+// attribute), recorded in the open alteration; the node stays where it is.
+NXBDRIVE_API void bfrmAltReplace(B_FigNode* elem, const B_FigNode* form);
+
 // Segment geometry of a segment or point form (x1 y1 x2 y2); FALSE for
 // other forms.
 NXBDRIVE_API BOOL bfrmGetSeg(const B_FigNode* form, double seg[4]);

@@ -2,6 +2,7 @@
 // tests, form lists.
 #include "NXBDRIVE/BDM_Motif.h"
 #include "BRENORST/lgeo.h"
+#include "NXBDRIVE/BFG_CAlt.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,17 @@ void bfrmOptimize(B_FigNode* f, int)
         while (g[3] >= turn) { g[3] -= turn; g[4] -= turn; }
         while (g[4] <= g[3]) g[4] += turn;
     }
+}
+
+void bfrmAltReplace(B_FigNode* elem, const B_FigNode* form)
+{
+    if (!elem || !form) return;
+    bfrmAlt(elem);
+    bfigAltAttrCopy(elem);
+    elem->kind = form->kind | B_FIGFLAG_MARK;
+    elem->geom = form->geom;
+    elem->text = form->text;
+    elem->attr = form->attr;
 }
 
 double bfrmSegLength(const double s[4]) { return std::hypot(s[2] - s[0], s[3] - s[1]); }

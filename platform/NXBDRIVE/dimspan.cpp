@@ -198,15 +198,13 @@ BHDL_CDimMotifBase::BHDL_CDimMotifBase() : m_pLine(nullptr), m_pSpan(nullptr), m
 BHDL_CDimMotifBase::~BHDL_CDimMotifBase() {}
 
 namespace {
+std::string OwnPlan(B_FigNode* span, bool back);
 void LoadPair(B_FigNode* span, const B_CFigAttrDimDX& attr, std::string& front, std::string& back)
 {
     DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size);
-    if (p && size >= BDM_ADDSTR_SLOT) {
-        char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
-        bhdlAddSlotGet((const char*)p, f, b);
-        front = f;
-        back = b;
+    if (bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size) && size >= BDM_ADDSTR_SLOT) {
+        front = OwnPlan(span, false);
+        back = OwnPlan(span, true);
     } else {
         front = attr.GetFrontPlan();
         back = attr.GetBackPlan();
@@ -346,25 +344,21 @@ double BHDL_CDimMotifBase::GetLengthMsr() const { return GetValues().measure; }
 BOOL BHDL_CDimMotifBase::IsExpStringMsr() const { return IsMsr() && (GetValues().marks & BDM_SV_EXPMSR) != 0; }
 BOOL BHDL_CDimMotifBase::IsExpStringErr() const { return IsErr() && (GetValues().marks & BDM_SV_EXPERR) != 0; }
 
-std::string BHDL_CDimMotifBase::GetMotifFrontPlan() const
+namespace {
+// The span's own front (back false) or back text; empty without a pair.
+std::string OwnPlan(B_FigNode* span, bool back)
 {
     DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
+    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_ADDSTR, &size);
     if (!p || size < BDM_ADDSTR_SLOT) return std::string();
     char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
     bhdlAddSlotGet((const char*)p, f, b);
-    return f;
+    return back ? b : f;
 }
+}  // namespace
 
-std::string BHDL_CDimMotifBase::GetMotifBackPlan() const
-{
-    DWORD size = 0;
-    const BYTE* p = bhdlGetAttr(m_pSpan, BHDL_ATTR_ADDSTR, &size);
-    if (!p || size < BDM_ADDSTR_SLOT) return std::string();
-    char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
-    bhdlAddSlotGet((const char*)p, f, b);
-    return b;
-}
+std::string BHDL_CDimMotifBase::GetMotifFrontPlan() const { return OwnPlan(m_pSpan, false); }
+std::string BHDL_CDimMotifBase::GetMotifBackPlan() const { return OwnPlan(m_pSpan, true); }
 
 void BHDL_CDimMotifBase::AddStringAttrMotif()
 {
@@ -439,6 +433,8 @@ std::string BHDL_CDimMotifBase::TextFilter(const char* text, const char* front, 
 void BHDL_CDimMotifBase::SetText(int elem, const B_FigNode* form)
 {
     if (!m_pSpan || !form) return;
+    // Values read from the old texts are kept before the texts change.
+    if (!bhdlGetAttr(m_pSpan, BHDL_ATTR_VALUES)) SetValues(GetValues());
     B_FigNode* e = GetElem(elem);
     if (!e) {
         // Missing elements up to this one are made as hidden points.
@@ -452,12 +448,7 @@ void BHDL_CDimMotifBase::SetText(int elem, const B_FigNode* form)
         baltAttach(m_pSpan, c);
         return;
     }
-    bfrmAlt(e);
-    bfigAltAttrCopy(e);
-    e->kind = form->kind | B_FIGFLAG_MARK;
-    e->geom = form->geom;
-    e->text = form->text;
-    e->attr = form->attr;
+    bfrmAltReplace(e, form);
 }
 
 void BHDL_CDimMotifBase::SetPlan(const B_FigNode* form, int, int) { SetText(0, form); }
@@ -648,22 +639,29 @@ BOOL BHDL_CDimMotifBase::GetTipPull1(tagRPT* pt) const
     return TRUE;
 }
 
+namespace {
+// Distance from the start of an extension line to its measured point (the
+// attribute's gap without measured points).
+double DistPt(const BHDL_CDimMotifBase& s, BOOL hasSeg, const double* p, const double* pt)
+{
+    if (!hasSeg) return 0.0;
+    if (s.GetValues().hasPoints) return std::hypot(p[0] - pt[0], p[1] - pt[1]);
+    return s.Attr().GetDistFig() * s.GetScale();
+}
+}  // namespace
+
 double BHDL_CDimMotifBase::GetDistPtPull1() const
 {
     double p[4];
-    if (!GetSegPull1(p)) return 0.0;
-    BHDL_DimSpanValues v = GetValues();
-    if (v.hasPoints) return std::hypot(p[0] - v.pt1[0], p[1] - v.pt1[1]);
-    return m_attr.GetDistFig() * GetScale();
+    BOOL has = GetSegPull1(p);
+    return DistPt(*this, has, p, GetValues().pt1);
 }
 
 double BHDL_CDimMotifBase::GetDistPtPull2() const
 {
     double p[4];
-    if (!GetSegPull2(p)) return 0.0;
-    BHDL_DimSpanValues v = GetValues();
-    if (v.hasPoints) return std::hypot(p[0] - v.pt2[0], p[1] - v.pt2[1]);
-    return m_attr.GetDistFig() * GetScale();
+    BOOL has = GetSegPull2(p);
+    return DistPt(*this, has, p, GetValues().pt2);
 }
 
 double BHDL_CDimMotifBase::GetLengPullAux() const

@@ -118,13 +118,7 @@ TEST_F(Describe, AdditionalStringsIndentRelationAndCorrection)
     rel[0] = 0;
     EXPECT_EQ(Dump(rel, 7, 32, 289)[2], "重複時矢印反転：消去");
 
-    B_CFigAttrDimCorrect c;
-    c.m_spacing = 0.5;
-    c.m_strikeColor.Set(3);
-    c.m_strikeWidth.Set(20);
-    c.m_valueColor.Set(7);
-    c.m_text = "１０５";
-    std::vector<BYTE> rec = c.MakeRecord();
+    std::vector<BYTE> rec = MakeCorrection(0.5, 3, 20, 7, "１０５").MakeRecord();
     l = Dump(rec.data(), 6, (DWORD)rec.size(), 292);
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[0], "取消線間隔：0.500000");

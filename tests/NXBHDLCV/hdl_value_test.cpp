@@ -159,8 +159,12 @@ TEST_F(Values, MeasuredTextsAndTheSettingAndBadUnits)
     EXPECT_EQ(bhdlTextString(s.GetMsr()), "[９９．７５]");
     EXPECT_DOUBLE_EQ(Read(line, 1).msrValue, 997.5);
 
-    // The setting off: texts are stored, values stay.
+    // The setting off: texts are stored, values stay (also on a span that
+    // never had values of its own).
     BGB_sCSys.m_bDimMeasureValue = 0;
+    ASSERT_EQ(Type(line, 2, 0, "555"), 0);
+    EXPECT_EQ(bhdlTextString(Span(line, 1).GetPlan()), "555");
+    EXPECT_DOUBLE_EQ(Read(line, 2).planValue, 200.0);
     ASSERT_EQ(Type(line, 1, 0, "777"), 0);
     EXPECT_EQ(bhdlTextString(Span(line, 0).GetPlan()), "777");
     EXPECT_DOUBLE_EQ(Read(line, 1).planValue, 100.0);
