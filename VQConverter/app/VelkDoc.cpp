@@ -13,6 +13,7 @@
 #include "NXBZLINK/bzl.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/BWD_CCtrl.h"
 #include "BRENORST/lfile.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -181,21 +182,53 @@ CView* CVelkDoc::GetNextView(POSITION& rPosition) const
 
 BOOL CVelkDoc::InitZumen()
 {
-    // (the window control of the drawing driver keeps no document here)
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if (!pCtrl) return FALSE;
+    pCtrl->SetNewDocument(this);
     WORD wZid = binitZumInit(BINIT_NEW_ID, 0);
     if (!wZid) return FALSE;
     BGB_CZum* pZum = bgbZidToPtr(wZid);
     if (!pZum) return FALSE;
     m_wZid = wZid;
-    pZum->SetHeadChanged(FALSE);
-    pZum->SetPaperChanged(FALSE);
+    m_refAccess.Bind(wZid, this);
+    m_refAccess.Increment();
+
     BGB_ZumHist h = {};
+    CVelkNewZumSettings st;
+    CVelkApp* pApp = VelkGetApp();
+    if (pApp && pApp->TakeNewDrawingSettings(&st)) {
+        pZum->SetZumenName(st.strName);
+        pZum->SetAuthorName(st.strCreator);
+        pZum->SetPaperSize((signed char)st.nPaper);
+        const double dScale = (double)st.dwScale;
+        tagRAREA area = {0.0, 0.0, st.dWidth * dScale, st.dHeight * dScale};
+        pZum->SetPaperArea(area);
+        pZum->SetZumenScale(1, (long)st.dwScale);
+        pZum->SetPaperPlacement((BYTE)st.nUnit);
+        if (st.nSizeClass >= 0 && st.nSizeClass <= 3) pZum->SetRangeKind(st.nSizeClass);
+        pZum->SetHistoryKeeping((BYTE)st.bSaveHistory);
+        lstrcpynA(h.name, st.strCreator, sizeof h.name);
+        lstrcpynA(h.comment, st.strMemo, sizeof h.comment);
+        pZum->SetHistoryOption((DWORD)st.bNoMissingParts);
+        pZum->SetGridSymbol((DWORD)st.bGridSymbol);
+        for (int k = 0; k < 4; ++k) {
+            char szKey[31];
+            lstrcpynA(szKey, st.szKeys[k], sizeof szKey);
+            pZum->SetDrawingKey(szKey, k + 1);
+        }
+        pZum->SetNumber(st.strNumber);
+        pZum->SetMarginFlag((BYTE)st.bMargin);
+        pZum->SetPrintMargin(st.dMargin[0], st.dMargin[2], st.dMargin[1], st.dMargin[3]);
+    } else {
+        pZum->SetHeadChanged(FALSE);
+        pZum->SetPaperChanged(FALSE);
+    }
     h.edition = 1;
-    SYSTEMTIME st;
-    ::GetLocalTime(&st);
+    SYSTEMTIME st2;
+    ::GetLocalTime(&st2);
     char szDate[32], szTime[16];
-    snprintf(szDate, sizeof szDate, "%u%2u%2u", (unsigned)st.wYear, (unsigned)st.wMonth, (unsigned)st.wDay);
-    snprintf(szTime, sizeof szTime, "%02u%02u", (unsigned)st.wHour, (unsigned)st.wMinute);
+    snprintf(szDate, sizeof szDate, "%u%2u%2u", (unsigned)st2.wYear, (unsigned)st2.wMonth, (unsigned)st2.wDay);
+    snprintf(szTime, sizeof szTime, "%02u%02u", (unsigned)st2.wHour, (unsigned)st2.wMinute);
     lstrcpynA(h.date, szDate, sizeof h.date);
     lstrcpynA(h.time, szTime, sizeof h.time);
     pZum->SetZumHist(h);
@@ -332,6 +365,12 @@ BOOL CVelkDoc::OpenBody(LPCSTR pszPath)
 
     // success
     if (BatchOpenFlag()) BFL_CZum::UnlockIfMine(pszPath);
+    if (nType == -1 && BGB_sCSys.m_userSet.IsZumenBackup()) {
+        // the drawing knows the file it was read from (the open path sets
+        // its path and name again afterwards)
+        if (!pZum->GetPath()[0]) pZum->SetPath(pszPath);
+        bfileZumenBackup(pZum->GetId());
+    }
     if (nType != -1) {
         pZum->SetChanged(TRUE);
         if (m_nImportVersion < 110) {

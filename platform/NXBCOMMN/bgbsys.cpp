@@ -15,6 +15,7 @@
 #include "NXBCOMMN/BGB_CWin.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBCOMMN/bcmnreg.h"
+#include "NXBCOMMN/BGB_CContDsp.h"
 
 BGB_CSys BGB_sCSys;
 int BGB_fSystemSetting = 0;
@@ -436,4 +437,22 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CSys::SetCurZid(WORD zid, WORD wid)
+{
+    ltraceCall("BGB_CSys::SetCurZid", "%u,%u", zid, wid);
+    m_wCurZid = zid;
+    m_wCurWid = wid;
+    if (BGB_CZum* zum = zid ? bgbZidToPtr(zid) : nullptr) zum->SetCurWid(wid);
+}
+
+INT_PTR BGB_CContDsp::DoModal()
+{
+    ltraceCall("BGB_CContDsp::DoModal", "%d", m_nFlag);
+    bgbBeginModal();
+    long answer = IDOK;
+    lscriptTake("BGB_CContDsp::DoModal", &answer);
+    bgbEndModal();
+    return (INT_PTR)answer;
 }

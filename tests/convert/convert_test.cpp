@@ -564,6 +564,8 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     lstrcpyA(h.comment, "first note");
     z->SetZumHist(h);
     BCT_CManager::Instance()->SetSaveFilePath(tpl.c_str());
+    // the template keeps the drawing's own history keeping (option bit 3)
+    BCT_CManager::Instance()->SetOption(8, 0);
     v->SaveAsTemplate();
     EXPECT_GT(FileSize(tpl), BFL_ZUMHEAD_SIZE);
     BGB_ZumHist after = {};
@@ -575,4 +577,5 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     EXPECT_STREQ(after.comment, "first note\r\nテンプレート保存") << "a second template save leaves it";
     EXPECT_EQ(z->GetHistCount(), nCount);
     BCT_CManager::Instance()->SetSaveFilePath("");
+    BCT_CManager::Instance()->SetOption(0, 0);
 }
