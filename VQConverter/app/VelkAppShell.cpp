@@ -64,8 +64,10 @@ void CVelkApp::FixDdeApplication()
         LONG r = ::RegQueryValueExA(hKey, nullptr, nullptr, &dwType, (BYTE*)szValue, &cb);
         szValue[cb < sizeof szValue ? cb : sizeof szValue - 1] = 0;
         const char* pszExe = m_pszExeName ? m_pszExeName : "";
-        // only a text value that names another program is replaced
-        if (r == ERROR_SUCCESS && dwType == REG_SZ && lstrcmpA(szValue, pszExe) != 0)
+        // only a text value that names another program is replaced (one too
+        // long for the buffer names another program too)
+        bool bOther = dwType == REG_SZ && (r == ERROR_MORE_DATA || (r == ERROR_SUCCESS && lstrcmpA(szValue, pszExe) != 0));
+        if (bOther)
             ::RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszExe, (DWORD)lstrlenA(pszExe) + 1);
         ::RegCloseKey(hKey);
     }

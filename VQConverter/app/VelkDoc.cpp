@@ -194,41 +194,41 @@ BOOL CVelkDoc::InitZumen()
     m_refAccess.Increment();
 
     BGB_ZumHist h = {};
-    CVelkNewZumSettings st;
+    CVelkNewZumSettings set;
     CVelkApp* pApp = VelkGetApp();
-    if (pApp && pApp->TakeNewDrawingSettings(&st)) {
-        pZum->SetZumenName(st.strName);
-        pZum->SetAuthorName(st.strCreator);
-        pZum->SetPaperSize((signed char)st.nPaper);
-        const double dScale = (double)st.dwScale;
-        tagRAREA area = {0.0, 0.0, st.dWidth * dScale, st.dHeight * dScale};
+    if (pApp && pApp->TakeNewDrawingSettings(&set)) {
+        pZum->SetZumenName(set.strName);
+        pZum->SetAuthorName(set.strCreator);
+        pZum->SetPaperSize((signed char)set.nPaper);
+        const double dScale = (double)set.dwScale;
+        tagRAREA area = {0.0, 0.0, set.dWidth * dScale, set.dHeight * dScale};
         pZum->SetPaperArea(area);
-        pZum->SetZumenScale(1, (long)st.dwScale);
-        pZum->SetPaperPlacement((BYTE)st.nUnit);
-        if (st.nSizeClass >= 0 && st.nSizeClass <= 3) pZum->SetRangeKind(st.nSizeClass);
-        pZum->SetHistoryKeeping((BYTE)st.bSaveHistory);
-        lstrcpynA(h.name, st.strCreator, sizeof h.name);
-        lstrcpynA(h.comment, st.strMemo, sizeof h.comment);
-        pZum->SetHistoryOption((DWORD)st.bNoMissingParts);
-        pZum->SetGridSymbol((DWORD)st.bGridSymbol);
+        pZum->SetZumenScale(1, (long)set.dwScale);
+        pZum->SetPaperPlacement((BYTE)set.nUnit);
+        if (set.nSizeClass >= 0 && set.nSizeClass <= 3) pZum->SetRangeKind(set.nSizeClass);
+        pZum->SetHistoryKeeping((BYTE)set.bSaveHistory);
+        lstrcpynA(h.name, set.strCreator, sizeof h.name);
+        lstrcpynA(h.comment, set.strMemo, sizeof h.comment);
+        pZum->SetHistoryOption((DWORD)set.bNoMissingParts);
+        pZum->SetGridSymbol((DWORD)set.bGridSymbol);
         for (int k = 0; k < 4; ++k) {
             char szKey[31];
-            lstrcpynA(szKey, st.szKeys[k], sizeof szKey);
+            lstrcpynA(szKey, set.szKeys[k], sizeof szKey);
             pZum->SetDrawingKey(szKey, k + 1);
         }
-        pZum->SetNumber(st.strNumber);
-        pZum->SetMarginFlag((BYTE)st.bMargin);
-        pZum->SetPrintMargin(st.dMargin[0], st.dMargin[2], st.dMargin[1], st.dMargin[3]);
+        pZum->SetNumber(set.strNumber);
+        pZum->SetMarginFlag((BYTE)set.bMargin);
+        pZum->SetPrintMargin(set.dMargin[0], set.dMargin[2], set.dMargin[1], set.dMargin[3]);
     } else {
         pZum->SetHeadChanged(FALSE);
         pZum->SetPaperChanged(FALSE);
     }
     h.edition = 1;
-    SYSTEMTIME st2;
-    ::GetLocalTime(&st2);
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
     char szDate[32], szTime[16];
-    snprintf(szDate, sizeof szDate, "%u%2u%2u", (unsigned)st2.wYear, (unsigned)st2.wMonth, (unsigned)st2.wDay);
-    snprintf(szTime, sizeof szTime, "%02u%02u", (unsigned)st2.wHour, (unsigned)st2.wMinute);
+    snprintf(szDate, sizeof szDate, "%u%2u%2u", (unsigned)st.wYear, (unsigned)st.wMonth, (unsigned)st.wDay);
+    snprintf(szTime, sizeof szTime, "%02u%02u", (unsigned)st.wHour, (unsigned)st.wMinute);
     lstrcpynA(h.date, szDate, sizeof h.date);
     lstrcpynA(h.time, szTime, sizeof h.time);
     pZum->SetZumHist(h);

@@ -511,8 +511,10 @@ void CVelkDoc::MakeNextDrawingCurrent()
     CVelkChildFrame* pChild = frameOf(hFirst);
     if (!pChild || pChild->GetZumId() != m_wZid) return;
     // on through the window order to the next frame of another visible
-    // drawing that shows an ordinary drawing window
-    for (;;) {
+    // drawing that shows an ordinary drawing window (at most once round)
+    int nChildren = 0;
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) ++nChildren;
+    for (int i = 0; i < nChildren; ++i) {
         ::SendMessageA(hClient, WM_MDINEXT, 0, 0);
         HWND h = active();
         if (!h || h == hFirst) return;

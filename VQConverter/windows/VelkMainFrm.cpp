@@ -10,6 +10,7 @@
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
 #include "BFR_CFrameAccess.h"
+#include "VelkToolBar.h"
 #include "resource.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -159,6 +160,7 @@ void CVelkMainFrame::OnSize(UINT nType, int cx, int cy)
 void CVelkMainFrame::RecalcLayout(BOOL bNotify)
 {
     if (!m_hWnd || ::IsIconic(m_hWnd)) return;
+    if (BFR_CFrameAccess::Get().GetFirstToolBar(FALSE, FALSE)) CVelkToolBar::SetForceVisible(FALSE);
     if (!m_bFirstLayout) {
         m_bFirstLayout = TRUE;
         CMDIFrameWnd::RecalcLayout(bNotify);

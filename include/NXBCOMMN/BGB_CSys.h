@@ -272,6 +272,18 @@ public:
     signed char m_chDefPaperSize = 1;
     BGB_Fraction m_defScale = {1, 100};
     BYTE m_byDefHistKeep = 0;
+    // The reference angle of the coordinate system in degrees and the
+    // angle unit texts use (0 decimal degrees, 1 degrees, minutes and
+    // seconds).
+    double m_dCoordAngle = 0.0;
+    BYTE m_byAngleUnit = 0;
+    // The coordinate angle: nWhich 0 the reference angle (other values
+    // answer 0); bDegrees 1 in degrees, 0 in radians.
+    double GetCoordAngle(int nWhich, int bDegrees) const
+    {
+        double d = nWhich == 0 ? m_dCoordAngle : 0.0;
+        return bDegrees ? d : d * 3.14159265358979323846 / 180.0;
+    }
     // Display option of the files a conversion job in state 0x1000 opens
     // (0 for the import types 6 and 7, 1 for every other file).
     BYTE m_byJobDispOption = 0;

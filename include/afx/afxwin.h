@@ -631,7 +631,7 @@ public:
     // The height the bar needs across a frame of the given width.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    BOOL IsVisible() const;
+    virtual BOOL IsVisible() const;
     DWORD m_dwStyle;
     CFrameWnd* m_pDockSite;
     BOOL m_bAutoDelete;

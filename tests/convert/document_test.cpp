@@ -130,13 +130,7 @@ protected:
     }
     void SetUp() override
     {
-        ltraceEnable(TRUE);
-        ltraceClear();
-        lscriptClear();
-        lscriptSetUnattended(TRUE);
-        BOP_CManager::Instance()->Reset();
-        BGB_sCSys.m_wEquipKind = 1;
-        BGB_sCSys.m_dwOpenMode = 0;
+        ResetForTest();
         BGB_sCSys.m_dwChildMaximized = 0;
         g_app.m_bBatchOpen = FALSE;
         g_app.m_bOleOpen = FALSE;
@@ -144,20 +138,9 @@ protected:
     }
     void TearDown() override
     {
-        for (CVelkDoc* p : OpenDocuments()) {
-            p->SetModifiedFlag(FALSE);
-            if (p->GetZum()) p->GetZum()->SetChanged(FALSE);
-            p->OnCloseDocument();
-        }
-        BOP_CManager::Instance()->Reset();
+        CloseAllDocuments(g_app);
         BGB_sCSys.m_wTitleHold = 0;
-        int nAsked = ltraceFind("UNANSWERED");
-        EXPECT_EQ(nAsked, -1) << "a question was asked without an answer: " << [&] {
-            std::string t;
-            auto e = ltraceEntries();
-            for (int i = nAsked > 10 ? nAsked - 10 : 0; i <= nAsked && i < (int)e.size(); ++i) t += e[i] + "\n";
-            return t;
-        }();
+        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
     }
     // A value of the user settings ("General"), read again at once.
     static void SetUserValue(const char* name, const char* value)

@@ -25,6 +25,20 @@ std::vector<std::string> RunAndClose(Proc& p, const std::string& args)
     return p.Trace();
 }
 
+// Sets a file's last write back by that many days.
+void AgeFile(const std::string& path, int days)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - (ULONGLONG)days * 24 * 3600 * 10000000ULL;
+    ft.dwLowDateTime = (DWORD)t;
+    ft.dwHighDateTime = (DWORD)(t >> 32);
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+}
+
 } // namespace
 
 TEST(StartupProgram, StartEquipmentFromTheRegistry)
@@ -114,14 +128,7 @@ TEST(StartupProgram, FirstInstanceOfTheSessionChecksItsBackups)
         CreateDirectoryA(dir.c_str(), nullptr);
         std::string path = dir + "plan_20200101_000000.qns";
         WriteText(path, "x");
-        HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        FILETIME ft;
-        GetSystemTimeAsFileTime(&ft);
-        ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - 10ULL * 24 * 3600 * 10000000ULL;
-        ft.dwLowDateTime = (DWORD)t;
-        ft.dwHighDateTime = (DWORD)(t >> 32);
-        SetFileTime(h, nullptr, nullptr, &ft);
-        CloseHandle(h);
+        AgeFile(path, 10);
         return path;
     };
     Proc first("first");
@@ -274,19 +281,7 @@ TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
         WriteText(temp + "work1.tmp", "x");
         WriteText(temp + "old.tmp", "x");
         WriteText(temp + "keep.txt", "x");
-        {
-            // five days old
-            HANDLE h = CreateFileA((temp + "old.tmp").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
-            ASSERT_NE(h, INVALID_HANDLE_VALUE);
-            FILETIME ft;
-            GetSystemTimeAsFileTime(&ft);
-            ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - 5ULL * 24 * 3600 * 10000000ULL;
-            ft.dwLowDateTime = (DWORD)t;
-            ft.dwHighDateTime = (DWORD)(t >> 32);
-            SetFileTime(h, nullptr, nullptr, &ft);
-            CloseHandle(h);
-        }
+        AgeFile(temp + "old.tmp", 5);
         auto trace = RunAndClose(p, "");
         int n = -1;
         for (int i = 0; i < (int)trace.size() && n < 0; ++i)
