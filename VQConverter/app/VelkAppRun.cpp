@@ -350,13 +350,16 @@ int CVelkApp::ExitInstance()
         if (pMgr && pMgr->GetState() == 0x10000 && pMgr->IsJobMode()) return;
         char szPath[270];
         if (GetModuleFileNameA(nullptr, szPath, 270) && blibIsLastInstance(szPath, 1))
-            bfileTmpFileElimination(BGB_sCSys.GetDir_Temp(), "*.tmp", 0);
+            bfileTmpFileElimination(BGB_sCSys.GetDir_Temp(), "*.tmp", BGB_sCSys.m_userSet.GetTmpFileTerm());
     });
     CQuonUtility::UnlockSettings();
     if (m_hImc) {
         ImmDestroyContext(m_hImc);
         m_hImc = nullptr;
     }
-    if (m_bJobParam) ExitStep([] { BOP_CManager::Instance()->ExitOpenVelk(); });
+    ExitStep([] {
+        BOP_CManager* pMgr = BOP_CManager::Instance();
+        if (pMgr && pMgr->IsJobMode()) pMgr->ExitOpenVelk();
+    });
     return nResult;
 }

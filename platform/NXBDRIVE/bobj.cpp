@@ -153,6 +153,9 @@ int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
 
 }  // namespace
 
+// Selection and the conversion targets (cnvsink.cpp).
+int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
+
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     if (!proc) {
@@ -248,7 +251,7 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
     case B_MSG_DSPDATA:
         return bdspDefDspData(node, (BDP_CMakeDspDat*)parameter);
     default:
-        return 0;
+        return bobjDefHandlerConvert(message, parameter, node);
     }
 }
 

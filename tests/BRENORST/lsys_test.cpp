@@ -213,11 +213,26 @@ TEST(ExceptionFilters, BaseFilterTakesErrorsAndPassesNotices)
     lscriptClear();
 }
 
-TEST(ExceptionFilters, FrameworkFilterTakesEveryObject)
+TEST(ExceptionFilters, FrameworkFilterTakesEveryObjectAndRecordsIt)
 {
+    ltraceClear();
+    ltraceEnable(TRUE);
     int dummy = 0;
-    EXPECT_EQ(lcppexcpFilter(reinterpret_cast<CException*>(&dummy)), 1);
+    CException* pObject = reinterpret_cast<CException*>(&dummy);
+    EXPECT_EQ(lcppexcpFilter(pObject), 1);
     EXPECT_EQ(lcppexcpFilter(nullptr), 0);
+    // each call is recorded with the object it was given, in order
+    char object[32];
+    snprintf(object, sizeof object, "lcppexcpFilter(%p)", (void*)pObject);
+    char none[32];
+    snprintf(none, sizeof none, "lcppexcpFilter(%p)", (void*)nullptr);
+    EXPECT_EQ(ltraceEntries("lcppexcpFilter"), (std::vector<std::string>{object, none}));
+    // a scripted answer wins over the object
+    lscriptPush("lcppexcpFilter", 0, 0);
+    EXPECT_EQ(lcppexcpFilter(pObject), 0);
+    EXPECT_EQ(lcppexcpFilter(pObject), 1);
+    ltraceEnable(FALSE);
+    lscriptClear();
 }
 
 } // namespace
