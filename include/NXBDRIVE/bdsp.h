@@ -45,6 +45,7 @@
 #include <vector>
 #include "bapi.h"
 #include "NXBDRIVE/bfig.h"
+#include "NXBDRIVE/BDM_DimAttr.h"
 
 class BGB_CZum;
 class BGB_CSheet;
@@ -53,25 +54,9 @@ class BGB_CSheet;
 // builder).
 #define B_MSG_DSPDATA 0xC0000009u
 
-// ---- colour table and background
-// The drawing colour numbers 1 to 16: red, green, yellow, blue, cyan,
-// magenta, white, grey, maroon, dark green, olive, navy, teal, purple,
-// silver, black; 17 to 255 a grey ramp from dark to light.
-class NXBDRIVE_API B_CIfColor {
-public:
-    static COLORREF TableRGB(int no);
-    // The colour of a colour word (foreground for unset words and 0).
-    static COLORREF WordRGB(BBATR_Color color);
-    // The drawing background (black unless set) and the foreground that
-    // unset colours take (the background's complement).
-    static COLORREF Back();
-    static void SetBack(COLORREF c);
-    static COLORREF Fore();
-    // Lightness of the background on the 0..240 scale of HSL.
-    static int BackLightness();
-};
-
-// ---- line types and widths
+// ---- colours, line types and widths
+// The colour table and the background are B_CIfColor's, the widths
+// B_CIfLineWidth's (BDM_DimAttr.h).
 class NXBDRIVE_API B_CIfLineType {
 public:
     // Dash pattern of a line-type number in millimetres of paper (on,
@@ -79,15 +64,6 @@ public:
     // dash-dot, 4 dash-dot-dot, 5 fine dash, 6 long dash, 7 chain; other
     // numbers solid. Answers the number of entries (0 for solid).
     static int Pattern(int type, double* out, int max);
-};
-class NXBDRIVE_API B_CIfLineWidth {
-public:
-    // Millimetres of a width number: 0 the thinnest line (one device pixel),
-    // 1 0.13, 2 0.18, 3 0.2, 4 0.25, 5 0.35, 6 0.4, 7 0.5, 8 0.7, 9 0.8, 10
-    // 1.0, 11 1.2, 12 1.4, 13 1.6, 14 2.0, 15 2.8; larger numbers as 15.
-    static double Millimetres(int width);
-    // The width number of a normal line.
-    static int Normal() { return 0; }
 };
 
 // ---- display data of a figure
