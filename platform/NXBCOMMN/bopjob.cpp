@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <set>
 #include <string>
 #include <vector>
 #include "afx/afx.h"
@@ -38,6 +39,16 @@ bool ReadAll(const char* pszPath, std::string& out)
     BOOL ok = out.empty() || ::ReadFile(h, &out[0], (DWORD)out.size(), &dw, nullptr);
     ::CloseHandle(h);
     return ok && dw == out.size();
+}
+
+// A path as a key: full and in upper case.
+std::string PathKey(const std::string& path)
+{
+    char full[MAX_PATH * 2];
+    DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string s = n && n < sizeof full ? full : path;
+    if (!s.empty()) ::CharUpperBuffA(&s[0], (DWORD)s.size());
+    return s;
 }
 
 std::string BaseName(const std::string& path)
@@ -173,6 +184,7 @@ const char* BOP_CDravosinManager::AbortText(int nCode)
     case 10: return "drawing locked by another";
     case BOP_ABORT_NOT_CONVERTED: return "could not be converted";
     case BOP_ABORT_NOT_WRITTEN: return "Quon drawing could not be written";
+    case BOP_ABORT_SAME_TARGET: return "a drawing of the same name was written by this job";
     default: return "refused";
     }
 }
@@ -184,36 +196,39 @@ int BOP_CDravosinManager::RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl)
     pMgr->SetState(job.m_dwState);
     pMgr->SetEquipKind(job.m_wEquipKind);
     if (!job.m_strOutDir.empty()) ::CreateDirectoryA(job.m_strOutDir.c_str(), nullptr);
+    // the Quon drawings this job wrote, by full path without regard to case
+    std::set<std::string> written;
     int nConverted = 0;
     for (size_t i = 0; i < job.m_files.size(); ++i) {
         BOP_JobFile& f = job.m_files[i];
         f.target = job.TargetOf(f.source);
-        // the new drawing is written beside the target and put in place
-        // only when it is complete
-        std::string tmp = job.m_strOutDir + "~" + BaseName(f.source) + ".vqnew.qns";
-        ::DeleteFileA(tmp.c_str());
+        std::string key = PathKey(f.target);
         pMgr->SetCurrentFile(f.source.c_str());
-        size_t nBefore = pMgr->GetAbortEntries().size();
-        int r = 1;
-        try {
-            r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(tmp.c_str()));
-        } catch (...) {
-            r = 1;
-        }
-        const std::vector<BOP_AbortEntry>& aborts = pMgr->GetAbortEntries();
-        if (r == 0) {
-            if (::MoveFileExA(tmp.c_str(), f.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (written.count(key)) {
+            // a drawing of the same name from another folder: the one
+            // this job wrote first stays
+            f.code = BOP_ABORT_SAME_TARGET;
+            pMgr->ReportAbortEnd(f.code);
+        } else {
+            // the writer replaces the target only by a complete new
+            // drawing, and never one that another process holds
+            size_t nBefore = pMgr->GetAbortEntries().size();
+            int r = 1;
+            try {
+                r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(f.target.c_str()));
+            } catch (...) {
+                r = 1;
+            }
+            const std::vector<BOP_AbortEntry>& aborts = pMgr->GetAbortEntries();
+            if (r == 0) {
                 f.code = 0;
+                written.insert(key);
                 ++nConverted;
             } else {
-                f.code = BOP_ABORT_NOT_WRITTEN;
-                pMgr->ReportAbortEnd(f.code);
+                f.code = aborts.size() > nBefore ? aborts[nBefore].code : BOP_ABORT_NOT_CONVERTED;
+                if (aborts.size() == nBefore) pMgr->ReportAbortEnd(f.code);
             }
-        } else {
-            f.code = aborts.size() > nBefore ? aborts[nBefore].code : BOP_ABORT_NOT_CONVERTED;
-            if (aborts.size() == nBefore) pMgr->ReportAbortEnd(f.code);
         }
-        ::DeleteFileA(tmp.c_str());
         ltraceCall("BOP_CDravosinManager::RunJob", "%s,%d", f.source.c_str(), f.code);
     }
     pMgr->SetCurrentFile(nullptr);
