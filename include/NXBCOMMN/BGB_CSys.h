@@ -51,6 +51,13 @@ typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
 // Load reads them; the getters load once when nothing was read yet. A
 // missing or malformed interval (not digits only, or above 1440) gives the
 // default of 10 minutes; a missing folder gives the user folder.
+// Main-window placement kept between sessions (the base libraries read it
+// at the first system start and write it at the system end).
+struct BGB_WndPlacement {
+    DWORD bMaximized;
+    DWORD left, top, width, height;
+};
+
 class NXBCOMMN_API BGB_CSys_UserSet {
 public:
     BGB_CSys_UserSet();
@@ -61,6 +68,14 @@ public:
     BOOL SetAutoSaveInterval(DWORD minutes);
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
+    // The main window's placement kept from one run to the next: value
+    // "MainWindowPlacement" of the "General" section, the text
+    // "maximised,left,top,width,height" (decimal, left and top may be
+    // negative). Load fills the record (all zero when the value is missing
+    // or malformed; the main frame places such a record itself) and
+    // answers whether a value was read; Save writes the record.
+    BOOL LoadWndPlacement(BGB_WndPlacement* placement);
+    BOOL SaveWndPlacement(const BGB_WndPlacement& placement);
 
     enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440 };
 
@@ -96,12 +111,6 @@ struct BGB_ProductInfo {
 struct BGB_TemplateInfo {
     char szPath[MAX_PATH];
     int bUse;
-};
-
-// Main-window placement kept between sessions.
-struct BGB_WndPlacement {
-    DWORD bMaximized;
-    DWORD left, top, width, height;
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -217,9 +226,14 @@ extern NXBCOMMN_API int BGB_fSystemSetting;
 // replaces VQ_DATA_ROOT and the default.
 NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
 // Path data of an equipment kind: sets up the folders when not done yet,
-// makes the kind current and its equipment path text; FALSE for a kind
-// outside 1..16.
+// makes the kind current and its equipment path text, loads the user
+// settings and, at its first call of the run, the main window's placement
+// record; FALSE for a kind outside 1..16.
 NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+// Writes the main window's placement record back to the registry (the
+// system end of the program does: binitSysExit(0), binitSysExitFree),
+// once it was loaded at the system start.
+NXBCOMMN_API void bgbSaveWndPlacement();
 // Whether the equipment of a kind is part of the system: non-zero for the
 // kinds 1..16 (whether its start-up library can be loaded is found by its
 // start), 0 for the others. Recorded in the trace

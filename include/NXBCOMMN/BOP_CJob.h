@@ -64,8 +64,7 @@ private:
 #define BOP_ABORT_SAME_TARGET   13   // the target was written by an earlier file of this job
 
 struct BOP_JobFile {
-    std::string source;
-    std::string target;   // set by the runner
+    std::string source;   // its Quon drawing is the job's TargetOf(source)
     int code = -1;        // -1 not run yet, 0 converted, else the abort code
 };
 

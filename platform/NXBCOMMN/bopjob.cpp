@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <set>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "afx/afx.h"
@@ -49,6 +49,13 @@ std::string PathKey(const std::string& path)
     std::string s = n && n < sizeof full ? full : path;
     if (!s.empty()) ::CharUpperBuffA(&s[0], (DWORD)s.size());
     return s;
+}
+
+unsigned long long KeyHash(const std::string& key)
+{
+    unsigned long long h = 1469598103934665603ull;   // FNV-1a
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return h;
 }
 
 std::string BaseName(const std::string& path)
@@ -121,7 +128,7 @@ BOOL BOP_CJob::Load(const char* pszPath)
         } else if (_stricmp(key.c_str(), "OUTDIR") == 0) {
             m_strOutDir = value;
         } else if (_stricmp(key.c_str(), "FILE") == 0) {
-            if (!value.empty()) m_files.push_back(BOP_JobFile{value, std::string(), -1});
+            if (!value.empty()) m_files.push_back(BOP_JobFile{value, -1});
         }
         // RESULT and DONE lines of an earlier run are written anew
     }
@@ -150,7 +157,7 @@ BOOL BOP_CJob::Save(const char* pszPath) const
         if (f.code < 0) continue;
         snprintf(buf, sizeof buf, "RESULT %u %d ", (unsigned)(i + 1), f.code);
         out += buf;
-        out += (f.code == 0 && !f.target.empty() ? f.target : std::string("-")) + "\r\n";
+        out += (f.code == 0 ? TargetOf(f.source) : std::string("-")) + "\r\n";
         (f.code == 0 ? nDone : nRefused)++;
     }
     snprintf(buf, sizeof buf, "DONE %d %d\r\n", nDone, nRefused);
@@ -196,15 +203,26 @@ int BOP_CDravosinManager::RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl)
     pMgr->SetState(job.m_dwState);
     pMgr->SetEquipKind(job.m_wEquipKind);
     if (!job.m_strOutDir.empty()) ::CreateDirectoryA(job.m_strOutDir.c_str(), nullptr);
-    // the Quon drawings this job wrote, by full path without regard to case
-    std::set<std::string> written;
+    // The Quon drawings this job wrote: the hash of each one's path key
+    // with the index of its file, in the order of the hashes. Room for
+    // every file is made before the first one runs: a long job's memory
+    // does not grow with the drawings it converts.
+    std::vector<std::pair<unsigned long long, size_t>> written;
+    written.reserve(job.m_files.size());
+    auto wroteBefore = [&](const std::string& key, unsigned long long hash) {
+        auto it = std::lower_bound(written.begin(), written.end(), std::make_pair(hash, (size_t)0));
+        for (; it != written.end() && it->first == hash; ++it)
+            if (PathKey(job.TargetOf(job.m_files[it->second].source)) == key) return true;
+        return false;
+    };
     int nConverted = 0;
     for (size_t i = 0; i < job.m_files.size(); ++i) {
         BOP_JobFile& f = job.m_files[i];
-        f.target = job.TargetOf(f.source);
-        std::string key = PathKey(f.target);
+        std::string target = job.TargetOf(f.source);
+        std::string key = PathKey(target);
+        unsigned long long hash = KeyHash(key);
         pMgr->SetCurrentFile(f.source.c_str());
-        if (written.count(key)) {
+        if (wroteBefore(key, hash)) {
             // a drawing of the same name from another folder: the one
             // this job wrote first stays
             f.code = BOP_ABORT_SAME_TARGET;
@@ -215,14 +233,15 @@ int BOP_CDravosinManager::RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl)
             size_t nBefore = pMgr->GetAbortEntries().size();
             int r = 1;
             try {
-                r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(f.target.c_str()));
+                r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(target.c_str()));
             } catch (...) {
                 r = 1;
             }
             const std::vector<BOP_AbortEntry>& aborts = pMgr->GetAbortEntries();
             if (r == 0) {
                 f.code = 0;
-                written.insert(key);
+                auto pos = std::upper_bound(written.begin(), written.end(), std::make_pair(hash, i));
+                written.insert(pos, std::make_pair(hash, i));
                 ++nConverted;
             } else {
                 f.code = aborts.size() > nBefore ? aborts[nBefore].code : BOP_ABORT_NOT_CONVERTED;

@@ -8,6 +8,11 @@
 //     takes the settings lock (creating it, or waiting for it), sets
 //     "<prefix>_held" and keeps it until the process is killed (ends with
 //     40 after five minutes);
+//   vq_lockholder keep <lock name> <event prefix>
+//     opens the settings lock and its holder record as a running copy of
+//     the program does (expects the lock to exist), sets "<prefix>_kept"
+//     and keeps them open until the process is killed (40 after five
+//     minutes);
 //   vq_lockholder drawing <path> <event prefix>
 //     locks the drawing, sets "<prefix>_held", waits for "<prefix>_end"
 //     and ends with 0 (the lock goes with the process).
@@ -39,6 +44,13 @@ int main(int argc, char** argv)
         return WaitForSingleObject(hEnd, 300000) == WAIT_OBJECT_0 ? 0 : 51;
     }
     CQuonUtility::SetSemaphoreNames(argv[2], nullptr);
+    if (mode == "keep") {
+        HANDLE hKept = Event(prefix + "_kept");
+        if (CQuonUtility::CreateSettingsLock() != 1) return 43;
+        SetEvent(hKept);
+        Sleep(300000);
+        return 40;
+    }
     if (mode == "hold") {
         HANDLE hHeld = Event(prefix + "_held");
         int n = CQuonUtility::CreateSettingsLock();
