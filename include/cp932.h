@@ -29,3 +29,16 @@ inline size_t Cp932CharLen(const char* s, size_t i, size_t len)
 {
     return Cp932IsLead(s[i]) && len - i >= 2 ? 2 : 1;
 }
+
+// The bytes of the longest start of a text of len bytes that is at most
+// max bytes long and ends where a character ends.
+inline size_t Cp932CutLen(const char* s, size_t len, size_t max)
+{
+    size_t n = 0;
+    while (n < len) {
+        size_t w = Cp932CharLen(s, n, len);
+        if (n + w > max) break;
+        n += w;
+    }
+    return n;
+}
