@@ -439,6 +439,12 @@ void bgbEndModal()
     bgbMsgNotify(79, 0, 0);
 }
 
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
+}
+
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)
 {
     ltraceCall("BGB_CSys::SetCurZid", "%u,%u", zid, wid);
