@@ -247,7 +247,8 @@ NXZCOMMN_API void zgbMakeLineWidthExTbl(const ZGB_CShoki& shoki, ZGB_CLineWidthE
 NXZCOMMN_API void zgbMakeLineTypeExTbl(const ZGB_CShoki& shoki, ZGB_CLineTypeExTbl* out);
 
 // Line-pitch table of the process: the width number of a pitch (a new
-// number from 16 up for a pitch not yet listed; 0 when the table is full).
+// number from 16 up for a pitch not yet listed; 0 when the table is full
+// or the pitch is not a finite number, which no entry could ever match).
 NXZCOMMN_API DWORD zgbRecAddLinePitch(double pitch);
 NXZCOMMN_API BOOL zgbRecLinePitch(DWORD no, double* pitch);
 // Line-font table of the process: the type number of a font (a new number

@@ -1,6 +1,7 @@
 // Extended line widths and types of the equipment record stream, and the
 // process's line-pitch and line-font tables they are numbered in.
 #include "NXZCOMMN/ZGB_RecFields.h"
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,8 @@ DWORD ZGB_CLineTypeExTbl::GetNewTypeNo(DWORD old) const
 
 DWORD zgbRecAddLinePitch(double pitch)
 {
+    if (!std::isfinite(pitch))
+        return 0;
     std::vector<double>& v = Pitches();
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i] == pitch)
