@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
+#include "BRENORST/lsys.h"
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BOP_CManager.h"
@@ -35,8 +36,9 @@ const MsgEntry s_table[] = {
     {0x40055, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が開いています。続けますか？"},
     {0x40058, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が保護しています。続けますか？"},
     {0x40075, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は書込みできません。読込み専用で開きますか？"},
-    {0x40077, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 を開けませんでした。%2"},
+    {0x40077, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 を書込み用に開けませんでした。%2読込み専用で開きますか？"},
     {0x40416, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
+    {0x4044E, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "%1 はすでにあります。置き換えますか？"},
     {0x40417, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x404AF, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートから図面を作成できませんでした。"},
     {0x404DB, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "変換した図面を %1 形式で保存しますか？"},
@@ -102,6 +104,20 @@ int DefaultAnswer(UINT style)
     }
 }
 
+// TRUE when a box of this style has the button of this answer.
+bool HasButton(UINT style, int answer)
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return answer == IDABORT || answer == IDRETRY || answer == IDIGNORE;
+    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_YESNO: return answer == IDYES || answer == IDNO;
+    case MB_RETRYCANCEL: return answer == IDRETRY || answer == IDCANCEL;
+    case MB_CANCELTRYCONTINUE: return answer == IDCANCEL || answer == IDTRYAGAIN || answer == IDCONTINUE;
+    default: return answer == IDOK;
+    }
+}
+
 bool NobodyToAsk()
 {
     const BGB_CSys& s = BGB_sCSys;
@@ -116,9 +132,13 @@ bool NobodyToAsk()
 
 UINT bmsgGetStyle(DWORD id, int kind)
 {
-    if (const MsgEntry* e = Find(id))
-        return e->style;
-    return kind == 2 ? (MB_YESNO | MB_ICONQUESTION) : (MB_OK | MB_ICONEXCLAMATION);
+    const UINT question = MB_YESNO | MB_ICONQUESTION;
+    const MsgEntry* e = Find(id);
+    if (!e) return kind == 2 ? question : (MB_OK | MB_ICONEXCLAMATION);
+    // A message asked as a question (kind 2) gets a question's buttons,
+    // whatever its entry shows otherwise.
+    if (kind == 2 && (e->style & MB_TYPEMASK) == MB_OK) return question;
+    return e->style;
 }
 
 int bmsgSet(DWORD id, int kind, const char* text, ...)
@@ -167,6 +187,11 @@ int bmsgDispMsgBox(int flag)
         long scripted = 0;
         if (lscriptRequire("bmsgDispMsgBox", &scripted)) {
             answer = (int)scripted;
+            // A scripted answer is one a person could give: a button of the box.
+            if (!HasButton(s_style, answer)) {
+                ltraceCall("UNANSWERABLE", "bmsgDispMsgBox,0x%lX,%d", (unsigned long)s_id, answer);
+                lsysThrowStandard(__LINE__, __FILE__);
+            }
         } else {
             UINT style = s_style | (flag == 1 ? MB_SYSTEMMODAL : MB_TASKMODAL);
             HWND owner = BGB_sCSys.m_hMainWnd && IsWindow(BGB_sCSys.m_hMainWnd) ? BGB_sCSys.m_hMainWnd : nullptr;
