@@ -452,9 +452,13 @@ void WriteBody(std::vector<BYTE>& out, const ZGB_CShoki& s)
 
 bool EqualNoCase(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
-// Writes the bytes to a temporary file beside path and moves it over path.
+// Writes the bytes to a temporary file beside path and moves it over path;
+// a read-only file (which could not be created anew) is not replaced.
 bool WriteReplacing(const char* path, const std::vector<BYTE>& bytes)
 {
+    const DWORD attr = GetFileAttributesA(path);
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
     char tmp[MAX_PATH * 2];
     const int n = _snprintf(tmp, sizeof(tmp), "%s.~%lu.tmp", path, (unsigned long)GetCurrentProcessId());
     if (n < 0 || n >= (int)sizeof(tmp))
