@@ -237,7 +237,8 @@ inline void zgbPyCopyPipeJoint(tagZGB_Pyoto& to, const tagZGB_Pyoto& from, bool 
         return;
     t[ZGB_PY_KANCLASS] = f[ZGB_PY_KANCLASS];
     std::memcpy(t + ZGB_PY_KANNAME, f + ZGB_PY_KANNAME, ZGB_PY_TUGINAME - ZGB_PY_KANNAME);
-    std::memcpy(t + ZGB_PY_KANKIGO, f + ZGB_PY_KANKIGO, sizeof(to) - ZGB_PY_KANKIGO);
+    std::memcpy(t + ZGB_PY_KANKIGO, f + ZGB_PY_KANKIGO, 2 * (ZGB_PIPE_SYMBOL_MAX + 1));
+    std::memcpy(t + ZGB_PY_ARASA, f + ZGB_PY_ARASA, sizeof(double));
 }
 
 // Layer key of a layer reference for the build's key base (0x400 air
