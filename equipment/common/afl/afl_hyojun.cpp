@@ -53,32 +53,33 @@ Layout LayoutOf(const BCM_CVersion& v)
     return OLDEST;
 }
 
-// The body of a rule file being read. Reads that the file cannot fill
-// leave the rest of their area as it was; a read error (not the end of
-// the file) makes the whole read fail.
+// The body of a rule file being read, through a buffer of its own. Reads
+// that the file cannot fill leave the rest of their area as it was; a read
+// error (not the end of the file) makes the whole read fail.
 class Body {
 public:
-    explicit Body(HANDLE h) : m_h(h), m_pos(0), m_size(0), m_error(false), m_short(false)
+    explicit Body(HANDLE h) : m_h(h), m_pos(0), m_size(0), m_bufAt(0), m_error(false), m_short(false)
     {
         LARGE_INTEGER li;
         if (GetFileSizeEx(h, &li))
-            m_size = li.QuadPart;
+            m_size = (ULONGLONG)li.QuadPart;
         else
             m_error = true;
     }
     void Read(void* dst, DWORD n)
     {
         BYTE* p = (BYTE*)dst;
+        const DWORD have = (DWORD)std::min<ULONGLONG>(n, Left());
         DWORD done = 0;
-        while (done < n && !m_error) {
-            DWORD got = 0;
-            if (!ReadFile(m_h, p + done, n - done, &got, nullptr)) {
-                m_error = true;
+        while (done < have && !m_error) {
+            const ULONGLONG at = m_pos + done;
+            if (at < m_bufAt || at >= m_bufAt + m_buf.size())
+                Fill(at);
+            if (m_error || at >= m_bufAt + m_buf.size())
                 break;
-            }
-            if (got == 0)
-                break;
-            done += got;
+            const DWORD take = (DWORD)std::min<ULONGLONG>(have - done, m_bufAt + m_buf.size() - at);
+            std::memcpy(p + done, m_buf.data() + (at - m_bufAt), take);
+            done += take;
         }
         m_pos += n;
         if (done < n)
@@ -88,10 +89,6 @@ public:
     void Skip(DWORD n)
     {
         m_pos += n;
-        LARGE_INTEGER to;
-        to.QuadPart = m_pos;
-        if (!SetFilePointerEx(m_h, to, nullptr, FILE_BEGIN))
-            m_error = true;
         if (m_pos > m_size)
             m_short = true;
     }
@@ -102,9 +99,23 @@ public:
     void SetPos(ULONGLONG p) { m_pos = p; }
 
 private:
+    void Fill(ULONGLONG at)
+    {
+        m_buf.resize(kBuffer);
+        m_bufAt = at;
+        LARGE_INTEGER to;
+        to.QuadPart = (LONGLONG)at;
+        DWORD got = 0;
+        if (!SetFilePointerEx(m_h, to, nullptr, FILE_BEGIN) || !ReadFile(m_h, m_buf.data(), kBuffer, &got, nullptr))
+            m_error = true;
+        m_buf.resize(got);
+    }
+    static const DWORD kBuffer = 0x10000;
     HANDLE m_h;
     ULONGLONG m_pos;
     ULONGLONG m_size;
+    std::vector<BYTE> m_buf;
+    ULONGLONG m_bufAt;
     bool m_error;
     bool m_short;
 };
@@ -468,7 +479,6 @@ bool WriteReplacing(const char* path, const std::vector<BYTE>& bytes)
         return false;
     DWORD done = 0;
     bool ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr) && done == bytes.size();
-    ok = FlushFileBuffers(h) && ok;
     ok = CloseHandle(h) && ok;
     if (ok && !MoveFileExA(tmp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         ok = false;
