@@ -100,21 +100,18 @@ public:
             for (const auto& t : types)
                 Add(t);
         }
-        for (int i = 0; i < ZGB_PYOTO_COUNT; ++i) {
-            Add(s.m_pyoto[i].fixed);
-            if (L == T_21011)
-                Add(o.pyoto[i]);
-            else if (L != T_OLDEST)
-                Add(s.m_pyoto[i].ext);
-        }
+        const auto usages = [&](const auto& ys, const auto& olds) {
+            for (size_t i = 0; i < sizeof(olds) / sizeof(olds[0]); ++i) {
+                Add(ys[i].fixed);
+                if (L == T_21011)
+                    Add(olds[i]);
+                else if (L != T_OLDEST)
+                    Add(ys[i].ext);
+            }
+        };
+        usages(s.m_pyoto, o.pyoto);
         Add(s.m_phoon);
-        for (int i = 0; i < ZGB_DYOTO_COUNT; ++i) {
-            Add(s.m_dyoto[i].fixed);
-            if (L == T_21011)
-                Add(o.dyoto[i]);
-            else if (L != T_OLDEST)
-                Add(s.m_dyoto[i].ext);
-        }
+        usages(s.m_dyoto, o.dyoto);
         Add(s.m_pjido.pjido);
         if (L == T_21011)
             Add(o.pjido);

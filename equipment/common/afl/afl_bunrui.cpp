@@ -68,38 +68,39 @@ void aflGetDuctShokBunruiAllData(B_CAEAR<ZGB_CDyoto>& ducts)
     AppendClass(ducts, (signed char)-1, aflGetDuctShokBunruiName(-1));
 }
 
-int aflGetPipeShokBunruiAppData(B_CAEAR<ZGB_CPyoto>& pipes, B_CAEAR<ZGB_CPhoon>& phoons)
+namespace {
+// The displayed usages of the second usage table of the shipped table (the
+// usages first to first + count - 1), one per class and named by their
+// class; with phoons, the insulation entry of the same index goes along.
+template <class Y, class Usages, class Name>
+int Displayed(B_CAEAR<Y>& out, B_CAEAR<ZGB_CPhoon>* phoons, Usages usages, int first, int count, Name name)
 {
-    pipes.RemoveAll();
-    phoons.RemoveAll();
+    out.RemoveAll();
+    if (phoons)
+        phoons->RemoveAll();
     std::unique_ptr<tagAFL_CShoki> table(new tagAFL_CShoki());
     if (!aflReadShokTbl(table.get()))
         return 0;
-    for (int i = 60; i < 120; ++i) {
-        ZGB_CPyoto y = table->shoki.m_pyoto[i];
+    for (int i = first; i < first + count; ++i) {
+        Y y = (table->shoki.*usages)[i];
         const signed char c = zgbYotoBunrui(y);
-        if (!y.GetHyoji() || HasClass(pipes, c))
+        if (!y.GetHyoji() || HasClass(out, c))
             continue;
-        y.SetYotoName(aflGetPipeShokBunruiName(c));
-        Append(pipes, y);
-        Append(phoons, table->shoki.m_phoon[i]);
+        y.SetYotoName(name(c));
+        Append(out, y);
+        if (phoons)
+            Append(*phoons, table->shoki.m_phoon[i]);
     }
     return 1;
+}
+} // namespace
+
+int aflGetPipeShokBunruiAppData(B_CAEAR<ZGB_CPyoto>& pipes, B_CAEAR<ZGB_CPhoon>& phoons)
+{
+    return Displayed(pipes, &phoons, &ZGB_CShoki::m_pyoto, 60, 60, aflGetPipeShokBunruiName);
 }
 
 int aflGetDuctShokBunruiAppData(B_CAEAR<ZGB_CDyoto>& ducts)
 {
-    ducts.RemoveAll();
-    std::unique_ptr<tagAFL_CShoki> table(new tagAFL_CShoki());
-    if (!aflReadShokTbl(table.get()))
-        return 0;
-    for (int i = 20; i < 40; ++i) {
-        ZGB_CDyoto y = table->shoki.m_dyoto[i];
-        const signed char c = zgbYotoBunrui(y);
-        if (!y.GetHyoji() || HasClass(ducts, c))
-            continue;
-        y.SetYotoName(aflGetDuctShokBunruiName(c));
-        Append(ducts, y);
-    }
-    return 1;
+    return Displayed(ducts, nullptr, &ZGB_CShoki::m_dyoto, 20, 20, aflGetDuctShokBunruiName);
 }

@@ -165,17 +165,24 @@ template <class T> void Put(std::vector<BYTE>& out, const T& area)
     out.insert(out.end(), p, p + sizeof(area));
 }
 
+// count entries of a line table, read in one piece; entries beyond the end
+// of the file are not read.
+template <class E> std::vector<E> ReadEntries(Body& b, DWORD count)
+{
+    const DWORD n = (DWORD)std::min<ULONGLONG>(count, b.Left() / sizeof(E));
+    std::vector<E> e(n);
+    if (n)
+        b.Read(e.data(), n * (DWORD)sizeof(E));
+    if (n < count)
+        b.Skip((count - n) * (DWORD)sizeof(E));
+    return e;
+}
+
 // The line-width entries: each with a positive width gets the running
 // system's number for it.
 void ReadWidths(Body& b, DWORD count, ZGB_CLineWidthExTbl& wx)
 {
-    const DWORD n = (DWORD)std::min<ULONGLONG>(count, b.Left() / sizeof(tagZGB_FileLineWidthExTbl));
-    std::vector<tagZGB_FileLineWidthExTbl> e(n);
-    if (n)
-        b.Read(e.data(), n * (DWORD)sizeof(e[0]));
-    if (n < count)
-        b.Skip((count - n) * (DWORD)sizeof(tagZGB_FileLineWidthExTbl));
-    for (const tagZGB_FileLineWidthExTbl& f : e) {
+    for (const tagZGB_FileLineWidthExTbl& f : ReadEntries<tagZGB_FileLineWidthExTbl>(b, count)) {
         if (!brfgIsPlus(f.width))
             continue;
         DWORD sys = f.fileNo;
@@ -190,13 +197,7 @@ void ReadWidths(Body& b, DWORD count, ZGB_CLineWidthExTbl& wx)
 // the table refuses is left out.
 void ReadTypes(Body& b, DWORD count, ZGB_CLineTypeExTbl& tx)
 {
-    const DWORD n = (DWORD)std::min<ULONGLONG>(count, b.Left() / sizeof(tagZGB_FileLineTypeExTbl));
-    std::vector<tagZGB_FileLineTypeExTbl> e(n);
-    if (n)
-        b.Read(e.data(), n * (DWORD)sizeof(e[0]));
-    if (n < count)
-        b.Skip((count - n) * (DWORD)sizeof(tagZGB_FileLineTypeExTbl));
-    for (const tagZGB_FileLineTypeExTbl& f : e) {
+    for (const tagZGB_FileLineTypeExTbl& f : ReadEntries<tagZGB_FileLineTypeExTbl>(b, count)) {
         const DWORD sys = zgbRecAppendLineFont(f.index.data, f.data.data);
         if (!sys)
             continue;
@@ -208,6 +209,16 @@ void ReadTypes(Body& b, DWORD count, ZGB_CLineTypeExTbl& tx)
         tx.entries.push_back(t);
         tx.newNo.push_back(sys);
     }
+}
+
+// An older record read into a cleared buffer (what the file lacks stays
+// zero) and handed to its conversion.
+template <class Old, class Convert> void TakeOld(Body& b, Convert convert)
+{
+    Old old;
+    std::memset(&old, 0, sizeof(old));
+    b.Take(old);
+    convert(old);
 }
 
 // One usage of a pipe or duct table in the layout of the file.
@@ -222,10 +233,7 @@ template <class Y, class Old> void ReadUsage(Body& b, Y& y, Layout layout)
         zgbYotoSetKroLayer(y, (WORD)(y.fixed.layer & 0x7FF));
     } else if (layout == V21011) {
         zgbYotoSetKroLayer(y, (WORD)(y.fixed.layer & 0x7FF));
-        Old old;
-        std::memset(&old, 0, sizeof(old));
-        b.Take(old);
-        zgbConvYotoV210(y.ext, old);
+        TakeOld<Old>(b, [&](const Old& old) { zgbConvYotoV210(y.ext, old); });
     } else {
         b.Take(y.ext);
     }
@@ -274,13 +282,10 @@ void ReadBody(Body& b, ZGB_CShoki& w, const BCM_CVersion& v)
     if (layout == OLDEST) {
         zgbPjidoSetInsenColorNo(w.m_pjido, w.m_pjido.pjido.data[ZGB_PJ_INSENCOLOR]);
     } else if (layout == V21011) {
-        tagZGB_Pjido_v210 old;
-        tagZGB_Pjido_v210B cleared;
-        std::memset(&old, 0, sizeof(old));
-        std::memset(&cleared, 0, sizeof(cleared));
-        b.Take(old);
-        zgbConvPjidoV210(cleared, old);
-        w.m_pjido.v210B = cleared;
+        TakeOld<tagZGB_Pjido_v210>(b, [&](const tagZGB_Pjido_v210& old) {
+            std::memset(&w.m_pjido.v210B, 0, sizeof(w.m_pjido.v210B));
+            zgbConvPjidoV210(w.m_pjido.v210B, old);
+        });
     } else {
         b.Take(w.m_pjido.v210B);
     }
@@ -309,24 +314,16 @@ void ReadBody(Body& b, ZGB_CShoki& w, const BCM_CVersion& v)
             zgbDrawSetHideWidth(w.m_draw, (WORD)(short)(signed char)zgbDraw2(w.m_draw, ZGB_D2_HIDEWIDTH));
         if (sub >= 1)
             b.Take(w.m_drawSlb);
-        if (sub >= 3) {
-            ZGB_CLineWidth_v200 t;
-            std::memset(&t, 0, sizeof(t));
-            b.Take(t);
-            zgbConvLineWidthV200(w.m_lineWidth, t);
-        }
-        if (sub >= 4) {
-            ZGB_CLineWidthPFlg_v200 t;
-            std::memset(&t, 0, sizeof(t));
-            b.Take(t);
-            zgbConvLineWidthPFlgV200(w.m_lineWidth, t);
-        }
-        if (sub >= 5) {
-            ZGB_CLineWidthDFlg_v200 t;
-            std::memset(&t, 0, sizeof(t));
-            b.Take(t);
-            zgbConvLineWidthDFlgV200(w.m_lineWidth, t);
-        }
+        if (sub >= 3)
+            TakeOld<ZGB_CLineWidth_v200>(b, [&](const ZGB_CLineWidth_v200& t) { zgbConvLineWidthV200(w.m_lineWidth, t); });
+        if (sub >= 4)
+            TakeOld<ZGB_CLineWidthPFlg_v200>(b, [&](const ZGB_CLineWidthPFlg_v200& t) {
+                zgbConvLineWidthPFlgV200(w.m_lineWidth, t);
+            });
+        if (sub >= 5)
+            TakeOld<ZGB_CLineWidthDFlg_v200>(b, [&](const ZGB_CLineWidthDFlg_v200& t) {
+                zgbConvLineWidthDFlgV200(w.m_lineWidth, t);
+            });
         return;
     }
 
@@ -336,16 +333,11 @@ void ReadBody(Body& b, ZGB_CShoki& w, const BCM_CVersion& v)
         BYTE ignored[64];
         b.Read(ignored, sizeof(ignored));
         if (sub >= 2)
-            for (tagZGB_DrawSlb_v210C& e : w.m_drawSlbV210C) {
-                tagZGB_DrawSlb_v210B old;
-                std::memset(&old, 0, sizeof(old));
-                b.Take(old);
-                zgbConvDrawSlbV210B(e, old);
-            }
-        ZGB_CLineWidth_v210_Old lw;
-        std::memset(&lw, 0, sizeof(lw));
-        b.Take(lw);
-        zgbConvLineWidthV210Old(w.m_lineWidth, lw);
+            for (tagZGB_DrawSlb_v210C& e : w.m_drawSlbV210C)
+                TakeOld<tagZGB_DrawSlb_v210B>(b, [&](const tagZGB_DrawSlb_v210B& old) { zgbConvDrawSlbV210B(e, old); });
+        TakeOld<ZGB_CLineWidth_v210_Old>(b, [&](const ZGB_CLineWidth_v210_Old& old) {
+            zgbConvLineWidthV210Old(w.m_lineWidth, old);
+        });
     } else {
         b.Take(w.m_drawSlbV210C);
         if (cur && sub >= 15)
@@ -359,10 +351,7 @@ void ReadBody(Body& b, ZGB_CShoki& w, const BCM_CVersion& v)
         if (sub >= 10)
             ReadText(b, w.m_kibanAttr, w.m_kibanFont);
     } else {
-        ZGB_CKiban_v210_Old old;
-        std::memset(&old, 0, sizeof(old));
-        b.Take(old);
-        zgbConvKibanOld(w, old);
+        TakeOld<ZGB_CKiban_v210_Old>(b, [&](const ZGB_CKiban_v210_Old& old) { zgbConvKibanOld(w, old); });
     }
     ReadText(b, w.m_boki, w.m_bokiFont);
     if (layout == V21071 || (layout == V21011 && sub >= 3))
@@ -370,15 +359,11 @@ void ReadBody(Body& b, ZGB_CShoki& w, const BCM_CVersion& v)
     if (layout != V21011 || sub >= 4)
         b.Take(w.m_reibai);
     if (layout == V21011) {
-        if (sub >= 5) {
-            tagZGB_CompColorWidth_v210 old;
-            tagZGB_CompColorWidth_v210B cleared;
-            std::memset(&old, 0, sizeof(old));
-            std::memset(&cleared, 0, sizeof(cleared));
-            b.Take(old);
-            zgbConvCompCWV210(cleared, old);
-            w.m_compCW = cleared;
-        }
+        if (sub >= 5)
+            TakeOld<tagZGB_CompColorWidth_v210>(b, [&](const tagZGB_CompColorWidth_v210& old) {
+                std::memset(&w.m_compCW, 0, sizeof(w.m_compCW));
+                zgbConvCompCWV210(w.m_compCW, old);
+            });
     } else {
         b.Take(w.m_compCW);
     }
