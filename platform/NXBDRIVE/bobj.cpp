@@ -152,6 +152,9 @@ int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
 
 }  // namespace
 
+// Selection and the conversion targets (cnvsink.cpp).
+int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
+
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     if (!proc) {
@@ -245,7 +248,7 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
     case B_MSG_CHECK:
         return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
     default:
-        return 0;
+        return bobjDefHandlerConvert(message, parameter, node);
     }
 }
 
