@@ -63,6 +63,10 @@ TEST_F(RuleTest, MutatedRuleFilesAreReadSafelyAndWhatIsReadRoundTrips)
     Rng r{0x2545F491u};
     int counts[5] = {};
     const int kInputs = 2000;
+    // the first inputs read are written and read back (each costs two file
+    // writes and a read; the rest are read only)
+    const int kRoundTrips = 400;
+    int roundTrips = 0;
     for (int i = 0; i < kInputs; ++i) {
         Bytes b = seeds[r.Below((unsigned)seeds.size())];
         Mutate(b, r);
@@ -79,6 +83,8 @@ TEST_F(RuleTest, MutatedRuleFilesAreReadSafelyAndWhatIsReadRoundTrips)
             ASSERT_TRUE(*got == *w) << i;
             continue;
         }
+        if (++roundTrips > kRoundTrips)
+            continue;
         // what was read is written in the current layout and read back alike
         ASSERT_EQ(1, aflWriteHyojyun(again.c_str(), got.get(), 0)) << i;
         std::unique_ptr<ZGB_CShoki> back = New();
@@ -87,7 +93,8 @@ TEST_F(RuleTest, MutatedRuleFilesAreReadSafelyAndWhatIsReadRoundTrips)
         ((BYTE*)&back->m_tappInsen)[3] = ((BYTE*)&got->m_tappInsen)[3];
         ASSERT_EQ(-1, FirstDiff(*got, *back)) << i;
     }
-    // every kind of answer came up
+    // every kind of answer came up, and the round trips ran
     for (int result = 0; result <= 4; ++result)
         EXPECT_GT(counts[result], 0) << result;
+    EXPECT_GE(roundTrips, kRoundTrips);
 }
