@@ -28,6 +28,7 @@
 #include "NXBCOMMN/BBATR_Attr.h"
 #include "NXBCOMMN/BGB_CZumLayer.h"
 #include "NXBCOMMN/BGB_CSheet.h"
+#include "NXBCOMMN/bcmnCoord.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -105,12 +106,35 @@ public:
     // The drawing's registered windows in the order of their ids: the first
     // for NULL, then the one after prev; NULL at the end.
     BGB_CWin* GetNextWin(const BGB_CWin* prev) const;
+
+    // The coordinate record of the coordinate range (bcmnCoord.h).
+    const BGB_CoordRec& GetCoordRec() const { return m_coord; }
+    // The display record: the drawing's current zoom ratio and origin (those
+    // of the window activated last; a ratio of 0 until then) and two state
+    // words that an activation clears.
+    struct DspRec {
+        int zrat;
+        LONG origin[2];
+        DWORD state[2];
+    };
+    DspRec* GetDspRec() { return &m_dsp; }
+    const DspRec* GetDspRec() const { return &m_dsp; }
+    // Three redraw flags; a change of the coordinate size raises them
+    // (1, 1, 0).
+    BYTE GetRedrawFlag(int i) const { return (i >= 0 && i < 3) ? m_redraw[i] : 0; }
+    void SetRedrawFlag(int i, BYTE v)
+    {
+        if (i >= 0 && i < 3) m_redraw[i] = v;
+    }
 protected:
     signed char m_paperSize;
     BYTE m_placement;
     tagRAREA m_paperArea;
     tagRAREA m_range;
     double m_margin[4];
+    BGB_CoordRec m_coord;
+    DspRec m_dsp;
+    BYTE m_redraw[3];
 };
 
 class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,
@@ -158,8 +182,17 @@ public:
     // Paper area in drawing units; marks the paper changed.
     void SetPaperArea(const tagRAREA& a);
     // Coordinate range: kind 0..3 (FALSE for other kinds); marks the paper
-    // changed and sends notification 1018.
+    // changed and sets the coordinate size of the kind.
     BOOL SetRangeKind(int kind);
+    // Coordinate size s (the range -s/2..+s/2, bcmnCoord.h): FALSE for a
+    // size that is not a positive finite number; otherwise the record is
+    // rebuilt, notification 1018 goes out with the drawing id and the
+    // redraw flags become 1, 1, 0.
+    BOOL SetCoordSize(double s);
+    // The current zoom ratio and origin of the display record
+    // (notifications 1067 and 1068 with the drawing id).
+    void SetCurZrat(int zrat);
+    void SetCurOrigin(LONG x, LONG y);
     BOOL SetZumenScale(long numer, long denom);
     BGB_Fraction GetZumenScale() const { return m_scale; }
 

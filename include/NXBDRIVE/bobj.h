@@ -26,6 +26,8 @@
 //                         figure's layer (and its children's) set TRUE
 //   B_MSG_CHECK (0xC0000247) integrity: B_OBJ_FAIL when the geometry does
 //                         not fit the kind
+//   B_MSG_DSPDATA (0xC0000009) display data: parameter BDP_CMakeDspDat
+//                         (bdsp.h); the node's form and its children's
 //   B_MSG_SELECT (0xC000023A) parameter BOB_CSelectParm: B_OBJ_HIT when the
 //                         form (for a figure: one of its shown forms) is
 //                         selected

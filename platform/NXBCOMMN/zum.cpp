@@ -30,8 +30,10 @@ double bgbRangeWidth(int kind)
 }
 
 BGB_CZumDispPrint::BGB_CZumDispPrint()
-    : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0}
+    : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0},
+      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}
 {
+    bcmnMakeCoordRec(m_range.right - m_range.left, &m_coord);
 }
 
 int BGB_CZumDispPrint::GetRangeKind() const
@@ -246,11 +248,35 @@ BOOL BGB_CZum::SetRangeKind(int kind)
 {
     double w = bgbRangeWidth(kind);
     if (w == 0.0) return FALSE;
-    m_range = tagRAREA{-w / 2, -w / 2, w / 2, w / 2};
     m_bPaperChanged = TRUE;
     MarkChanged();
+    return SetCoordSize(w);
+}
+
+BOOL BGB_CZum::SetCoordSize(double s)
+{
+    BGB_CoordRec rec;
+    if (!bcmnMakeCoordRec(s, &rec)) return FALSE;
+    m_coord = rec;
+    m_range = tagRAREA{rec.lower, rec.lower, rec.upper, rec.upper};
     Notify(1018);
+    m_redraw[0] = 1;
+    m_redraw[1] = 1;
+    m_redraw[2] = 0;
     return TRUE;
+}
+
+void BGB_CZum::SetCurZrat(int zrat)
+{
+    m_dsp.zrat = zrat;
+    Notify(1067);
+}
+
+void BGB_CZum::SetCurOrigin(LONG x, LONG y)
+{
+    m_dsp.origin[0] = x;
+    m_dsp.origin[1] = y;
+    Notify(1068);
 }
 
 BOOL BGB_CZum::SetZumenScale(long numer, long denom)
