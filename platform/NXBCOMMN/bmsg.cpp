@@ -37,6 +37,8 @@ const MsgEntry s_table[] = {
     {0x40058, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が保護しています。続けますか？"},
     {0x40075, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は書込みできません。読込み専用で開きますか？"},
     {0x40077, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 を開けませんでした。%2"},
+    {0x40079, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は %2 が使用中のため保存できませんでした。"},
+    {0x4007A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は他で使用中のため保存できませんでした。"},
     {0x40416, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x40417, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x404AF, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートから図面を作成できませんでした。"},
