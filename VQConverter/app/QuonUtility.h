@@ -4,7 +4,15 @@
 //  - the settings lock: a named semaphore (count 0, maximum 100) that
 //    serialises start-up, exit and the equipment switch across every
 //    process of the program; its creator holds it, a release lets exactly
-//    one waiting process through;
+//    one waiting process through. Beside it a named shared section
+//    ("<lock name>.Holder", same namespace and security) records the
+//    process that holds it; a waiter looks at that record after every
+//    slice of its wait, and when the holder no longer runs (a process
+//    killed while it held the lock) the first waiter to find it takes the
+//    lock over, once, and writes that in the start-up log (the holder is
+//    looked at every 2 seconds of the wait). A holder that
+//    records nothing (another program sharing the semaphore) is waited for
+//    as long as it holds the lock;
 //  - the first-instance semaphore of the logon session (created once,
 //    kept open and never released);
 //  - the security descriptor both are created with;
@@ -55,6 +63,13 @@ public:
     static BOOL DeleteRegKeyTree(HKEY hRoot, const char* pszName);
     static BOOL DeleteTemplateTypeKey();
     static void AllowFolderAccess();
+
+    // The work files of a drawing that closes (only with its work-file
+    // flag and a component store): the three restore files of the user
+    // folder are removed, the store's temporary file is closed, the
+    // drawing's three work files are moved onto the restore files and
+    // those are removed again.
+    static void DiscardWorkFiles(BGB_CZum* pZum);
 
     static void InstallCharClassTable();
     // The program's table (index 0 is code 0; index -1 is EOF).

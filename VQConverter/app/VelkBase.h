@@ -28,8 +28,6 @@
 
 // --- calls that the layers do not offer -------------------------------------
 
-// Backup validity check of the first instance (bfileZumenBackupTermOfValidity).
-inline void bfileZumenBackupTermOfValidity() {}
 // Help name of the system object's help object.
 inline void BGB_CHelp_SetHelpName(int n)
 {

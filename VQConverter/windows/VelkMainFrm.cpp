@@ -1,6 +1,7 @@
 // CVelkMainFrame: creation, placement, layout, destruction and the private
 // messages of the base libraries.
 #include "VelkMainFrm.h"
+#include "NXBOLE/BOL_CCntr.h"
 #include <vector>
 #include "VelkBase.h"
 #include "VelkApp.h"
@@ -9,6 +10,7 @@
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
 #include "BFR_CFrameAccess.h"
+#include "VelkToolBar.h"
 #include "resource.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -70,17 +72,31 @@ BOOL CVelkMainFrame::CheckPlacement(DWORD& left, DWORD& top, DWORD& width, DWORD
 {
     RECT rcDesk;
     ::GetWindowRect(::GetDesktopWindow(), &rcDesk);
-    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
-    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
-    for (const POINT& p : pts)
-        if (::PtInRect(&rcDesk, p)) return FALSE;
     RECT rcWork;
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    left = rcWork.left;
-    top = rcWork.top;
-    width = rcWork.right - rcWork.left;
-    height = rcWork.bottom - rcWork.top;
-    return TRUE;
+    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
+    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
+    bool bOnDesk = false;
+    for (const POINT& p : pts)
+        if (::PtInRect(&rcDesk, p)) bOnDesk = true;
+    if (!bOnDesk) {
+        left = rcWork.left;
+        top = rcWork.top;
+        width = rcWork.right - rcWork.left;
+        height = rcWork.bottom - rcWork.top;
+        return TRUE;
+    }
+    // A record too small to work in (never kept, or zeroed) gets most of
+    // the work area, centred.
+    if (w < kMinPlacementWidth || h < kMinPlacementHeight) {
+        int ww = rcWork.right - rcWork.left, wh = rcWork.bottom - rcWork.top;
+        width = (DWORD)(ww * 4 / 5);
+        height = (DWORD)(wh * 4 / 5);
+        left = (DWORD)(rcWork.left + (ww - (int)width) / 2);
+        top = (DWORD)(rcWork.top + (wh - (int)height) / 2);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CVelkMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -110,6 +126,8 @@ int CVelkMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 0);
+    // the idle text stands from the start
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
     BGB_sCSys.m_pStatusBar = &m_wndStatusBar;
     BGB_sCSys.m_dwStatusBarParm = 0;
     return 0;
@@ -142,13 +160,23 @@ void CVelkMainFrame::OnSize(UINT nType, int cx, int cy)
         BGB_sCSys.m_placement.width = rc.right - rc.left;
         BGB_sCSys.m_placement.height = rc.bottom - rc.top;
     }
-    if (nType != SIZE_MINIMIZED) BGB_sCSys.m_placement.bMaximized = (nType == SIZE_MAXIMIZED);
+    // a minimised frame, and a frame while a drawing's OLE item is edited in
+    // a window of its own, keep the maximised flag as it was
+    bool bOpenVerb = false;
+    WORD ids[512];
+    int n = bgbGetZumIds(ids, 512);
+    for (int i = 0; i < n && !bOpenVerb; ++i) {
+        BOL_CCntr* pCntr = boleGetCCntr(ids[i]);
+        bOpenVerb = pCntr && pCntr->IsOpenVerb();
+    }
+    if (nType != SIZE_MINIMIZED && !bOpenVerb) BGB_sCSys.m_placement.bMaximized = (nType == SIZE_MAXIMIZED);
     m_bSizing = FALSE;
 }
 
 void CVelkMainFrame::RecalcLayout(BOOL bNotify)
 {
     if (!m_hWnd || ::IsIconic(m_hWnd)) return;
+    if (BFR_CFrameAccess::Get().GetFirstToolBar(FALSE, FALSE)) CVelkToolBar::SetForceVisible(FALSE);
     if (!m_bFirstLayout) {
         m_bFirstLayout = TRUE;
         CMDIFrameWnd::RecalcLayout(bNotify);
@@ -168,8 +196,10 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
             ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&r, 2);
             return r;
         };
+        // Without a right dock bar (converter mode has no dock bars) the
+        // status bar, which spans the frame, gives the change of width.
         int dy = hStatus ? rcClient.bottom - rectOf(hStatus).bottom : 0;
-        int dx = hRight ? rcClient.right - rectOf(hRight).right : 0;
+        int dx = hRight ? rcClient.right - rectOf(hRight).right : hStatus ? rcClient.right - rectOf(hStatus).right : 0;
         auto move = [&](HWND h, int ddx, int ddy, int dw, int dh) {
             if (!h) return;
             RECT r = rectOf(h);
@@ -182,7 +212,9 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
         move(hLeft, 0, 0, 0, dy);
         HWND hClient = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
         if (hClient) {
-            RECT rc = rectOf(hClient);
+            // an edge without its bar is the frame's own edge, so that the
+            // client follows the frame
+            RECT rc = rcClient;
             if (hLeft) rc.left = rectOf(hLeft).right;
             if (hTop) rc.top = rectOf(hTop).bottom;
             if (hRight) rc.right = rectOf(hRight).left;
@@ -418,15 +450,17 @@ int CVelkMainFrame::FileCtrlOpenAndSaveAs(const CString& strPath1, const CString
 {
     CVelkApp* pApp = VelkGetApp();
     if (!pApp) return 1;
-    BGB_sCSys.m_dwOpenMode = 1;
+    // the open mode goes back to 0 on every way out, an exception of the
+    // open or the save included
+    struct OpenMode {
+        OpenMode() { BGB_sCSys.m_dwOpenMode = 1; }
+        ~OpenMode() { BGB_sCSys.m_dwOpenMode = 0; }
+    } mode;
     BOOL bSaved = FALSE;
-    {
-        BGB_COpeLinkZumOpenErr guard(2);
-        if (CDocument* pDoc = pApp->OpenDocumentFile(strPath1)) {
-            bSaved = pDoc->OnSaveDocument(strPath2) & 1;
-            pDoc->OnCloseDocument();
-        }
-        BGB_sCSys.m_dwOpenMode = 0;
+    BGB_COpeLinkZumOpenErr guard(2);
+    if (CDocument* pDoc = pApp->OpenDocumentFile(strPath1)) {
+        bSaved = pDoc->OnSaveDocument(strPath2) & 1;
+        pDoc->OnCloseDocument();
     }
     return bSaved ? 0 : 1;
 }

@@ -9,11 +9,15 @@
 // Adjusted build: wherever a build number is compared against a limit, a
 // build from 8000 to 8999 counts 6000 less (8026 -> 2026); every other
 // build counts as it is. bcmAdjustedBuild is the one helper for this rule;
-// BCM_CVersion::GetAdjustedBuild applies it to the record's own build.
+// BCM_CVersion::GetAdjustedBuild applies it to the record's own build, and
+// bcmCompareAdjusted compares two versions by major, minor, sub and then
+// their adjusted builds (every "at most", "earlier than" or "not newer
+// than" a version of the equipment files is this comparison).
 #pragma once
 #include <windows.h>
 #include <string.h>
 #include "bapi.h"
+#include "cp932.h"
 
 inline DWORD bcmAdjustedBuild(DWORD build)
 {
@@ -49,8 +53,7 @@ public:
             return;
         int n = 0;
         while (text[n]) {
-            unsigned char c = (unsigned char)text[n];
-            int w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[n + 1] ? 2 : 1;
+            int w = (int)Cp932CharLen(text + n);
             if (n + w > TEXT_SIZE - 1)
                 break;
             n += w;
@@ -89,3 +92,10 @@ public:
     char m_szText[TEXT_SIZE];
 };
 static_assert(sizeof(BCM_CVersion) == 48, "BCM_CVersion is 48 bytes");
+
+// <0, 0, >0 by major, minor, sub and the adjusted builds.
+inline int bcmCompareAdjusted(const BCM_CVersion& a, const BCM_CVersion& b)
+{
+    return BCM_CVersion(a.m_dwMajor, a.m_dwMinor, a.m_dwSub, a.GetAdjustedBuild())
+        .Compare(BCM_CVersion(b.m_dwMajor, b.m_dwMinor, b.m_dwSub, b.GetAdjustedBuild()));
+}

@@ -6,6 +6,7 @@
 #include <vector>
 #include "BRENORST/lsys.h"
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BOP_CManager.h"
 #include "NXBCOMMN/bmsg.h"
@@ -37,6 +38,8 @@ const MsgEntry s_table[] = {
     {0x40058, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が保護しています。続けますか？"},
     {0x40075, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は書込みできません。読込み専用で開きますか？"},
     {0x40077, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 を書込み用に開けませんでした。%2読込み専用で開きますか？"},
+    {0x40079, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は %2 が使用中のため保存できませんでした。"},
+    {0x4007A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は他で使用中のため保存できませんでした。"},
     {0x40416, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x4044E, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "%1 はすでにあります。置き換えますか？"},
     {0x40417, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
@@ -74,7 +77,7 @@ std::string Expand(const char* tmpl, const std::vector<std::string>& args)
     std::string r;
     for (const char* p = tmpl; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        if (IsDBCSLeadByteEx(932, c) && p[1]) {
+        if (Cp932CharLen(p) == 2) {
             r += p[0];
             r += p[1];
             ++p;
@@ -232,7 +235,7 @@ void bmsgDispStsBar()
     // Never cut a double-byte character in two.
     size_t keep = 0;
     for (size_t i = 0; i < n;) {
-        size_t w = IsDBCSLeadByteEx(932, (BYTE)s_text[i]) ? 2 : 1;
+        size_t w = Cp932IsLead(s_text[i]) ? 2 : 1;
         if (i + w > n) break;
         i += w;
         keep = i;

@@ -14,6 +14,7 @@
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lfile.h"
 #include "NXBZLINK/bzlReadScope.h"
+#include "cp932.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ void CopyText(char* dst, size_t cap, const std::string& src)
     size_t n = 0, stop = src.find('\0');
     size_t len = stop == std::string::npos ? src.size() : stop;
     while (n < len) {
-        size_t w = (IsDBCSLeadByteEx(932, (BYTE)src[n]) && n + 1 < len) ? 2 : 1;
+        size_t w = Cp932CharLen(src.data(), n, len);
         if (n + w > cap - 1) break;
         n += w;
     }
@@ -574,6 +575,35 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
         bmsgSet(BZL_MSG_WRITE, 4, path, nullptr);
         return 0;
     }
+    // Nor is a drawing that another process has locked. A target that no
+    // one holds is locked for the time of the write, so that no other
+    // process takes it meanwhile.
+    char holder[BFL_LOCK_HOLDER_MAX + 1] = "";
+    int lock = BFL_CZum::IsLocked(path, holder);
+    if (lock == -2) return 0;
+    bool tookLock = false;
+    if (lock == 0 || lock == -1) {
+        tookLock = BFL_CZum::Lock(path) != FALSE;
+        // another process made its lock just now; any other failure (no
+        // such folder) is the write's to report
+        if (!tookLock && GetLastError() == ERROR_SHARING_VIOLATION) lock = 1;
+    }
+    if (lock != 0 && lock != -1 && lock != 2) {
+        holder[BFL_LOCK_HOLDER_MAX] = 0;
+        if (holder[0])
+            bmsgSet(BZL_MSG_LOCKED, 4, path, holder, nullptr);
+        else
+            bmsgSet(BZL_MSG_LOCKED_ANON, 4, path, nullptr);
+        return 0;
+    }
+    struct Unlock {
+        const char* path;
+        bool on;
+        ~Unlock()
+        {
+            if (on) BFL_CZum::UnlockIfMine(path);
+        }
+    } unlock{path, tookLock};
     char tmp[MAX_PATH * 2];
     snprintf(tmp, sizeof(tmp), "%s.~%lu.tmp", path, (unsigned long)GetCurrentProcessId());
     HANDLE h = CreateFileA(tmp, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

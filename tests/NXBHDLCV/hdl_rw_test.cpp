@@ -158,10 +158,11 @@ TEST_F(ChainRW, LegacyAttributesAndSpanCorrectionsAreFoldedIn)
         BYTE leg[4] = {};
         for (DWORD no = BHDL_ATTR_LEG_WIDTH; no <= BHDL_ATTR_LEG_ERR; ++no) bhdlSetAttr(line, no, leg, 4);
         bhdlDelAttr(line, BHDL_ATTR_RELATION);
-        B_FigAttrDimCorrect c;
+        B_CFigAttrDimCorrect c;
         ASSERT_TRUE(span.GetCorrectAttr(&c));
-        c.valueColor = 0;
-        bhdlSetAttr(span.GetSpan(), BHDL_ATTR_CORRECT, &c, sizeof(c));
+        c.m_valueColor.Set(0);
+        std::vector<BYTE> rec6 = c.MakeRecord();
+        bhdlSetAttr(span.GetSpan(), BHDL_ATTR_CORRECT, rec6.data(), (DWORD)rec6.size());
 
         B_FigNode* got = ReadBack(WriteWith(line, B_MSG_WRITE).data, back.sheet);
         ASSERT_NE(got, nullptr);
@@ -179,7 +180,7 @@ TEST_F(ChainRW, LegacyAttributesAndSpanCorrectionsAreFoldedIn)
         BHDL_CDimDxMotif gs;
         ASSERT_TRUE(gs.SetDimMotif(got, 0));
         ASSERT_TRUE(gs.GetCorrectAttr(&c));
-        EXPECT_EQ(c.valueColor, 9);
+        EXPECT_EQ(c.m_valueColor.GetNo(), 9);
         const BYTE* ex = bhdlGetAttr(gs.GetSpan(), BHDL_ATTR_EXPAND, &size);
         ASSERT_TRUE(ex && size == 8);
         EXPECT_EQ(Word(std::vector<BYTE>(ex, ex + 8), 4), 9u);
@@ -596,8 +597,9 @@ TEST_F(ChainRW, TruncatedSequencesAreRefusedAtEveryLength)
     EXPECT_NE(ReadBack(b.data, back.sheet), nullptr);
 }
 
-// Corruptions of single records; each is refused, or read without any
-// write past the record.
+// Corruptions of single records: each is refused, and no reader of a
+// record reads past it (every record of the damaged stream is read again
+// ending where readable memory ends).
 TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
 {
     LineSpec s;
@@ -630,15 +632,22 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
     const Patch patches[] = {
         {"form: point count past the record", form0->off + 12, 0x7FFFFFFF},
         {"form: text length past the record", form0->off + 16 + 6 * 8, 0xFFFFFFF0},
+        {"form: text one byte past the record", form0->off + 16 + 6 * 8, form0->size - (16 + 6 * 8 + 4) + 1},
         {"text: geometry count wrong", text->off + 12, 3},
         {"form: id of no base kind", text->off + 8, 289u | B_FIGFLAG_MARK},
         {"head: size", head->off, 16},
         {"attribute 0: number of another size", rel->off + 8, 0},
     };
+    const int nRecords = (int)recs.size();
     for (const Patch& p : patches) {
         std::vector<BYTE> bad = good.data;
         memcpy(&bad[p.off], &p.value, 4);
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << p.what;
+        int read = ReadRecordsAtTheEdge(bad);
+        if (p.off == head->off)
+            EXPECT_GT(read, 0) << p.what;   // the frame is broken from there on
+        else
+            EXPECT_EQ(read, nRecords) << p.what;
     }
     // Attribute 0 shortened by 8 bytes (its record and every record after
     // it keep their frame).
@@ -650,6 +659,7 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
         bad.insert(bad.end(), rec.begin(), rec.end());
         bad.insert(bad.end(), good.data.begin() + dim->off + dim->size, good.data.end());
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << "short dimension attribute";
+        EXPECT_EQ(ReadRecordsAtTheEdge(bad), nRecords);
     }
     // A text record whose strings have no terminator.
     {
@@ -660,6 +670,7 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
         for (DWORD i = BHDL_TXT_STRINGS; i < m; ++i)
             if (!bad[tOff + i]) bad[tOff + i] = 'x';
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << "unterminated text";
+        EXPECT_EQ(ReadRecordsAtTheEdge(bad), nRecords);
     }
     // An old text with the tail flag but no room for its tail word: read,
     // the record untouched past its end.
