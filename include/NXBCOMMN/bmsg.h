@@ -8,18 +8,17 @@
 // buttons; every message that asks a question has a question's buttons in
 // its entry, and kind 2 (a question) gets Yes/No for an entry that shows
 // only OK and for a number without an entry; every other kind of a number
-// without an entry shows OK. The call answers nonzero when the message was prepared (0 for the
-// id 0) and leaves a pending status: 1 for a box, 2 for a status-bar text.
+// without an entry shows OK. The call answers nonzero when the message was
+// prepared (0 for the id 0) and leaves a pending status: 1 for a box, 2 for
+// a status-bar text.
 //
 // bmsgDispMsgBox(flag) shows the prepared message in a message box and
 // answers the button (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7); flag 1 makes
 // the box system-modal. In job mode of the operation manager, in the
 // batch modes 1..3 and in the open modes 1..3 of the system object no box
 // appears: the answer is the message's default button. Otherwise a
-// scripted answer under "bmsgDispMsgBox" is taken (tests; an answer that
-// is no button of the box is recorded as "UNANSWERABLE(bmsgDispMsgBox,
-// 0xID,answer)" and raises the standard exception), and a process without
-// a person (lscriptIsUnattended) fails at once without one.
+// scripted answer under "bmsgDispMsgBox" is taken (tests), and a process
+// without a person (lscriptIsUnattended) fails at once without one.
 // Every display is recorded in the trace as
 //   bmsgDispMsgBox(0xID,text)=answer   bmsgDispStsBar(0xID,text)
 // and clears the pending status; the current message number stays until

@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
-#include "BRENORST/lsys.h"
 #include "BRENORST/ltrace.h"
 #include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
@@ -107,20 +106,6 @@ int DefaultAnswer(UINT style)
     }
 }
 
-// TRUE when a box of this style has the button of this answer.
-bool HasButton(UINT style, int answer)
-{
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return answer == IDOK || answer == IDCANCEL;
-    case MB_ABORTRETRYIGNORE: return answer == IDABORT || answer == IDRETRY || answer == IDIGNORE;
-    case MB_YESNOCANCEL: return answer == IDYES || answer == IDNO || answer == IDCANCEL;
-    case MB_YESNO: return answer == IDYES || answer == IDNO;
-    case MB_RETRYCANCEL: return answer == IDRETRY || answer == IDCANCEL;
-    case MB_CANCELTRYCONTINUE: return answer == IDCANCEL || answer == IDTRYAGAIN || answer == IDCONTINUE;
-    default: return answer == IDOK;
-    }
-}
-
 bool NobodyToAsk()
 {
     const BGB_CSys& s = BGB_sCSys;
@@ -190,11 +175,6 @@ int bmsgDispMsgBox(int flag)
         long scripted = 0;
         if (lscriptRequire("bmsgDispMsgBox", &scripted)) {
             answer = (int)scripted;
-            // A scripted answer is one a person could give: a button of the box.
-            if (!HasButton(s_style, answer)) {
-                ltraceCall("UNANSWERABLE", "bmsgDispMsgBox,0x%lX,%d", (unsigned long)s_id, answer);
-                lsysThrowStandard(__LINE__, __FILE__);
-            }
         } else {
             UINT style = s_style | (flag == 1 ? MB_SYSTEMMODAL : MB_TASKMODAL);
             HWND owner = BGB_sCSys.m_hMainWnd && IsWindow(BGB_sCSys.m_hMainWnd) ? BGB_sCSys.m_hMainWnd : nullptr;

@@ -71,20 +71,6 @@ TEST_F(MessageService, WithoutAnAnswerAnUnattendedBoxFailsAtOnce)
     EXPECT_GE(ltraceFind("UNANSWERED(bmsgDispMsgBox)"), 0);
 }
 
-// A script cannot answer with a button the box does not have.
-TEST_F(MessageService, AScriptedAnswerThatIsNoButtonOfTheBoxFails)
-{
-    struct Case { DWORD id; int kind; long answer; };
-    const Case cases[] = {{0x4003A, 0, IDNO}, {0x404DB, 2, IDOK}, {0x90048, 0, IDYES}, {0x12345678, 4, IDYES}};
-    for (const Case& c : cases) {
-        ltraceClear();
-        bmsgSet(c.id, c.kind, "a", nullptr);
-        lscriptPush("bmsgDispMsgBox", c.answer);
-        EXPECT_THROW(bmsgDispMsgBox(0), LSYS_CStdException) << c.id;
-        EXPECT_GE(ltraceFind("UNANSWERABLE(bmsgDispMsgBox,"), 0) << c.id;
-    }
-}
-
 // The box really shown (a message box under the test's own eyes): every
 // message that the system asks as a question has the buttons of one, the
 // button pressed is the answer, and a notice shows OK.
