@@ -59,7 +59,8 @@ TEST_F(ChoiceTest, InitialValueFileAndItsRebuildingFromTheTable)
     const std::unique_ptr<ZGB_CShoki> sentinel = Filled(61);
     const struct {
         const char* what;
-        int setUp;  // 0 shipped, 1 missing, 2 old, 3 newer, 4 a folder in its place, 5 no table either
+        int setUp;  // 0 shipped, 1 missing, 2 old, 3 newer, 4 a folder in its place, 5 no table
+                    // either, 6 a user rule file in its place
         std::vector<std::pair<DWORD, int>> messages;
         int result;
     } cases[] = {
@@ -69,6 +70,7 @@ TEST_F(ChoiceTest, InitialValueFileAndItsRebuildingFromTheTable)
         {"newer", 3, {{AFL_MSG_NEWER, 4}}, 1},
         {"cannot be written", 4, {{AFL_MSG_INIT_MISSING, 4}, {AFL_MSG_INIT_NOWRITE, 4}}, 1},
         {"no table", 5, {{AFL_MSG_INIT_MISSING, 4}, {AFL_MSG_NO_TABLE, 2}}, 0},
+        {"another kind", 6, {{AFL_MSG_READ_ERROR, 2}}, 1},
     };
     const std::string tablePath = (LPCSTR)(m_equip + "Hyojunch.Hyt");
     const Bytes tableBytes = Load(tablePath);
@@ -78,9 +80,11 @@ TEST_F(ChoiceTest, InitialValueFileAndItsRebuildingFromTheTable)
         Save(tablePath, tableBytes);
         if (c.setUp == 0)
             Save(m_init, m_shipped);
-        if (c.setUp == 2 || c.setUp == 3) {
-            const BCM_CVersion v = c.setUp == 2 ? BCM_CVersion(2, 10, 14, 1) : BCM_CVersion(2, 11, 0, 0);
-            Save(m_init, RuleFileBuilder(v, 2).Body(*other, *m_old).bytes);
+        if (c.setUp == 2 || c.setUp == 3 || c.setUp == 6) {
+            const BCM_CVersion v = c.setUp == 2 ? BCM_CVersion(2, 10, 14, 1)
+                                   : c.setUp == 3 ? BCM_CVersion(2, 11, 0, 0)
+                                                  : kTableVersion;
+            Save(m_init, RuleFileBuilder(v, c.setUp == 6 ? 0 : 2).Body(*other, *m_old).bytes);
         }
         if (c.setUp == 4)
             CreateDirectoryA(m_init.c_str(), nullptr);
@@ -101,7 +105,7 @@ TEST_F(ChoiceTest, InitialValueFileAndItsRebuildingFromTheTable)
             EXPECT_TRUE(*got == *sentinel) << c.what;
         }
         // a missing, old or newer file is rebuilt as the table's rules
-        if (c.setUp >= 1 && c.setUp <= 3) {
+        if ((c.setUp >= 1 && c.setUp <= 3) || c.setUp == 6) {
             tagBFL_StdHead h{};
             ASSERT_EQ(1, aflCheckHyojyunFile(m_init.c_str(), &h)) << c.what;
             EXPECT_EQ(2, h.bySubKind);

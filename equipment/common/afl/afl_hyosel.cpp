@@ -246,8 +246,7 @@ int aflGetHyojunData(CString& path, DWORD& mode, ZGB_CShoki* out, BYTE keep)
         if (ChooseAnother(path, out) == 1)
             return 1;
         // 4. the initial-value file
-        if (bmsgSet(AFL_MSG_INIT_USED, 2, nullptr))
-            bmsgDispMsgBox(0);
+        Show(AFL_MSG_INIT_USED, 2);
         mode = 0;
         const int ri = aflReadHyojyun(InitialPath(), out, AFL_HYT_INITIAL, nullptr, 0);
         if (ri == AFL_READ_OK)
