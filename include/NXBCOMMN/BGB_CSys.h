@@ -258,7 +258,12 @@ public:
     DWORD m_dwCmdLineValue;    // reset by the program's command-line parse
     char m_szCmdLineText[MAX_PATH];
     int m_bCmdLineFlag;
-    BCM_CVersion m_version;    // version of the base system
+    // Version of the base system: stamped on every standard head and
+    // equipment block written here. It lies above every version whose
+    // drawings the readers correct (the Velk line ends at 2.10), so a
+    // drawing this system wrote is never taken for an older one when it is
+    // read again.
+    BCM_CVersion m_version;
     BGB_ProductInfo m_product;
     char m_szProductWord[8];   // magic of the standard heads written here
     int m_bAplLoading;         // an equipment start-up library is being loaded

@@ -123,7 +123,7 @@ BGB_CSys::BGB_CSys()
     m_dwCmdLineValue = 0;
     m_szCmdLineText[0] = 0;
     m_bCmdLineFlag = 0;
-    m_version.SetVersion(1, 0, 0, 2026, "");
+    m_version.SetVersion(2, 11, 0, 2026, "");
     memset(&m_product, 0, sizeof(m_product));
     memset(m_szProductWord, 0, sizeof(m_szProductWord));
     memcpy(m_szProductWord, "QUON", 4);
