@@ -122,6 +122,13 @@ BOOL CVelkDoc::SaveBody(LPCSTR pszPath)
     pZum->CreateHistFile();
     auto writeFailed = [&]() -> BOOL {
         DeleteWorkFile(pZum);
+        // a job learns why its drawing was not written: its target is
+        // locked by another (10), or it could not be written (12)
+        BOP_CManager* pMgr = BOP_CManager::Instance();
+        if (pMgr->IsJobMode()) {
+            DWORD dwMsg = bmsgGetMsgNo();
+            pMgr->ReportAbortEnd(dwMsg == BZL_MSG_LOCKED || dwMsg == BZL_MSG_LOCKED_ANON ? 10 : 12);
+        }
         ReportLibraryMessage();
         return failTail();
     };

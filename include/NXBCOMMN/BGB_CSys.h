@@ -46,6 +46,13 @@ typedef int (*BGB_ZUMSABUNPROC)(const char* file, BGB_CZum* zum, B_CFSEQ* seq, D
 // pointer, so it is pointer-sized.
 typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
 
+// Main-window placement kept between sessions (the base libraries read it
+// at the first system start and write it at the system end).
+struct BGB_WndPlacement {
+    DWORD bMaximized;
+    DWORD left, top, width, height;
+};
+
 // User settings of the system object. They live in the program's key,
 // section "General" (bcmnregGetComnInfo): "AutoSaveInterval" holds the
 // auto-save interval in minutes as a decimal text (0 switches auto-save
@@ -76,6 +83,14 @@ public:
     BOOL SetAutoSaveInterval(DWORD minutes);
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
+    // The main window's placement kept from one run to the next: value
+    // "MainWindowPlacement" of the "General" section, the text
+    // "maximised,left,top,width,height" (decimal, left and top may be
+    // negative). Load fills the record (all zero when the value is missing
+    // or malformed; the main frame places such a record itself) and
+    // answers whether a value was read; Save writes the record.
+    BOOL LoadWndPlacement(BGB_WndPlacement* placement);
+    BOOL SaveWndPlacement(const BGB_WndPlacement& placement);
 
     WORD GetTmpFileTerm();
     BOOL IsZumenBackup();
@@ -146,12 +161,6 @@ struct BGB_ProductInfo {
 struct BGB_TemplateInfo {
     char szPath[MAX_PATH];
     int bUse;
-};
-
-// Main-window placement kept between sessions.
-struct BGB_WndPlacement {
-    DWORD bMaximized;
-    DWORD left, top, width, height;
 };
 
 // Text styles of the system (the word table): style n (0 to 15) gives the
@@ -291,7 +300,12 @@ public:
     DWORD m_dwCmdLineValue;    // reset by the program's command-line parse
     char m_szCmdLineText[MAX_PATH];
     int m_bCmdLineFlag;
-    BCM_CVersion m_version;    // version of the base system
+    // Version of the base system: stamped on every standard head and
+    // equipment block written here. It lies above every version whose
+    // drawings the readers correct (the Velk line ends at 2.10), so a
+    // drawing this system wrote is never taken for an older one when it is
+    // read again.
+    BCM_CVersion m_version;
     BGB_ProductInfo m_product;
     char m_szProductWord[8];   // magic of the standard heads written here
     int m_bAplLoading;         // an equipment start-up library is being loaded
@@ -359,9 +373,14 @@ extern NXBCOMMN_API int BGB_fSystemSetting;
 // replaces VQ_DATA_ROOT and the default.
 NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
 // Path data of an equipment kind: sets up the folders when not done yet,
-// makes the kind current and its equipment path text; FALSE for a kind
-// outside 1..16.
+// makes the kind current and its equipment path text, loads the user
+// settings and, at its first call of the run, the main window's placement
+// record; FALSE for a kind outside 1..16.
 NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+// Writes the main window's placement record back to the registry (the
+// system end of the program does: binitSysExit(0), binitSysExitFree),
+// once it was loaded at the system start.
+NXBCOMMN_API void bgbSaveWndPlacement();
 // Whether the equipment of a kind is part of the system: non-zero for the
 // kinds 1..16 (whether its start-up library can be loaded is found by its
 // start), 0 for the others. Recorded in the trace

@@ -95,12 +95,16 @@ BOOL binitSysInit(WORD mode)
 BOOL binitSysExit(WORD mode)
 {
     ltraceCall("binitSysExit", "%u", mode);
+    // the program's end (an equipment switch ends its kind with mode 1)
+    if (mode == 0)
+        bgbSaveWndPlacement();
     return Run(BINIT_SYS_EXIT, BGB_sCSys.m_wEquipKind, mode);
 }
 
 BOOL binitSysExitFree()
 {
     ltraceCall("binitSysExitFree");
+    bgbSaveWndPlacement();
     BOOL ok = TRUE;
     WORD ids[1024];
     int n = bgbGetZumIds(ids, 1024);
