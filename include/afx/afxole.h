@@ -31,6 +31,9 @@
 #pragma once
 #include "afx/afxwin.h"
 #include <ole2.h>
+#include <oleidl.h>
+
+typedef DWORD DROPEFFECT;
 
 class COleDocument;
 class COleServerDoc;
@@ -63,6 +66,17 @@ public:
     // the data (OleQueryCreateFromData, OleQueryLinkFromData).
     static BOOL PASCAL CanCreateFromData(const COleDataObject* pDataObject);
     static BOOL PASCAL CanCreateLinkFromData(const COleDataObject* pDataObject);
+    // Item states; no item becomes active in place here, so an item is at
+    // most loaded, its rectangles are never placed and closing it only
+    // ends that state.
+    enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
+    UINT GetItemState() const { return m_nItemState; }
+    CWnd* GetInPlaceWindow() { return nullptr; }
+    virtual BOOL SetItemRects(LPCRECT lpPosRect = nullptr, LPCRECT lpClipRect = nullptr);
+    virtual void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);
+
+protected:
+    UINT m_nItemState = emptyState;
 };
 
 // A server item: the document (or a part of it) as OLE data. Copying to
@@ -308,6 +322,15 @@ private:
     Impl* m_pImpl;
     CWnd* m_pWnd;
     HWND m_hWnd;
+};
+
+// The frame of an in-place active server document (the framework's class;
+// no document is embedded in place in this layer).
+class AFX_API COleIPFrameWnd : public CFrameWnd
+{
+    DECLARE_DYNAMIC(COleIPFrameWnd)
+public:
+    COleIPFrameWnd();
 };
 
 // Connects a document template to the OLE system as a server.

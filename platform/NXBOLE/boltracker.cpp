@@ -3,7 +3,21 @@
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_PerZum.h"
 
-BOL_CTrackerCtrl::BOL_CTrackerCtrl(WORD zid) : m_wZid(zid), m_bExecuteDrop(FALSE) {}
+void BOL_CTrackerCtrl::SetUpdateArea(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::SetUpdateArea", "%u", m_wZid); }
+void BOL_CTrackerCtrl::Draw(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::Draw", "%u", m_wZid); }
+
+BOOL BOL_CTrackerCtrl::SetCursor(BWD_CWnd*, UINT nHitTest)
+{
+    ltraceCall("BOL_CTrackerCtrl::SetCursor", "%u,%u", m_wZid, nHitTest);
+    return FALSE;
+}
+
+BOOL BOL_CTrackerCtrl::IsSelect(const void*) const { return FALSE; }
+
+void BOL_CTrackerCtrl::NotifyDestroyWindow(WORD wid)
+{
+    ltraceCall("BOL_CTrackerCtrl::NotifyDestroyWindow", "%u,%u", m_wZid, wid);
+}
 
 void BOL_CTrackerCtrl::SetNewFig(tagB_FigElem* figure, const BOL_TrackSel* sel)
 {

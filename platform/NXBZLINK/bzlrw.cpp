@@ -241,7 +241,7 @@ bool ApplyLayerRecord(BGB_CZum* zum, const std::vector<BYTE>& v)
     for (DWORD i = 0; i < n; ++i) {
         WORD key = c.W();
         BYTE s = c.B(), tp = c.B();
-        std::string name = c.Str(4096);
+        std::string name = c.Str(BGB_LAYER_NAME_MAX);
         if (!c.ok || !bgbIsLayerKey(key)) return false;
         int idx = key - 0x2000;
         store[idx] = name;
@@ -342,7 +342,10 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     if (seq.Write(comp, sizeof(comp)) != 0) return 0;
 
     // Equipment blocks.
-    std::vector<WORD> kinds = zum->GetEquipKinds();
+    // Blocks of the kinds the reader takes (0 to BGB_EQUIP_MAX - 1).
+    std::vector<WORD> kinds;
+    for (WORD k : zum->GetEquipKinds())
+        if (k < BGB_EQUIP_MAX) kinds.push_back(k);
     for (WORD k = 0; k < BGB_EQUIP_MAX; ++k)
         if (BGB_sCSys.GetZumWriteProc(k) && std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
     for (WORD k : kinds) {
@@ -460,7 +463,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
                 result = Broken(path);
                 break;
             }
-        } else if ((kind & 0xFFFF0000u) == BZL_REC_EQUIP && (kind & 0xFFFF) < BGB_EQUIP_MAX) {
+        } else if ((kind & 0xFFFF0000u) == BZL_REC_EQUIP) {
             DWORD eh[4];
             if (size != 16 || seq.Read(eh, 16, nullptr) != 0 || eh[2] > seq.GetLimit() - seq.GetPos()) {
                 result = Broken(path);
@@ -468,6 +471,11 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             }
             WORD k = (WORD)(kind & 0xFFFF);
             DWORD at = seq.GetPos(), m = eh[2];
+            if (k >= BGB_EQUIP_MAX) {
+                // A kind this system has no place for: the block is passed over whole.
+                seq.Seek((LONG)(at + m), FILE_BEGIN);
+                continue;
+            }
             std::vector<BYTE> raw(m);
             if (m && seq.Read(raw.data(), m, nullptr) != 0) { result = Broken(path); break; }
             zum->SetEquipBlock(k, raw.data(), m);

@@ -50,6 +50,12 @@ void COleClientItem::Delete(BOOL bAutoDelete)
     if (bAutoDelete)
         delete this;
 }
+BOOL COleClientItem::SetItemRects(LPCRECT, LPCRECT) { return FALSE; }
+void COleClientItem::Close(OLECLOSE)
+{
+    if (m_nItemState > loadedState)
+        m_nItemState = loadedState;
+}
 
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)
 COleServerItem::COleServerItem(COleServerDoc* pServerDoc, BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete)
@@ -200,3 +206,8 @@ void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTempl
     m_pDocTemplate = pDocTemplate;
     m_bMultiInstance = bMultiInstance;
 }
+
+// ---------------------------------------------------------------------------
+IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
+
+COleIPFrameWnd::COleIPFrameWnd() = default;

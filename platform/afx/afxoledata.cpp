@@ -617,20 +617,22 @@ COleDropTarget::~COleDropTarget()
 
 BOOL COleDropTarget::Register(CWnd* pWnd)
 {
-    if (!pWnd || !pWnd->GetSafeHwnd()) return FALSE;
-    Revoke();
+    if (!pWnd || !pWnd->GetSafeHwnd() || m_hWnd) return FALSE;
     if (FAILED(::RegisterDragDrop(pWnd->GetSafeHwnd(), m_pImpl))) return FALSE;
     m_pWnd = pWnd;
     m_hWnd = pWnd->GetSafeHwnd();
+    pWnd->m_pDropTarget = this;
     return TRUE;
 }
 
 void COleDropTarget::Revoke()
 {
-    if (m_hWnd) ::RevokeDragDrop(m_hWnd);
+    m_pImpl->data.Release();
+    if (!m_hWnd) return;
+    ::RevokeDragDrop(m_hWnd);
+    if (m_pWnd && m_pWnd->m_pDropTarget == this) m_pWnd->m_pDropTarget = nullptr;
     m_hWnd = nullptr;
     m_pWnd = nullptr;
-    m_pImpl->data.Release();
 }
 
 DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
