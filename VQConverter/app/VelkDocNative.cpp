@@ -29,12 +29,6 @@ DWORD GetDW(const BYTE* rec, int off)
     return v;
 }
 
-// Integer width of a real span (clamped to 32 bits).
-DWORD IntSpan(const BGB_CoordRec& rec, double lo, double hi)
-{
-    long long d = (long long)bcmnRealToInt(rec, hi) - (long long)bcmnRealToInt(rec, lo);
-    return (DWORD)(d < 0 ? 0 : d);
-}
 
 // The component section: its header, the section, the header again with
 // the section's length.
@@ -146,8 +140,8 @@ BOOL CVelkOleSerialize_Quon_V1::Save(WORD wZid, HLMEMFILE hFile)
     PutDW(rec, 0, VELK_NATIVE_ZUMREC);
     PutDW(rec, 4, VELK_NATIVE_REC_ZUM);
     PutDW(rec, VNZ_EQUIP, BGB_sCSys.m_wEquipKind);
-    PutDW(rec, VNZ_PAPERW, IntSpan(coord, paper.left, paper.right));
-    PutDW(rec, VNZ_PAPERH, IntSpan(coord, paper.bottom, paper.top));
+    PutDW(rec, VNZ_PAPERW, (DWORD)zum->ToInternal(paper.right - paper.left));
+    PutDW(rec, VNZ_PAPERH, (DWORD)zum->ToInternal(paper.top - paper.bottom));
     BGB_Fraction sc = zum->GetZumenScale();
     PutDW(rec, VNZ_NUMER, (DWORD)sc.numer);
     PutDW(rec, VNZ_DENOM, (DWORD)sc.denom);
@@ -247,11 +241,11 @@ BOOL VelkNativeApplyZumRecord(BGB_CZum* zum, BGB_CWin* win, BOL_CCntr* cntr, con
     signed char ps = (signed char)rec[VNZ_PAPERSIZE];
     if (ps >= 0) zum->SetPaperSize(ps);
     DWORD w = GetDW(rec, VNZ_PAPERW), h = GetDW(rec, VNZ_PAPERH);
-    double k = zum->GetCoordRec().k;
+    double f = zum->GetUnitsPerDrawingUnit();
     tagRAREA paper;
     BOOL havePaper = FALSE;
     if (w && h) {
-        paper = tagRAREA{0, 0, w / k, h / k};
+        paper = tagRAREA{0, 0, w / f, h / f};
         havePaper = TRUE;
     } else {
         tagRAREA std;

@@ -10,16 +10,17 @@
 // block (BRC_CRasCtrl.h), the component section {16, 4, m, 0} with its m
 // bytes, and the end record {16, 3, 0, 0}.
 //
-// The drawing record (184 bytes, every byte not listed 0). Lengths and
-// points named "integer" are on the drawing's integer grid (bcmnCoord.h:
-// the coordinate record's k units per drawing unit), the units of window
-// origins and zoom ratios:
+// The drawing record (184 bytes, every byte not listed 0). Internal units
+// are the drawing's (BGB_ZUM_UNITS_PER_MM per drawing unit), as the Quon
+// and Velk drawing files keep them; window origins and zoom ratios are on
+// the drawing's integer grid (bcmnCoord.h), as windows keep them:
 //   0 size 184, 4 kind 1, 8 the equipment kind running when written,
-//   36 and 40 the paper's integer width and height, 76 and 80 the scale,
+//   36 and 40 the paper's width and height in internal units, 76 and 80
+//   the scale,
 //   84 the paper size (signed), 85 the range kind (0..3 for a range 4e6,
 //   4e7, 4e8, 4e9 wide; 0 for any other width), 112 the native area (four
 //   doubles: left, bottom, right, top), 144 the item rectangle (RECT), 160
-//   the window origin (two integers), 168 the window zoom ratio, 176 the
+//   the window origin (two grid integers), 168 the window zoom ratio, 176 the
 //   group-number base (the figures' load base: the drawing's next group
 //   number when writing started plus the groups written; 0 ends reading).
 //

@@ -30,9 +30,9 @@
 //    data was copied; while none was recorded it is the zoom ratio of the
 //    drawing's current window (1 without one).
 //  - NativeAreaToRect: the item rectangle of a native area, (0, 0, w, h)
-//    with w and h the area's width and height in integer units (the
-//    drawing's coordinate record) divided by the clip-copy zoom ratio,
-//    truncated.
+//    with w and h the area's width and height in the drawing's internal
+//    units (BGB_ZUM_UNITS_PER_MM per drawing unit) divided by the
+//    clip-copy zoom ratio, truncated.
 //  - The clip selection: the figures the copy command selected, as a list
 //    of elements in drawing order (a sheet element, then the figures of
 //    that sheet), and whether the drawing's raster goes with them. The

@@ -172,8 +172,10 @@ struct CCreateContext;
 #define ID_FILE_MRU_FILE4    0xE113
 #define ID_FILE_MRU_FILE16   0xE11F
 #define ID_FILE_MRU_LAST     0xE11F
+#define ID_EDIT_COPY         0xE122
 #define ID_EDIT_PASTE        0xE125
 #define ID_EDIT_PASTE_LINK   0xE126
+#define ID_EDIT_PASTE_SPECIAL 0xE127
 #define ID_WINDOW_NEW        0xE130
 #define ID_WINDOW_ARRANGE    0xE131
 #define ID_WINDOW_CASCADE    0xE132

@@ -121,7 +121,7 @@ BOOL BOL_CCntr::NativeAreaToRect(const tagRAREA& area, RECT* out) const
     *out = kEmptyRect;
     BGB_CZum* zum = bgbZidToPtr(m_wZid);
     if (!zum) return FALSE;
-    double k = zum->GetCoordRec().k, r = GetClipcopyZrat();
+    double k = zum->GetUnitsPerDrawingUnit(), r = GetClipcopyZrat();
     double w = std::fabs(area.right - area.left) * k / r, h = std::fabs(area.top - area.bottom) * k / r;
     if (!(w < 2147483647.0) || !(h < 2147483647.0)) return FALSE;
     out->right = (LONG)w;
