@@ -9,10 +9,12 @@
 #include <vector>
 #include "../convert/convert_env.h"
 #include "../drawing/drawing_fixture.h"
+#include "vq_fuzz.h"
 #include "VelkView.h"
 #include "VelkOleSerialize.h"
 #include "NXBDRIVE/bwnd.h"
 #include "NXBOLE/BOL_CCntr.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 
 namespace oletest {
 
@@ -57,12 +59,7 @@ inline Bytes Framed(const Bytes& payload)
     return b;
 }
 
-inline DWORD DW(const Bytes& b, size_t at)
-{
-    DWORD v = 0;
-    if (at + 4 <= b.size()) memcpy(&v, &b[at], 4);
-    return v;
-}
+inline DWORD DW(const Bytes& b, size_t at) { return vqfuzz::Get(b, at); }
 
 // The records of a payload from `from` (offset, size, kind).
 struct Rec {
@@ -72,11 +69,10 @@ struct Rec {
 inline std::vector<Rec> Records(const Bytes& b, size_t from)
 {
     std::vector<Rec> v;
-    for (size_t at = from; at + 8 <= b.size();) {
-        DWORD n = DW(b, at);
-        if (n < 8 || n > b.size() - at) break;
-        v.push_back(Rec{at, n, DW(b, at + 4)});
-        at += n;
+    for (size_t at : vqfuzz::Records(b, from)) {
+        size_t n = vqfuzz::RecordSize(b, at);
+        if (!n) break;
+        v.push_back(Rec{at, (DWORD)n, DW(b, at + 4)});
     }
     return v;
 }
@@ -89,6 +85,70 @@ inline Bytes VelkPayload(const velkgen::Drawing& d)
     for (const Rec& r : Records(file, 64))
         if (r.kind != 7 && r.kind != 8) out.insert(out.end(), file.begin() + r.at, file.begin() + r.at + r.size);
     return out;
+}
+
+// A drawing at 1/50 on A2 with a range 4e8 wide, two sheets (the second
+// with its own scale and colour), a figure of every kind and a raster
+// image.
+inline void FillSource(BGB_CZum* z)
+{
+    z->SetZumenScale(1, 50);
+    z->SetPaperSize(2);
+    z->SetPaperArea(tagRAREA{0, 0, 594 * 50, 420 * 50});
+    z->SetRangeKind(2);
+    BGB_CSheet* s1 = binitSheetCreate(z, 1, "plan");
+    drawtest::AddEveryKind(s1);
+    BGB_CSheet* s2 = binitSheetCreate(z, 0, "\x8f\xda\x8d\xd7 detail");
+    BGB_Fraction f{1, 10};
+    s2->SetScale(&f);
+    s2->SetColor(BBATR_COLOR_RGB | 0x00FF00);
+    drawtest::Add(s2, B_FIGKIND_CIRCLE, {1, 2, 3});
+    drawtest::Add(s2, B_FIGKIND_LINE, {-5, -5, 5, 5}, "", bgbLayerKey(7, 1), 9);
+    BRC_RasImage img{tagRAREA{10, 20, 30, 35}, 2, 1, {0x112233, 0x445566}};
+    bgnlGetRasCtrl(z->GetId())->AddImage(img);
+}
+
+// Runs the other program of the tests (vq_oleclip, beside the test) with
+// the arguments and waits for it while this process's messages are
+// served, as OLE needs; its exit code, -1 when it did not end in time.
+inline int RunOther(const std::string& args, DWORD timeoutMs = 60000)
+{
+    std::string cmd = "vq_oleclip.exe " + args;
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -2;
+    ::CloseHandle(pi.hThread);
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD spent = ::GetTickCount() - start;
+        if (spent >= timeoutMs) break;
+        DWORD r = ::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, timeoutMs - spent, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            ::GetExitCodeProcess(pi.hProcess, &code);
+            ::CloseHandle(pi.hProcess);
+            AfxRethrowPendingException();
+            return (int)code;
+        }
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    ::TerminateProcess(pi.hProcess, 99);
+    ::CloseHandle(pi.hProcess);
+    return -1;
+}
+
+inline bool WriteBytes(const std::string& path, const Bytes& b)
+{
+    return convtest::WriteBytes(path, std::string(b.begin(), b.end()));
+}
+inline Bytes ReadBytes(const std::string& path)
+{
+    std::string s = convtest::ReadBytes(path);
+    return Bytes(s.begin(), s.end());
 }
 
 // The program with its main frame; every test starts with no drawing open.

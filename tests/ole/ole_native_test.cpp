@@ -6,7 +6,6 @@
 #include "ole_env.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBCNV/BCN_CVelkTable.h"
-#include "NXBGENRL/BRC_CRasCtrl.h"
 #include "NXBOLE/BOL_ClipSheet.h"
 
 using namespace oletest;
@@ -20,27 +19,11 @@ protected:
     static void SetUpTestSuite() { SetUpProgramOnce(g_app); }
     static void TearDownTestSuite() { TearDownProgram(); }
 
-    // A drawing with two sheets (the second with its own scale and colour),
-    // a figure of every kind and a raster image.
     static CVelkView* Source()
     {
         CVelkView* v = NewDrawing();
-        BGB_CZum* z = Zum(v);
-        if (!z) return nullptr;
-        z->SetZumenScale(1, 50);
-        z->SetPaperSize(2);
-        z->SetPaperArea(tagRAREA{0, 0, 594 * 50, 420 * 50});
-        z->SetRangeKind(2);
-        BGB_CSheet* s1 = binitSheetCreate(z, 1, "plan");
-        drawtest::AddEveryKind(s1);
-        BGB_CSheet* s2 = binitSheetCreate(z, 0, "\x8f\xda\x8d\xd7 detail");
-        BGB_Fraction f{1, 10};
-        s2->SetScale(&f);
-        s2->SetColor(BBATR_COLOR_RGB | 0x00FF00);
-        drawtest::Add(s2, B_FIGKIND_CIRCLE, {1, 2, 3});
-        drawtest::Add(s2, B_FIGKIND_LINE, {-5, -5, 5, 5}, "", bgbLayerKey(7, 1), 9);
-        BRC_RasImage img{tagRAREA{10, 20, 30, 35}, 2, 1, {0x112233, 0x445566}};
-        bgnlGetRasCtrl(z->GetId())->AddImage(img);
+        if (!Zum(v)) return nullptr;
+        FillSource(Zum(v));
         return v;
     }
 

@@ -15,10 +15,11 @@
 //   vq_oleclip drag X Y FORMAT FILE [OBJDESC]
 //                              drags the bytes as FORMAT ("QOpenQuon",
 //                              "text", "utext", or "files": the file's
-//                              lines as dropped file names) from the
+//                              lines as dropped file names, with the text
+//                              "files") from the
 //                              screen point (X, Y), with an object
 //                              descriptor of OBJDESC's bytes when given,
-//                              and drops them there; prints the effect
+//                              and drops them there
 // Exit code 0 when it did what it was asked.
 #include <windows.h>
 #include <ole2.h>
@@ -268,13 +269,18 @@ static int Drag(int x, int y, const char* format, const char* file, const char* 
     Bytes b, od;
     if (!ReadFileBytes(file, &b)) return 2;
     Data data;
-    data.Add(FormatOf(format), !strcmp(format, "files") ? DropFiles(b) : b);
+    if (!strcmp(format, "files")) {
+        // files come with a text, as a file manager's drag does
+        data.Add(CF_HDROP, DropFiles(b));
+        data.Add(CF_TEXT, Bytes{'f', 'i', 'l', 'e', 's', 0});
+    } else {
+        data.Add(FormatOf(format), b);
+    }
     if (objdesc && ReadFileBytes(objdesc, &od)) data.Add(FormatOf("Object Descriptor"), od);
     SetCursorPos(x, y);
     Source src;
     DWORD effect = 0;
     HRESULT hr = DoDragDrop(&data, &src, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-    printf("effect %lu\n", effect);
     return hr == DRAGDROP_S_DROP ? 0 : 5;
 }
 
