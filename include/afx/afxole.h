@@ -216,7 +216,8 @@ public:
     DROPEFFECT DoDragDrop(DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
                           LPCRECT lpRectStartDrag = nullptr, COleDropSource* pDropSource = nullptr);
     // Renders every format of the clipboard's source into the system
-    // clipboard, so that it stays after this process (OleFlushClipboard).
+    // clipboard, so that it stays after this process (OleFlushClipboard);
+    // the application's exit (CWinApp::ExitInstance) does it.
     static void PASCAL FlushClipboard();
     // The source of this process on the clipboard, or null.
     static COleDataSource* PASCAL GetClipboardOwner();

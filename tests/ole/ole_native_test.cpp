@@ -136,6 +136,18 @@ TEST_F(Native, TheStoredFormHoldsItsLengthHeadDrawingRecordSectionsAndEnd)
     EXPECT_EQ(DW(payload, end + 4), 3u);
     EXPECT_EQ(DW(payload, end + 8), 0u);
     EXPECT_EQ(DW(payload, end + 12), 0u);
+
+    // the length goes only into a storing archive
+    CMemFile mf(b.data(), (UINT)b.size());
+    CArchive ar(&mf, CArchive::load);
+    int cause = -1;
+    try {
+        CVelkOleSerialize_Quon_V1().WriteSize(ar, 5);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(cause, (int)CArchiveException::readOnly);
 }
 
 TEST_F(Native, TheRangeKindIsStoredAndReloadedByItsWidth)
