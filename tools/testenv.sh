@@ -61,8 +61,10 @@ export DISPLAY=:$(head -n1 "$STATE/display")
 # instance being the path of the queue's device URI: each run writes an
 # instance file of its own, so parallel runs never share a PDF folder.
 mkdir -p "$STATE/cups/spool" "$STATE/cups/cache" "$STATE/cups/state" "$STATE/cups/ppd" "$STATE/cups/log" \
-  "$STATE/cups/pdfspool" "$VQ_PDF_DIR"
-chmod 1777 "$VQ_PDF_DIR" "$STATE/cups/pdfspool" 2>/dev/null || true
+  "$VQ_PDF_DIR"
+chmod 1777 "$VQ_PDF_DIR" 2>/dev/null || true
+# the filters run as CUPS's own user and read the spool below the state
+chmod 711 "$STATE" "$STATE/cups" 2>/dev/null || true
 # stale instance files of runs that did not end cleanly
 for f in /etc/cups/cups-pdf-vq*.conf; do
   [ -f "$f" ] || continue
@@ -72,7 +74,7 @@ done
 PDF_INSTANCE=vq${STATE##*.}
 PDF_CONF=/etc/cups/cups-pdf-$PDF_INSTANCE.conf
 SUDO=; [ -w /etc/cups ] || SUDO=sudo
-printf '%s\n' "Out $VQ_PDF_DIR" "AnonDirName $VQ_PDF_DIR" "Spool $STATE/cups/pdfspool" "Label 0" "TitlePref 1" \
+printf '%s\n' "Out $VQ_PDF_DIR" "AnonDirName $VQ_PDF_DIR" "Label 0" "TitlePref 1" \
   "Grp root" | $SUDO tee "$PDF_CONF" >/dev/null || echo "testenv: could not write $PDF_CONF" >&2
 SOCK=$STATE/cups/cups.sock
 cat > "$STATE/cups/cupsd.conf" <<CONF
@@ -117,8 +119,11 @@ for _ in $(seq 100); do [ -S "$SOCK" ] && break; sleep 0.1; done
 if [ -S "$SOCK" ]; then
   # VQPAPER: JIS B4 and B5 exact, A3 also sideways, an A4 of 2104 x 2974
   # (0.1 mm) and an A2-sized paper named "ユーザ定義" (tools/vqpaper.ppd)
+  # (cups-pdf takes its file naming from the queue's options before its
+  # instance file: PDFs are named after the job's title, without job ids)
   add_queue() {
-    lpadmin -p "$1" -E -v "cups-pdf:/$PDF_INSTANCE" -P "$2" >/dev/null 2>&1 || echo "testenv: could not add the queue $1" >&2
+    lpadmin -p "$1" -E -v "cups-pdf:/$PDF_INSTANCE" -P "$2" -o Label=0 -o TitlePref=1 >/dev/null 2>&1 ||
+      echo "testenv: could not add the queue $1" >&2
     cupsenable "$1" >/dev/null 2>&1 || true
     cupsaccept "$1" >/dev/null 2>&1 || true
   }
