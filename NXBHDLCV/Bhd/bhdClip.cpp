@@ -2,9 +2,7 @@
 // dimension attribute hides the dimension line under texts) and by the
 // end-symbol forms that erase it (paint kind 2, polygons and circles).
 //
-// A text's box: from its base point along its angle, the text's length
-// (characters times the record's width plus the spacings between them)
-// by its height.
+// A text's box is the driver's (bfrmTextBox).
 #include "bhdOps.h"
 #include <algorithm>
 #include <cmath>
@@ -71,19 +69,9 @@ bool InCircle(const double* p, const double* d, const std::vector<double>& c, In
 
 std::vector<double> TextBox(const B_FigNode* t)
 {
-    std::vector<double> box;
-    if (!t || t->geom.size() < 4 || t->text.size() < 16) return box;
-    double width, spacing;
-    memcpy(&width, t->text.data(), 8);
-    memcpy(&spacing, t->text.data() + 8, 8);
-    double n = (double)bhdlTextString(t).size();
-    double len = n * width + (n > 1 ? (n - 1) * spacing : 0);
-    double h = t->geom[2], a = t->geom[3];
-    if (len <= 0 || h <= 0) return box;
-    double ux = std::cos(a), uy = std::sin(a), vx = -uy, vy = ux;
-    double x = t->geom[0], y = t->geom[1];
-    box = {x, y, x + ux * len, y + uy * len, x + ux * len + vx * h, y + uy * len + vy * h, x + vx * h, y + vy * h};
-    return box;
+    double b[8];
+    if (!bfrmTextBox(t, b)) return std::vector<double>();
+    return std::vector<double>(b, b + 8);
 }
 
 }  // namespace
@@ -96,7 +84,7 @@ int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span, c
     if (!aux || aux->geom.size() < 4) return 0;
     const double p[2] = {aux->geom[0], aux->geom[1]};
     const double d[2] = {aux->geom[2] - aux->geom[0], aux->geom[3] - aux->geom[1]};
-    if (d[0] == 0 && d[1] == 0) return 0;   // a point
+    if (bfrmIsPoint(aux)) return 0;
     if (span.IsHideAux()) return -1;
 
     std::vector<Interval> inside;

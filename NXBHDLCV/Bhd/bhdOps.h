@@ -2,9 +2,11 @@
 // operations that serve it and the shared workers.
 #pragma once
 #include <windows.h>
+#include <string>
 #include <vector>
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/bhdl.h"
+#include "NXBDRIVE/bcnvsink.h"
 
 struct BhdlCall {
     DWORD message;
@@ -66,6 +68,76 @@ int bhdlcDeliver(const BhdlCall& c);        // 67
 int bhdlcSingleSpan(const BhdlCall& c);     // 0xC0000031
 int bhdlcCountDimc(const BhdlCall& c);      // 0xC0000036 of 289
 int bhdlcCountAcc(const BhdlCall& c);       // 0xC0000036 of 291
+
+int bhdlcSpanSetText(const BhdlCall& c);    // 81 of the spans
+int bhdlcLineSetText(const BhdlCall& c);    // 81 of the lines
+int bhdlcSpanPickText(const BhdlCall& c);   // 0xC0000050 of the spans
+int bhdlcSpanSetValue(const BhdlCall& c);   // 1220 of the spans
+int bhdlcSpanGetValue(const BhdlCall& c);   // 0xC00004C5 of the spans
+int bhdlcSpanPtOnAux(const BhdlCall& c);    // 1209 of 290 and 292
+int bhdlcSpanCrctSet(const BhdlCall& c);    // 1229 of the spans
+int bhdlcSpanCrctGet(const BhdlCall& c);    // 0xC00004CE of the spans
+int bhdlcSpanCrctSelect(const BhdlCall& c); // 0xC000023A of the spans
+int bhdlcSpanMake(const BhdlCall& c);       // 3 of the spans
+int bhdlcSpanCreate(const BhdlCall& c);     // 6 of the spans
+int bhdlcSpanElem(const BhdlCall& c);       // 65539 of 290
+int bhdlcSpanGeometry(const BhdlCall& c);   // 65540 and 0xC0010005 of 290 and 292
+int bhdlcResync(const BhdlCall& c);         // 0x800004D4 of the lines
+int bhdlcOxel(const BhdlCall& c);           // 0xC000025C of all kinds
+int bhdlcSxf(const BhdlCall& c);            // 584 of the lines
+
+// Shared span workers. The span object is the one of the current span's
+// kind, set over the current span and its line.
+std::string bhdlcSubHalfDigit(const char* text);
+int bhdlcSubSetText(BHDL_DimcTextParm* rec, BHDL_CDimMotifBase& span);
+int bhdlcSubPickText(BHDL_DimcTextParm* rec, BHDL_CDimMotifBase& span);
+int bhdlcSubSetValue(BHDL_DimcValueParm* rec, B_FigNode* spanNode, BHDL_CDimMotifBase& span);
+int bhdlcSubGetValue(BHDL_DimcValueParm* rec, BHDL_CDimMotifBase& span, BOOL addBase);
+int bhdlcSubPtOnAux(BHDL_PtOnAuxParm* rec, BHDL_CDimMotifBase& span);
+// Size of one unit in millimetres; raises the standard exception for an
+// invalid code.
+double bhdlcSubUnitFactor(int code);
+// A distance from the design unit into the drawing's unit.
+double bhdlcSubUnitToZum(double distance, int designUnit, BGB_CZum* zum);
+int bhdlCrctSet(BHDL_DimcCorrectParm* rec, BHDL_CDimMotifBase& span);
+int bhdlCrctGet(BHDL_DimcCorrectParm* rec, BHDL_CDimMotifBase& span);
+int bhdlCrctSelect(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubMake(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubCreate(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubSetGeometry(const BhdlCall& c, BHDL_CDimMotifBase& span, BOOL keepHonoured);
+
+// End-symbol forms of a span for previews. D the dimension-line form
+// (segment or point), the attribute, the base polyline (P0 P1 P2), the
+// scale factor, the second-end-only flag, the last-span flag, the first-
+// span flag (with the last flag: a one-span line, whose symbols may be
+// reversed) and the output list (emptied first). The number of forms.
+int bhdlcSubMakeTip(const B_FigNode* aux, const B_CFigAttrDimDX& attr, const B_FigAttrTipJacic* tipAttr,
+                    const double base[6], double k, BOOL secondOnly, BOOL last, BOOL first,
+                    std::vector<B_FigNode*>& out);
+
+// Runs f with the span object of the current span's kind.
+template <class F>
+int bhdlWithSpan(const BhdlCall& c, F f)
+{
+    B_FigNode* line = c.node ? c.node->Parent() : nullptr;
+    switch (c.kind) {
+    case 292: {
+        BHDL_CDimAccMotif s;
+        s.SetDimMotif(line, c.node);
+        return f(s);
+    }
+    case 294: {
+        BHDL_CDimStrMotif s;
+        s.SetDimMotif(line, c.node);
+        return f(s);
+    }
+    default: {
+        BHDL_CDimDxMotif s;
+        s.SetDimMotif(line, c.node);
+        return f(s);
+    }
+    }
+}
 
 // Shared workers of the record sequences for older readers.
 // Dimension-line clipping of a span (the pieces of its dimension line

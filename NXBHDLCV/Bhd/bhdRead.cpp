@@ -168,16 +168,16 @@ int FixSpan(B_FigNode* span, BGB_CZum* zum)
 {
     DWORD size = 0;
     const BYTE* a6 = bhdlGetAttr(span, BHDL_ATTR_CORRECT, &size);
-    if (a6 && size != sizeof(B_FigAttrDimCorrect)) return BHDL_FAIL;
+    if (a6 && !bhdlChkCorrectAttr(a6, size)) return BHDL_FAIL;
     BHDL_CDimMotifBase obj;
     obj.SetDimMotif(span->Parent(), span);
     if (a6 && a6[11] == 0 && obj.GetPlan()) {
-        B_FigAttrDimCorrect c;
-        memcpy(&c, a6, sizeof(c));
-        c.valueColor = GetDownConvertNo(obj.GetPlan()->attr.color);
-        bhdlSetAttr(span, BHDL_ATTR_CORRECT, &c, sizeof(c));
-        DWORD expand[2] = {BHDL_ATTR_CORRECT, c.valueColor};
-        bhdlSetAttr(span, BHDL_ATTR_EXPAND, expand, sizeof(expand));
+        std::vector<BYTE> c(a6, a6 + size);
+        c[11] = GetDownConvertNo(obj.GetPlan()->attr.color);
+        bhdlSetAttr(span, BHDL_ATTR_CORRECT, c.data(), (DWORD)c.size());
+        B_CFigAttrExpand_Frm expand(span, BHDL_ATTR_CORRECT, BHDL_ATTR_EXPAND);
+        expand.SetColor(B_CIfColor(c[11]));
+        expand.Save();
     }
     if (bhdlIsOlder(zum, 2905, 3)) {
         BOOL any = FALSE;

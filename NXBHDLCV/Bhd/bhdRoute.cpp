@@ -45,18 +45,30 @@ int bhdlcScaleHold(const BhdlCall& c)
     return ToSpans(c.node, c.message, c.parameter);
 }
 
+// Span n of a record: only 1 <= n <= the number of spans, and a child of a
+// span kind, is sent the message; anything else is refused.
+static int ToSpanN(B_FigNode* node, int n, DWORD message, void* parameter)
+{
+    int spans = 0;
+    for (B_FigNode* ch = node ? node->child : nullptr; ch; ch = ch->next)
+        if (bhdlIsSpanKind(ch->Kind())) ++spans;
+    B_FigNode* child = (n >= 1 && n <= spans) ? bfigNodeChild(node, n) : nullptr;
+    if (!child || !bhdlIsSpanKind(child->Kind())) return bhdlRefuse();
+    return bobjSend(child, message, parameter);
+}
+
 int bhdlcToValueSpan(const BhdlCall& c)
 {
     const BHDL_DimcValueParm* p = (const BHDL_DimcValueParm*)c.parameter;
     if (!p) return bhdlRefuse();
-    return ToChild(c.node, p->nSpan, c.message, c.parameter);
+    return ToSpanN(c.node, p->nSpan, c.message, c.parameter);
 }
 
 int bhdlcToCorrectSpan(const BhdlCall& c)
 {
     const BHDL_DimcCorrectParm* p = (const BHDL_DimcCorrectParm*)c.parameter;
     if (!p) return bhdlRefuse();
-    return ToChild(c.node, p->nSpan, c.message, c.parameter);
+    return ToSpanN(c.node, p->nSpan, c.message, c.parameter);
 }
 
 int bhdlcHighlight(const BhdlCall& c)

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <mbstring.h>
+#include "cp932.h"
 #include "VelkBase.h"
 #include "VelkMainFrm.h"
 
@@ -158,7 +158,7 @@ CString CQuonUtility::CleanFileName(const CString& strName)
     const unsigned char* p = (const unsigned char*)(const char*)strName;
     bool bFound = false;
     for (const unsigned char* q = p; *q; ++q) {
-        if (_ismbblead(*q) && q[1]) {
+        if (Cp932CharLen((const char*)q) == 2) {
             ++q;
             continue;
         }
@@ -170,7 +170,7 @@ CString CQuonUtility::CleanFileName(const CString& strName)
     if (!bFound) return strName;
     CString strOut;
     for (const unsigned char* q = p; *q; ++q) {
-        if (_ismbblead(*q) && q[1]) {
+        if (Cp932CharLen((const char*)q) == 2) {
             strOut += (char)q[0];
             strOut += (char)q[1];
             ++q;

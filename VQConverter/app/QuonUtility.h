@@ -56,6 +56,13 @@ public:
     static BOOL DeleteTemplateTypeKey();
     static void AllowFolderAccess();
 
+    // The work files of a drawing that closes (only with its work-file
+    // flag and a component store): the three restore files of the user
+    // folder are removed, the store's temporary file is closed, the
+    // drawing's three work files are moved onto the restore files and
+    // those are removed again.
+    static void DiscardWorkFiles(BGB_CZum* pZum);
+
     static void InstallCharClassTable();
     // The program's table (index 0 is code 0; index -1 is EOF).
     static const unsigned short* GetCharClassTable();

@@ -229,6 +229,7 @@ BOOL CVelkApp::InitInstanceBody()
     }
     if (m_bRegister) {
         CVelkOleState::UpdateServerRegistry(pTemplate, TRUE);
+        FixDdeApplication();
         RegisterShellFileTypes(TRUE);
         CQuonUtility::DeleteTemplateTypeKey();
         CQuonUtility::AllowFolderAccess();

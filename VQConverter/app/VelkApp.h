@@ -11,6 +11,25 @@
 class BOP_CCommandLineInfo;
 class CVelkOleState;
 
+// The pending new-drawing settings: the values of a new-drawing dialog that
+// used no template, taken once by the next new document (which applies
+// them to its drawing).
+struct CVelkNewZumSettings {
+    CString strName, strCreator, strMemo, strNumber;
+    int bSet = 0;
+    DWORD dwScale = 100;       // scale denominator (the numerator is 1)
+    int nPaper = 0;            // paper kind
+    double dWidth = 0.0, dHeight = 0.0; // paper in millimetres
+    int nUnit = 1;             // paper placement code 1..4
+    int nSizeClass = 0;        // coordinate range kind 0..3
+    int bSaveHistory = 0;
+    int bNoMissingParts = 0;   // the history option value
+    int bGridSymbol = 0;
+    char szKeys[4][31] = {};
+    int bMargin = 1;
+    double dMargin[4] = {};    // left, right, top, bottom (millimetres)
+};
+
 // The main frame's layout flag: 1 from the logging of the command line to
 // the end of start-up, and while the open and new-drawing paths run.
 extern int g_nVelkLayoutFlag;
@@ -45,12 +64,22 @@ public:
 
     // The program's own shell-command processing (replaces the framework's).
     virtual BOOL ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo);
+    // The register start's fix of the shell's DDE application value: for
+    // each template with a file-type id, a text value of
+    // HKEY_CLASSES_ROOT\<id>\shell\open\ddeexec\Application that differs
+    // from the program's executable name becomes that name (missing keys
+    // and values of another type are left alone).
+    void FixDdeApplication();
 
     // The open path (VelkAppOpen.cpp): every drawing the program opens
     // passes through OpenDocumentFile; OpenDrawing is its main path.
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
     CDocument* OpenDrawing(const char* pszPath);
     void CloseInitialDrawing();
+    // The display options a job in state 0x1000 sets for a file of this
+    // import type (6 and 7 show fat vectors, separate line fonts and the
+    // arc and scale modes 1; every other file the plain display).
+    static void SetJobDisplayOptions(int nImportType);
     // Opens a template as a new, untitled drawing (the dialog's values are
     // applied when one is given).
     BOOL NewFromTemplate(const char* pszPath, void* pDialog);
@@ -85,6 +114,22 @@ public:
     bool m_bDdeStart = false;
     bool m_bInteractive = false;
     bool m_bNewSettingsPending = false;
+    CVelkNewZumSettings m_newSettings;
+    // Keeps the settings for the next new document; taking them copies them
+    // out and clears the pending flag (FALSE when none were pending).
+    void SetNewDrawingSettings(const CVelkNewZumSettings& settings)
+    {
+        m_newSettings = settings;
+        m_newSettings.bSet = 1;
+        m_bNewSettingsPending = true;
+    }
+    BOOL TakeNewDrawingSettings(CVelkNewZumSettings* pOut)
+    {
+        if (!m_bNewSettingsPending) return FALSE;
+        if (pOut) *pOut = m_newSettings;
+        m_bNewSettingsPending = false;
+        return TRUE;
+    }
     bool m_bConverterMode = false;
     HIMC m_hImc = nullptr;
     int m_nDdeShowCmd = SW_SHOWNORMAL; // the show command kept by a DDE start

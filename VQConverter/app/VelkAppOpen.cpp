@@ -12,6 +12,7 @@
 #include "VelkMainFrm.h"
 #include "QuonUtility.h"
 #include "NXBZLINK/BFL_CZum.h"
+#include "NXBCOMMN/BGB_CContDsp.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBDRIVE/bfig.h"
@@ -165,10 +166,7 @@ CDocument* CVelkApp::OpenDrawing(const char* pszPath)
             if (wKind != 1 && wKind != 4 && wKind != 5 && wKind != 6) return refuse(8);
             if (!SwitchEquipment(wKind)) return refuse(9);
         }
-        if (dwState == 0x1000) {
-            // the job's display options are kept by the user settings of
-            // the drawing driver, which this system does not hold
-        }
+        if (dwState == 0x1000) SetJobDisplayOptions(nType);
         if (dwState != 0x400) m_bBatchOpen = TRUE;
     }
 
@@ -192,6 +190,11 @@ CDocument* CVelkApp::OpenDrawing(const char* pszPath)
             }
             return pShown;
         }
+    }
+
+    if (!m_bOleOpen && !bJob) {
+        BGB_CContDsp dsp(0);
+        dsp.DoModal();
     }
 
     g_bVelkOpenInProgress = 1;
@@ -245,6 +248,24 @@ CDocument* CVelkApp::OpenDrawing(const char* pszPath)
     }
     g_bVelkOpenInProgress = 0;
     return pDoc;
+}
+
+void CVelkApp::SetJobDisplayOptions(int nImportType)
+{
+    BGB_CSys_UserSet& set = BGB_sCSys.m_userSet;
+    if (nImportType == 6 || nImportType == 7) {
+        BGB_sCSys.m_byJobDispOption = 0;
+        set.SetFatVectorDisp(TRUE);
+        set.SetLineFontSeparate(1, 1);
+        set.SetArcDispMode(1);
+        set.SetDispScaleMode(1);
+    } else {
+        BGB_sCSys.m_byJobDispOption = 1;
+        set.SetFatVectorDisp(FALSE);
+        set.SetLineFontSeparate(0, 1);
+        set.SetArcDispMode(0);
+        set.SetDispScaleMode(0);
+    }
 }
 
 void CVelkApp::CloseInitialDrawing()

@@ -1,5 +1,5 @@
 // CVelkApp: the program's own processing of the shell command (in place of
-// the framework's).
+// the framework's) and the shell registration fix of the register start.
 #include "VelkApp.h"
 #include "VelkBase.h"
 
@@ -46,5 +46,29 @@ BOOL CVelkApp::ProcessShellCommand(BOP_CCommandLineInfo& rCmdInfo)
         return FALSE;
     default:
         return TRUE;
+    }
+}
+
+void CVelkApp::FixDdeApplication()
+{
+    POSITION pos = GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        CString strId;
+        if (!pTemplate->GetDocString(strId, CDocTemplate::regFileTypeId) || strId.IsEmpty()) continue;
+        CString strKey = strId + "\\shell\\open\\ddeexec\\Application";
+        HKEY hKey = nullptr;
+        if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, strKey, 0, KEY_ALL_ACCESS, &hKey) != ERROR_SUCCESS) continue;
+        char szValue[MAX_PATH] = "";
+        DWORD dwType = 0, cb = sizeof szValue - 1;
+        LONG r = ::RegQueryValueExA(hKey, nullptr, nullptr, &dwType, (BYTE*)szValue, &cb);
+        szValue[cb < sizeof szValue ? cb : sizeof szValue - 1] = 0;
+        const char* pszExe = m_pszExeName ? m_pszExeName : "";
+        // only a text value that names another program is replaced (one too
+        // long for the buffer names another program too)
+        bool bOther = dwType == REG_SZ && (r == ERROR_MORE_DATA || (r == ERROR_SUCCESS && lstrcmpA(szValue, pszExe) != 0));
+        if (bOther)
+            ::RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszExe, (DWORD)lstrlenA(pszExe) + 1);
+        ::RegCloseKey(hKey);
     }
 }

@@ -13,6 +13,7 @@
 #include "NXBZLINK/bzl.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/BWD_CCtrl.h"
 #include "BRENORST/lfile.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -181,15 +182,47 @@ CView* CVelkDoc::GetNextView(POSITION& rPosition) const
 
 BOOL CVelkDoc::InitZumen()
 {
-    // (the window control of the drawing driver keeps no document here)
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if (!pCtrl) return FALSE;
+    pCtrl->SetNewDocument(this);
     WORD wZid = binitZumInit(BINIT_NEW_ID, 0);
     if (!wZid) return FALSE;
     BGB_CZum* pZum = bgbZidToPtr(wZid);
     if (!pZum) return FALSE;
     m_wZid = wZid;
-    pZum->SetHeadChanged(FALSE);
-    pZum->SetPaperChanged(FALSE);
+    m_refAccess.Bind(wZid, this);
+    m_refAccess.Increment();
+
     BGB_ZumHist h = {};
+    CVelkNewZumSettings set;
+    CVelkApp* pApp = VelkGetApp();
+    if (pApp && pApp->TakeNewDrawingSettings(&set)) {
+        pZum->SetZumenName(set.strName);
+        pZum->SetAuthorName(set.strCreator);
+        pZum->SetPaperSize((signed char)set.nPaper);
+        const double dScale = (double)set.dwScale;
+        tagRAREA area = {0.0, 0.0, set.dWidth * dScale, set.dHeight * dScale};
+        pZum->SetPaperArea(area);
+        pZum->SetZumenScale(1, (long)set.dwScale);
+        pZum->SetPaperPlacement((BYTE)set.nUnit);
+        if (set.nSizeClass >= 0 && set.nSizeClass <= 3) pZum->SetRangeKind(set.nSizeClass);
+        pZum->SetHistoryKeeping((BYTE)set.bSaveHistory);
+        lstrcpynA(h.name, set.strCreator, sizeof h.name);
+        lstrcpynA(h.comment, set.strMemo, sizeof h.comment);
+        pZum->SetHistoryOption((DWORD)set.bNoMissingParts);
+        pZum->SetGridSymbol((DWORD)set.bGridSymbol);
+        for (int k = 0; k < 4; ++k) {
+            char szKey[31];
+            lstrcpynA(szKey, set.szKeys[k], sizeof szKey);
+            pZum->SetDrawingKey(szKey, k + 1);
+        }
+        pZum->SetNumber(set.strNumber);
+        pZum->SetMarginFlag((BYTE)set.bMargin);
+        pZum->SetPrintMargin(set.dMargin[2], set.dMargin[3], set.dMargin[0], set.dMargin[1]);
+    } else {
+        pZum->SetHeadChanged(FALSE);
+        pZum->SetPaperChanged(FALSE);
+    }
     h.edition = 1;
     SYSTEMTIME st;
     ::GetLocalTime(&st);
@@ -332,6 +365,12 @@ BOOL CVelkDoc::OpenBody(LPCSTR pszPath)
 
     // success
     if (BatchOpenFlag()) BFL_CZum::UnlockIfMine(pszPath);
+    if (nType == -1 && BGB_sCSys.m_userSet.IsZumenBackup()) {
+        // the drawing knows the file it was read from (the open path sets
+        // its path and name again afterwards)
+        if (!pZum->GetPath()[0]) pZum->SetPath(pszPath);
+        bfileZumenBackup(pZum->GetId());
+    }
     if (nType != -1) {
         pZum->SetChanged(TRUE);
         if (m_nImportVersion < 110) {

@@ -13,6 +13,7 @@
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxole.h"
+#include "NXBDRIVE/BWD_CCtrl.h"
 
 class BGB_CZum;
 struct BGB_ZumHist;
@@ -70,6 +71,10 @@ public:
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     void OnCloseDocument() override;
     BOOL ExitZumen();
+    // When this drawing's frame is the active child: the next frame in the
+    // window order that shows an ordinary window of another visible
+    // drawing makes that drawing and window current.
+    void MakeNextDrawingCurrent();
     BOOL CheckDuplicateOpen(const char* pszPath, BOOL bShow);
     static void ReplaceExtension(CString& strName);
     BOOL EditSaveInfo(BGB_CZum* pZum, CVelkSaveInfo& dlg, BOOL bKeep, BOOL bForce);
@@ -100,6 +105,7 @@ public:
 
 public:
     WORD m_wZid = 0;
+    BWD_CZumRefAccess m_refAccess; // the document's reference to its drawing
     int m_bServerOpen = 0;
     int m_bDiscard = 0;
     int m_bCanCreateView = 1;

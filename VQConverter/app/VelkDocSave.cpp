@@ -10,6 +10,10 @@
 #include "QuonUtility.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBGENRL/bgnl.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "VelkPrintCtrl.h"
+#include <vector>
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -333,13 +337,14 @@ BOOL CVelkDoc::PrepareTemplate(BGB_CZum* pZum)
 {
     if (!pZum) return FALSE;
     BCT_CManager* pMgr = BCT_CManager::Instance();
-    DWORD dwOpt = pMgr ? pMgr->GetOption() : 0;
-    pZum->SetHistoryOption(pMgr ? pMgr->GetOptionValue() : 0);
+    const DWORD dwOpt = pMgr->GetOption();
+    pZum->SetTemplateOption(dwOpt, pMgr->GetOptionValue());
+    if (!(dwOpt & 1)) pZum->SetZumenScale(BGB_sCSys.m_defScale.numer, BGB_sCSys.m_defScale.denom);
     if (!(dwOpt & 2)) {
+        if (BGB_sCSys.m_chDefPaperSize >= 0) pZum->SetPaperSize(BGB_sCSys.m_chDefPaperSize);
         tagRAREA a;
         if (bgbGetStdPaper(pZum->GetPaperSize(), &a)) {
-            BGB_Fraction sc = pZum->GetZumenScale();
-            double d = sc.denom ? (double)sc.denom : 1.0;
+            const double d = (double)pZum->GetZumenScale().denom;
             a.left *= d;
             a.bottom *= d;
             a.right *= d;
@@ -347,6 +352,11 @@ BOOL CVelkDoc::PrepareTemplate(BGB_CZum* pZum)
             pZum->SetPaperArea(a);
         }
     }
+    // the template shows the layers that hold figures
+    BBATR_CLayerBool used;
+    bgnlResearchUsedLayer(pZum, &used, 0, false);
+    pZum->LayerTpltInit(used.Data());
+    if (!(dwOpt & 8)) pZum->SetHistoryKeeping(BGB_sCSys.m_byDefHistKeep);
     return TRUE;
 }
 
@@ -461,26 +471,61 @@ BOOL CVelkDoc::SaveModified()
 void CVelkDoc::OnCloseDocument()
 {
     if (IsInPlaceActive() && GetFirstViewPosition()) return;
-    // another drawing becomes current when this one was
-    if (m_wZid && BGB_sCSys.m_wCurZid == m_wZid) {
-        WORD ids[512];
-        int n = bgbGetZumIds(ids, 512);
-        WORD wNext = 0;
-        for (int i = 0; i < n; ++i)
-            if (ids[i] != m_wZid && FindByZumId(ids[i])) {
-                wNext = ids[i];
-                break;
-            }
-        BGB_sCSys.m_wCurZid = wNext;
-    }
+    if (bgbGetZumCount() >= 2) MakeNextDrawingCurrent();
+    // (the DWF centre, whose tool bar goes with the last drawing, is made by
+    // the base libraries outside converter mode only)
     POSITION pos = GetFirstViewPosition();
     while (pos) {
         CView* pView = GetNextView(pos);
         if (CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr)
             if (pFrame->GetSafeHwnd()) pFrame->ShowWindow(SW_HIDE);
     }
-    ExitZumen();
+    if (ExitZumen() && m_refAccess.GetRefCount() != 0) {
+        // others still hold the drawing: the document stays open
+        bool bOtherVisible = false;
+        WORD ids[512];
+        int n = bgbGetZumIds(ids, 512);
+        for (int i = 0; i < n && !bOtherVisible; ++i) {
+            BGB_CZum* z = bgbZidToPtr(ids[i]);
+            bOtherVisible = z && !z->IsHidden();
+        }
+        CWnd* pMain = AfxGetMainWnd();
+        if (!bOtherVisible && pMain && pMain->GetSafeHwnd()) {
+            HMENU hOld = ::GetMenu(pMain->GetSafeHwnd());
+            HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128));
+            if (hMenu && ::SetMenu(pMain->GetSafeHwnd(), hMenu) && hOld) ::DestroyMenu(hOld);
+        }
+        return;
+    }
     COleServerDoc::OnCloseDocument();
+}
+
+void CVelkDoc::MakeNextDrawingCurrent()
+{
+    CMDIFrameWnd* pMain = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
+    HWND hClient = pMain ? pMain->m_hWndMDIClient : nullptr;
+    if (!hClient) return;
+    auto active = [&] { return (HWND)::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0); };
+    auto frameOf = [](HWND h) { return DYNAMIC_DOWNCAST(CVelkChildFrame, CWnd::FromHandlePermanent(h)); };
+    HWND hFirst = active();
+    CVelkChildFrame* pChild = frameOf(hFirst);
+    if (!pChild || pChild->GetZumId() != m_wZid) return;
+    // on through the window order to the next frame of another visible
+    // drawing that shows an ordinary drawing window (at most once round)
+    int nChildren = 0;
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) ++nChildren;
+    for (int i = 0; i < nChildren; ++i) {
+        ::SendMessageA(hClient, WM_MDINEXT, 0, 0);
+        HWND h = active();
+        if (!h || h == hFirst) return;
+        CVelkChildFrame* p = frameOf(h);
+        if (!p || p->GetZumId() == m_wZid) continue;
+        BGB_CZum* z = bgbZidToPtr(p->GetZumId());
+        BGB_CWin* w = z ? bgbWidToPtr(z, p->GetWinId()) : nullptr;
+        if (!z || z->IsHidden() || !w || w->GetDispKind() != 0) continue;
+        BGB_sCSys.SetCurZid(p->GetZumId(), p->GetWinId());
+        return;
+    }
 }
 
 BOOL CVelkDoc::ExitZumen()
@@ -491,11 +536,27 @@ BOOL CVelkDoc::ExitZumen()
         m_wZid = 0;
         return TRUE;
     }
-    CString strPath = pZum->GetPath();
-    BOOL bEmpty = pZum->IsEmptyFile() && m_bFilledEmpty;
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if (!pCtrl) return FALSE;
+    CString strPath;
+    BOOL bEmpty = FALSE;
+    std::vector<WORD> sections;
+    m_refAccess.Lock();
+    strPath = pZum->GetPath();
+    bEmpty = pZum->IsEmptyFile() && m_bFilledEmpty;
+    CQuonUtility::DiscardWorkFiles(pZum);
+    if (BGB_CSide::GetKindOfPlan(pZum) == 1) sections = BGB_CSide::GetDanmenZids(pZum);
+    m_refAccess.Unlock();
     CString strFilled = m_strFilledPath;
+    pCtrl->DestroyDraftZum(m_wZid);
+    CVelkPrintCtrl::ErasePreview(m_wZid);
     if (!binitZumExit(m_wZid, 0)) return FALSE;
     m_wZid = 0;
+    m_refAccess.Decrement();
+    // the cross-sections of a plan that ended are no longer linked to it
+    for (WORD wSection : sections)
+        if (CVelkDoc* pDoc = FindByZumId(wSection)) pDoc->SetTitle(nullptr);
+    pCtrl->SweepDocPtr(this);
     if (!strPath.IsEmpty()) BFL_CZum::UnlockIfMine(strPath);
     if (!m_strPathName.IsEmpty()) BFL_CZum::UnlockIfMine(m_strPathName);
     if (!m_strSavedLock.IsEmpty()) BFL_CZum::UnlockIfMine(m_strSavedLock);

@@ -11,6 +11,7 @@
 #include "QuonUtility.h"
 #include "BFR_CFrameAccess.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBCOMMN/BGB_CWin.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -110,14 +111,38 @@ CString CVelkDoc::BuildTitle(BGB_CZum* pZum)
     const char* pszName = pZum->GetFileName()[0] ? pZum->GetFileName() : pZum->GetZumenName();
     strTitle.Format("%s (%s%ld/%ld)", pszName, PaperName(pZum->GetPaperSize()), sc.numer, sc.denom);
     if (pZum->IsReadOnly()) strTitle += "-書禁";
+    BGB_DanmenInf inf;
+    if (BGB_CSide::GetKindOfPlan(pZum) == 2 && BGB_CSide::GetDanmenInf(pZum, &inf)) {
+        static const char* const s_kinds[] = {"の正断面 : ", "の右側断面 : ", "の任意断面 : "};
+        strTitle += "  [ ";
+        strTitle += inf.name.c_str();
+        if (inf.kind >= 1 && inf.kind <= 3) strTitle += s_kinds[inf.kind - 1];
+        // whole degrees, halves away from zero; what rounds to nothing is "0"
+        long nAngle = lround(inf.angle);
+        CString strAngle;
+        strAngle.Format("%ld", nAngle);
+        strTitle += strAngle + "°]";
+        if (inf.bLinked) strTitle += " 連";
+    }
     return strTitle;
 }
 
 void CVelkDoc::SetTitle(LPCSTR)
 {
+    if (BGB_sCSys.m_wTitleHold) return;
     BGB_CZum* pZum = GetZum();
-    if (!pZum) return;
-    CDocument::SetTitle(BuildTitle(pZum));
+    if (!pZum || pZum->IsHidden()) return;
+    const CString strTitle = BuildTitle(pZum);
+    CDocument::SetTitle(strTitle);
+    // the frames of the drawing's overview and magnifier windows
+    for (BGB_CWin* pWin = pZum->GetNextWin(nullptr); pWin; pWin = pZum->GetNextWin(pWin)) {
+        const int nKind = pWin->GetDispKind();
+        if ((nKind != 1 && nKind != 2) || !pWin->GetHwnd() || !::IsWindow(pWin->GetHwnd())) continue;
+        CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(pWin->GetHwnd()));
+        if (!pFrame) pFrame = CWnd::FromHandle(pWin->GetHwnd())->GetParentFrame();
+        if (pFrame && pFrame->GetSafeHwnd())
+            ::SetWindowTextA(pFrame->GetSafeHwnd(), strTitle + (nKind == 1 ? " － 全体表示" : " － 虫眼鏡"));
+    }
 }
 
 void CVelkDoc::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)

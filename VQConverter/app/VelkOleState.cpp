@@ -61,7 +61,7 @@ void CVelkOleState::UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister
 {
     // the class id of the drawing type
     static const char s_szClsid[] = "{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
-    CString strProgId = "QuonCnv.Document";
+    CString strProgId = "QuonCnv.DrawFile";
     if (pTemplate) {
         CString s;
         if (pTemplate->GetDocString(s, CDocTemplate::regFileTypeId) && !s.IsEmpty()) strProgId = s;

@@ -2,6 +2,9 @@
 // frame-access facade.
 #include "BFR_CFrameAccess.h"
 #include "VelkBase.h"
+#include "VelkToolBar.h"
+#include "BRENORST/lscvt.h"
+#include "NXBCOMMN/bangle.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -223,6 +226,16 @@ BOOL BFR_CFrameAccess::GetCommandLine(DWORD dwId, CString* pText)
     return m_pActive ? m_pActive->GetCommandLine(dwId, pText) : FALSE;
 }
 
+CVelkToolBar* BFR_CFrameAccess::GetFirstToolBar(BOOL bEnabledOnly, BOOL bInPlace) const
+{
+    if (!m_pActive) return nullptr;
+    for (CVelkToolBar* pBar : bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars) {
+        if (!pBar) continue;
+        if (!bEnabledOnly || (pBar->GetSafeHwnd() && ::IsWindowEnabled(pBar->GetSafeHwnd()))) return pBar;
+    }
+    return nullptr;
+}
+
 BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
 {
     if (!pText) return FALSE;
@@ -237,7 +250,36 @@ BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
     const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
     if (!pEntry) return FALSE;
     *pText = pEntry->strTitle;
+    if (dwId == 34836 || dwId == 34840) {
+        // these two take the main menu's wording of the command
+        CString strItem = BFR_CFrameManager::GetMainMenuItemText(dwId);
+        if (!strItem.IsEmpty()) *pText = strItem;
+    }
     if (!bToolTip) return TRUE;
+    if (dwId == 34581) {
+        // the current reference angle
+        const double dAngle = BGB_sCSys.GetCoordAngle(0, 1);
+        CString strAngle;
+        if (BGB_sCSys.m_byAngleUnit == 0) {
+            char sz[16] = "";
+            lscvtFdigit(dAngle, 0, 10, 32, sz, sizeof sz);
+            strAngle = sz;
+            strAngle.TrimLeft();
+            strAngle += "°";
+        } else {
+            bcmnTakeAsaUnitAngleMinSec(bclbChangeAngle(dAngle + 90.0, 1), &strAngle);
+        }
+        *pText += " - ";
+        *pText += "基準角";
+        *pText += " : ";
+        *pText += strAngle;
+    } else if (dwId == 34635) {
+        // the current layer of the current drawing, when it is defined (a
+        // layer with a name; the layers of this system carry no comment)
+        BGB_CZum* pZum = bgblzumGetCurrent();
+        const char* pszName = pZum ? pZum->GetLayerName(pZum->GetCurrentLayer()) : "";
+        if (pszName && *pszName) *pText = pszName;
+    }
     return m_pActive->EditToolTipMessage(dwId, *pText);
 }
 

@@ -48,6 +48,9 @@ public:
     BOOL IsToolBarVisible(DWORD dwBarId, const CString& strName);
     BOOL IsNameOnlyToolBar(DWORD dwBarId, const CString& strName);
     BOOL IsToolBoxVisible(DWORD dwBoxId, const CString& strName);
+    // The active manager's first toolbar of its normal or in-place list
+    // (with bEnabledOnly the first whose window is enabled); null without.
+    CVelkToolBar* GetFirstToolBar(BOOL bEnabledOnly, BOOL bInPlace) const;
     BOOL EnableToolBox(DWORD dwBoxId, const CString& strName);
 
     // Answered from the active manager.

@@ -2,6 +2,7 @@
 // the command-table lookups.
 #include "BFR_CFrameManager.h"
 #include "VelkBase.h"
+#include "BFR_CFrameAccess.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -125,4 +126,14 @@ BOOL BFR_CFrameManager::GetCommandLine(DWORD dwId, CString* pText) const
     *pText = p->strText;
     if (p->chPrefix) *pText = CString(p->chPrefix) + *pText;
     return TRUE;
+}
+
+CString BFR_CFrameManager::GetMainMenuItemText(DWORD dwId)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    HMENU hMenu = pMain && pMain->GetSafeHwnd() ? ::GetMenu(pMain->GetSafeHwnd()) : nullptr;
+    if (!hMenu) return CString();
+    char sz[256] = "";
+    if (::GetMenuStringA(hMenu, (UINT)dwId, sz, sizeof sz, MF_BYCOMMAND) <= 0) return CString();
+    return BFR_CFrameAccess::CleanMenuText(sz);
 }

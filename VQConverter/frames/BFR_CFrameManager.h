@@ -15,6 +15,7 @@
 #include "afx/afx.h"
 
 class BFR_CFrameAccess;
+class CVelkToolBar;
 
 typedef void (*B_NotifyProc)(DWORD id, WORD w1, WORD w2);
 
@@ -87,6 +88,11 @@ public:
     virtual BOOL IsSelLeader();
     virtual BOOL IsSelFigType(WORD wType);
 
+    // The text of the main window's menu item with that command id (found
+    // through the pop-ups), cut as BFR_CFrameAccess::CleanMenuText cuts;
+    // empty without a main menu or such an item.
+    static CString GetMainMenuItemText(DWORD dwId);
+
     // Command-table lookups.
     const BFR_CmdEntry* FindCommand(DWORD dwId) const;
     BOOL GetCommandLine(DWORD dwId, CString* pText) const;
@@ -104,6 +110,10 @@ public:
     HMENU m_hServerMenu = nullptr;
     HMENU m_hContextMenus = nullptr;
     std::vector<BFR_MenuManage> m_menuRecords;
+    // The manager's toolbars: the normal list and the in-place list (the
+    // frame-set engine fills them; the manager does not own the bars here).
+    std::vector<CVelkToolBar*> m_toolBars;
+    std::vector<CVelkToolBar*> m_inPlaceToolBars;
     HACCEL m_hAccel[4] = {};
     CString m_strModuleName;
 

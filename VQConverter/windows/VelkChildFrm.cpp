@@ -5,12 +5,15 @@
 #include "VelkBase.h"
 #include "VelkDoc.h"
 #include "VelkMainFrm.h"
+#include "NXBOLE/BOL_CCntr.h"
 
 IMPLEMENT_DYNCREATE(CVelkChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CVelkChildFrame, CMDIChildWnd)
     ON_WM_GETMINMAXINFO()
     ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CVelkChildFrame::CVelkChildFrame() : m_wndTab(RUNTIME_CLASS(CVelkTabBarBase)) {}
@@ -33,9 +36,33 @@ void CVelkChildFrame::ActivateFrame(int nCmdShow)
             if (pZum) m_wWid = pZum->GetCurWid();
         }
         SizeToPaper(pZum);
+        BOL_CCntr* pCntr = m_wZid ? boleGetCCntr(m_wZid) : nullptr;
+        if (pCntr && pCntr->IsOpenVerb()) {
+            pCntr->CancelMaximize(m_hWnd);
+        } else if (!::GetWindow(m_hWnd, GW_HWNDPREV) && !::GetWindow(m_hWnd, GW_HWNDNEXT) &&
+                   BGB_sCSys.m_dwChildMaximized) {
+            // the only drawing frame opens as the last one closed: maximised
+            nCmdShow = SW_MAXIMIZE;
+        }
         m_bFirstActivation = FALSE;
     }
     CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CVelkChildFrame::OnClose()
+{
+    BOL_CCntr* pCntr = m_wZid ? boleGetCCntr(m_wZid) : nullptr;
+    if (pCntr && !pCntr->IsOpenVerb()) {
+        BGB_sCSys.m_dwChildMaximized = ::IsZoomed(m_hWnd) ? 1 : 0;
+        pCntr->ReliveMaximize(m_hWnd);
+    }
+    CFrameWnd::OnClose();
+}
+
+void CVelkChildFrame::OnDestroy()
+{
+    CMDIChildWnd::OnDestroy();
+    if (BOL_CCntr* pCntr = m_wZid ? boleGetCCntr(m_wZid) : nullptr) pCntr->ReliveMaximize(m_hWnd);
 }
 
 void CVelkChildFrame::SizeToPaper(BGB_CZum* pZum)

@@ -1,6 +1,7 @@
 // CVelkMainFrame: creation, placement, layout, destruction and the private
 // messages of the base libraries.
 #include "VelkMainFrm.h"
+#include "NXBOLE/BOL_CCntr.h"
 #include <vector>
 #include "VelkBase.h"
 #include "VelkApp.h"
@@ -8,7 +9,9 @@
 #include "VelkDocShell.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
+#include "VelkPrintAccess.h"
 #include "BFR_CFrameAccess.h"
+#include "VelkToolBar.h"
 #include "resource.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -22,6 +25,7 @@ BEGIN_MESSAGE_MAP(CVelkMainFrame, CMDIFrameWnd)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_SETTINGCHANGE()
     ON_MESSAGE(WM_VQ_ENABLEITEM, OnEnableItemMsg)
     ON_MESSAGE(WM_VQ_CHECKITEM, OnCheckItemMsg)
     ON_MESSAGE(WM_VQ_STATUSMESSAGE, OnStatusMessageMsg)
@@ -142,13 +146,23 @@ void CVelkMainFrame::OnSize(UINT nType, int cx, int cy)
         BGB_sCSys.m_placement.width = rc.right - rc.left;
         BGB_sCSys.m_placement.height = rc.bottom - rc.top;
     }
-    if (nType != SIZE_MINIMIZED) BGB_sCSys.m_placement.bMaximized = (nType == SIZE_MAXIMIZED);
+    // a minimised frame, and a frame while a drawing's OLE item is edited in
+    // a window of its own, keep the maximised flag as it was
+    bool bOpenVerb = false;
+    WORD ids[512];
+    int n = bgbGetZumIds(ids, 512);
+    for (int i = 0; i < n && !bOpenVerb; ++i) {
+        BOL_CCntr* pCntr = boleGetCCntr(ids[i]);
+        bOpenVerb = pCntr && pCntr->IsOpenVerb();
+    }
+    if (nType != SIZE_MINIMIZED && !bOpenVerb) BGB_sCSys.m_placement.bMaximized = (nType == SIZE_MAXIMIZED);
     m_bSizing = FALSE;
 }
 
 void CVelkMainFrame::RecalcLayout(BOOL bNotify)
 {
     if (!m_hWnd || ::IsIconic(m_hWnd)) return;
+    if (BFR_CFrameAccess::Get().GetFirstToolBar(FALSE, FALSE)) CVelkToolBar::SetForceVisible(FALSE);
     if (!m_bFirstLayout) {
         m_bFirstLayout = TRUE;
         CMDIFrameWnd::RecalcLayout(bNotify);
@@ -391,6 +405,12 @@ LRESULT CVelkMainFrame::OnRunCommandMsg(WPARAM wParam, LPARAM lParam)
     return bmainControl(&parm) ? 0 : 1;
 }
 
+void CVelkMainFrame::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
+{
+    if (CVelkPrintCtrl* pCtrl = static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl)) pCtrl->RefreshPrinterDefaults();
+    CMDIFrameWnd::OnSettingChange(uFlags, lpszSection);
+}
+
 LRESULT CVelkMainFrame::OnNotifyPreviewMsg(WPARAM wParam, LPARAM lParam)
 {
     if ((wParam == 1014 || wParam == 1105) && BGB_sCSys.m_pPrintCtrl) CVelkPrintCtrl::DrawPreview(HIWORD(lParam));
@@ -418,15 +438,17 @@ int CVelkMainFrame::FileCtrlOpenAndSaveAs(const CString& strPath1, const CString
 {
     CVelkApp* pApp = VelkGetApp();
     if (!pApp) return 1;
-    BGB_sCSys.m_dwOpenMode = 1;
+    // the open mode goes back to 0 on every way out, an exception of the
+    // open or the save included
+    struct OpenMode {
+        OpenMode() { BGB_sCSys.m_dwOpenMode = 1; }
+        ~OpenMode() { BGB_sCSys.m_dwOpenMode = 0; }
+    } mode;
     BOOL bSaved = FALSE;
-    {
-        BGB_COpeLinkZumOpenErr guard(2);
-        if (CDocument* pDoc = pApp->OpenDocumentFile(strPath1)) {
-            bSaved = pDoc->OnSaveDocument(strPath2) & 1;
-            pDoc->OnCloseDocument();
-        }
-        BGB_sCSys.m_dwOpenMode = 0;
+    BGB_COpeLinkZumOpenErr guard(2);
+    if (CDocument* pDoc = pApp->OpenDocumentFile(strPath1)) {
+        bSaved = pDoc->OnSaveDocument(strPath2) & 1;
+        pDoc->OnCloseDocument();
     }
     return bSaved ? 0 : 1;
 }
@@ -459,11 +481,12 @@ int CVelkMainFrame::FileCtrlPrintFile(int nFlags, const char* pszPath)
                 nResult = 2;
             } else {
                 BTM_CWorkingTimeMng::Instance()->BeginNotCommand(5);
-                pAccess->GetDrawingDC();
-                BOOL bAbort = pAccess->GetModuleStateValue();
+                BOOL bPrinted = pAccess->PrintDrawing();
+                BOOL bAbort = pAccess->IsUserAbort();
                 BTM_CWorkingTimeMng::Instance()->EndNotCommand();
                 if (bSetId) pAccess->SetDrawingId(0);
-                nResult = bAbort ? 2 : 1;
+                // printed only when the print loop ended its document
+                nResult = (!bPrinted || bAbort) ? 2 : 1;
             }
             if (!before.count(pDoc)) pDoc->OnCloseDocument();
         }

@@ -17,6 +17,7 @@
 #include <windows.h>
 #include <string.h>
 #include "bapi.h"
+#include "cp932.h"
 #include "afx/afxstr.h"
 #include "NXBCOMMN/bcmVersion.h"
 
@@ -52,7 +53,7 @@ public:
         // Walk by character so that a trail byte is never taken for a lead byte.
         int end = 0;
         while (end < n) {
-            int w = IsDBCSLeadByteEx(932, (BYTE)m_szAddInfo[end]) ? 2 : 1;
+            int w = Cp932IsLead(m_szAddInfo[end]) ? 2 : 1;
             if (end + w > n)
                 break;
             end += w;

@@ -21,6 +21,7 @@
 #include <windows.h>
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
+#include "NXBCOMMN/BBATR_Attr.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -51,6 +52,19 @@ typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
 // Load reads them; the getters load once when nothing was read yet. A
 // missing or malformed interval (not digits only, or above 1440) gives the
 // default of 10 minutes; a missing folder gives the user folder.
+//
+// Further numbers of the same section, each a decimal text (missing or
+// malformed: the default):
+//   "TmpFileTerm"      days a temporary file of the temporary folder may
+//                      stay at the exit of the last instance (0 to 3650;
+//                      default 0: none stays);
+//   "ZumenBackup"      1 writes a backup of every Quon drawing read (0 or
+//                      1; default 0);
+//   "ZumenBackupTerm"  days a backup stays valid (1 to 3650; default 7).
+//
+// The display options of the drawing driver (fat-vector display, line
+// fonts drawn separately, arc display mode, display scale mode) are kept
+// for the session only; a conversion job sets them for the files it opens.
 class NXBCOMMN_API BGB_CSys_UserSet {
 public:
     BGB_CSys_UserSet();
@@ -62,11 +76,39 @@ public:
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
 
-    enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440 };
+    WORD GetTmpFileTerm();
+    BOOL IsZumenBackup();
+    WORD GetZumenBackupTerm();
+
+    void SetFatVectorDisp(BOOL on) { m_bFatVector = on; }
+    BOOL IsFatVectorDisp() const { return m_bFatVector; }
+    void SetLineFontSeparate(int a, int b)
+    {
+        m_nLineFontSep[0] = a;
+        m_nLineFontSep[1] = b;
+    }
+    void GetLineFontSeparate(int* a, int* b) const
+    {
+        *a = m_nLineFontSep[0];
+        *b = m_nLineFontSep[1];
+    }
+    void SetArcDispMode(int mode) { m_nArcDispMode = mode; }
+    int GetArcDispMode() const { return m_nArcDispMode; }
+    void SetDispScaleMode(int mode) { m_nDispScaleMode = mode; }
+    int GetDispScaleMode() const { return m_nDispScaleMode; }
+
+    enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440, MAX_TERM = 3650, DEFAULT_BACKUP_TERM = 7 };
 
 private:
     BOOL m_bLoaded;
     DWORD m_dwAutoSave;
+    WORD m_wTmpFileTerm;
+    BOOL m_bZumenBackup;
+    WORD m_wBackupTerm;
+    BOOL m_bFatVector;
+    int m_nLineFontSep[2];
+    int m_nArcDispMode;
+    int m_nDispScaleMode;
 };
 
 // Help object of the system object: the help name (context) in force and
@@ -104,6 +146,29 @@ struct BGB_WndPlacement {
     DWORD left, top, width, height;
 };
 
+// Text styles of the system (the word table): style n (0 to 15) gives the
+// height, width and character spacing of new texts, their flag byte and
+// their font. Every style starts as height 2.5, width 2.0, spacing 0.5,
+// flags 0 and an empty font (the system's vector font).
+struct BGB_StringStyle {
+    double height;
+    double width;
+    double spacing;
+    BYTE flags;
+    char font[32];
+};
+class NXBCOMMN_API BGB_CWord {
+public:
+    enum { STYLES = 16 };
+    BGB_CWord();
+    // FALSE (and nothing copied) for a number outside 0 to 15.
+    BOOL GetStringAttr(int no, BGB_StringStyle* out) const;
+    BOOL SetStringAttr(int no, const BGB_StringStyle& style);
+
+private:
+    BGB_StringStyle m_style[STYLES];
+};
+
 class NXBCOMMN_API BGB_CSys {
 public:
     BGB_CSys();
@@ -132,6 +197,10 @@ public:
     BGB_ZUMWRITEPROC GetZumWriteProc(WORD kind) const;
     BGB_ZUMSABUNPROC GetZumSabunProc(WORD kind) const;
     void ClearEquipProcs(WORD kind);
+    // Makes a drawing current with one of its windows (the drawing's
+    // current window becomes that window too); recorded in the trace
+    // ("BGB_CSys::SetCurZid(zid,wid)").
+    void SetCurZid(WORD zid, WORD wid);
     // Per-kind take-off option (0 off, non-zero on; kinds 0..BGB_EQUIP_MAX-1).
     BOOL SetHiroiOption(WORD kind, BYTE option);
     BYTE GetHiroiOption(WORD kind) const;
@@ -187,6 +256,37 @@ public:
     int m_bLayerKeep;          // layer-keeping switch (drawing starts keep the layers)
     int m_bLayerNameLock;      // layer names may not be changed
     int m_nZumStartMode;       // drawing-start mode (3..6: no initial layer states)
+    // Dimension settings: typed dimension texts set their values (the
+    // measured-value setting), closed multiple-circle tips are filled, and
+    // the text styles of new dimension texts.
+    int m_bDimMeasureValue = 1;
+    int m_bDimTipFill = 0;
+    BGB_CWord m_word;
+
+    // Drawing and window bookkeeping of the program's documents and frames.
+    void* m_pWndCtrl = nullptr;      // window control of the drawing driver (BWD_CCtrl)
+    WORD m_wTitleHold = 0;           // non-zero: documents leave their titles as they are
+    DWORD m_dwChildMaximized = 0;    // the last drawing frame closed was maximised
+    // Defaults of new drawings and templates: paper kind (A1), scale 1/100,
+    // history keeping off.
+    signed char m_chDefPaperSize = 1;
+    BGB_Fraction m_defScale = {1, 100};
+    BYTE m_byDefHistKeep = 0;
+    // The reference angle of the coordinate system in degrees and the
+    // angle unit texts use (0 decimal degrees, 1 degrees, minutes and
+    // seconds).
+    double m_dCoordAngle = 0.0;
+    BYTE m_byAngleUnit = 0;
+    // The coordinate angle: nWhich 0 the reference angle (other values
+    // answer 0); bDegrees 1 in degrees, 0 in radians.
+    double GetCoordAngle(int nWhich, int bDegrees) const
+    {
+        double d = nWhich == 0 ? m_dCoordAngle : 0.0;
+        return bDegrees ? d : d * 3.14159265358979323846 / 180.0;
+    }
+    // Display option of the files a conversion job in state 0x1000 opens
+    // (0 for the import types 6 and 7, 1 for every other file).
+    BYTE m_byJobDispOption = 0;
 
     // Printing.
     //  - print settings word: bit 23, the print size is given by scale or

@@ -28,6 +28,7 @@
 #include "NXBCOMMN/BBATR_Attr.h"
 #include "NXBCOMMN/BGB_CZumLayer.h"
 #include "NXBCOMMN/BGB_CSheet.h"
+#include "NXBCOMMN/bcmnCoord.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -117,22 +118,42 @@ public:
     // Drawing units to internal units (rounded; clamped to 32 bits).
     long ToInternal(double v) const;
     // The drawing's own print margins (mm), in the order top, bottom,
-    // left, right; the own-margin flag 0 says that they are printed with
-    // (while no sheet group is active).
+    // left, right; the drawing's margin flag (BGB_CZum::GetMarginFlag) 0
+    // says that they are printed with (while no sheet group is active).
     void SetPrintMargin(double top, double bottom, double left, double right);
     void GetPrintMargin(double* top, double* bottom, double* left, double* right) const;
-    int GetOwnMarginFlag() const { return m_nOwnMargin; }
-    void SetOwnMarginFlag(int n) { m_nOwnMargin = n; }
     // The drawing's registered windows in the order of their ids: the first
     // for NULL, then the one after prev; NULL at the end.
     BGB_CWin* GetNextWin(const BGB_CWin* prev) const;
+
+    // The coordinate record of the coordinate range (bcmnCoord.h).
+    const BGB_CoordRec& GetCoordRec() const { return m_coord; }
+    // The display record: the drawing's current zoom ratio and origin (those
+    // of the window activated last; a ratio of 0 until then) and two state
+    // words that an activation clears.
+    struct DspRec {
+        int zrat;
+        LONG origin[2];
+        DWORD state[2];
+    };
+    DspRec* GetDspRec() { return &m_dsp; }
+    const DspRec* GetDspRec() const { return &m_dsp; }
+    // Three redraw flags; a change of the coordinate size raises them
+    // (1, 1, 0).
+    BYTE GetRedrawFlag(int i) const { return (i >= 0 && i < 3) ? m_redraw[i] : 0; }
+    void SetRedrawFlag(int i, BYTE v)
+    {
+        if (i >= 0 && i < 3) m_redraw[i] = v;
+    }
 protected:
     signed char m_paperSize;
     BYTE m_placement;
     tagRAREA m_paperArea;
     tagRAREA m_range;
     double m_margin[4];   // top, bottom, left, right
-    int m_nOwnMargin;
+    BGB_CoordRec m_coord;
+    DspRec m_dsp;
+    BYTE m_redraw[3];
     std::vector<BGB_CSheetGrp*> m_groups;
     BGB_CSheetGrp* m_pActiveGrp;
 };
@@ -182,8 +203,17 @@ public:
     // Paper area in drawing units; marks the paper changed.
     void SetPaperArea(const tagRAREA& a);
     // Coordinate range: kind 0..3 (FALSE for other kinds); marks the paper
-    // changed and sends notification 1018.
+    // changed and sets the coordinate size of the kind.
     BOOL SetRangeKind(int kind);
+    // Coordinate size s (the range -s/2..+s/2, bcmnCoord.h): FALSE for a
+    // size that is not a positive finite number; otherwise the record is
+    // rebuilt, notification 1018 goes out with the drawing id and the
+    // redraw flags become 1, 1, 0.
+    BOOL SetCoordSize(double s);
+    // The current zoom ratio and origin of the display record
+    // (notifications 1067 and 1068 with the drawing id).
+    void SetCurZrat(int zrat);
+    void SetCurOrigin(LONG x, LONG y);
     BOOL SetZumenScale(long numer, long denom);
     BGB_Fraction GetZumenScale() const { return m_scale; }
     // The scale as a factor (numerator / denominator).
@@ -299,7 +329,58 @@ public:
     LevelRec* GetLevelRec() { return &m_level; }
     const LevelRec* GetLevelRec() const { return &m_level; }
 
+    // A hidden drawing is one of the base libraries' own working drawings:
+    // it has no window title of its own.
+    BOOL IsHidden() const { return m_bHidden; }
+    void SetHidden(BOOL b) { m_bHidden = b; }
+    // What a cross-section (plan kind 2) shows: its name, its kind (1 front
+    // section, 2 right side section, 3 free section) and its angle in
+    // degrees. Whether it is still linked to the plan it was taken from is
+    // BGB_CSide's to tell.
+    void SetDanmenInfo(const char* name, int kind, double angle);
+    const char* GetDanmenName() const { return m_danmenName.c_str(); }
+    int GetDanmenKind() const { return m_nDanmenKind; }
+    double GetDanmenAngle() const { return m_dDanmenAngle; }
+
+    // Work files of the unsaved changes (the security save writes them
+    // while the drawing is edited): the flag and three names; the first
+    // two are names inside the temporary folder, the third a full path.
+    void SetWorkFiles(BOOL flag, const char* first, const char* second, const char* third);
+    BOOL HasWorkFiles() const { return m_bWorkFiles; }
+    const char* GetWorkFileName(int k) const;   // k = 1..3; "" for another k
+    // The drawing's component store (made by CreateComp, owned by the
+    // drawing); null while it has none.
+    class BCO_CComp* GetComp() const { return m_pComp; }
+    class BCO_CComp* CreateComp();
+
+    // Values of a new drawing that have no setter of their own: the
+    // grid-symbol flag and the print-margin flag (0: the drawing's own
+    // print margins are printed with, see GetPrintMargin).
+    DWORD GetGridSymbol() const { return m_dwGridSymbol; }
+    void SetGridSymbol(DWORD v) { m_dwGridSymbol = v; }
+    BYTE GetMarginFlag() const { return m_byMarginFlag; }
+    void SetMarginFlag(BYTE b) { m_byMarginFlag = b; }
+    // The template manager's option word and option value, stored when the
+    // drawing is prepared as a template.
+    void SetTemplateOption(DWORD option, DWORD value)
+    {
+        m_dwTpltOption = option;
+        m_dwTpltValue = value;
+    }
+    DWORD GetTemplateOption() const { return m_dwTpltOption; }
+    DWORD GetTemplateOptionValue() const { return m_dwTpltValue; }
+
+    // Unit code of the drawing's lengths as dimension values see them (1 mm,
+    // 2 cm, 3 m, 4 inch; 1 for a new drawing), and the standard attribute
+    // that new figures take.
+    int GetUnitCode() const { return m_nUnitCode; }
+    void SetUnitCode(int code) { m_nUnitCode = code; }
+    const BBATR_StdAttr& GetCurStdAttr() const { return m_curStdAttr; }
+    void SetCurStdAttr(const BBATR_StdAttr& a) { m_curStdAttr = a; }
+
 private:
+    int m_nUnitCode = 1;
+    BBATR_StdAttr m_curStdAttr{0x2000, 0, 1, 0, 1};
     void Notify(DWORD id, WORD w1 = 0, WORD w2 = 0);
     WORD m_wZid;
     WORD m_wCurWid;
@@ -328,9 +409,39 @@ private:
     int m_nPlanKind = 0;
     WORD m_wDanmenSourceZid = 0;
     LevelRec m_level;
+    BOOL m_bHidden = FALSE;
+    std::string m_danmenName;
+    int m_nDanmenKind = 0;
+    double m_dDanmenAngle = 0.0;
+    BOOL m_bWorkFiles = FALSE;
+    std::string m_workFiles[3];
+    class BCO_CComp* m_pComp = nullptr;
+    DWORD m_dwGridSymbol = 0;
+    BYTE m_byMarginFlag = 1;
+    DWORD m_dwTpltOption = 0;
+    DWORD m_dwTpltValue = 0;
     WORD m_wInternal = 0;
     void* m_pTempFig = nullptr;
     std::string m_histFile;
+};
+
+// Plans and their cross-sections: the plan kind of a drawing (1 a plan with
+// sections, 2 a cross-section, 0 any other) and what a cross-section's
+// title shows. A cross-section is linked while the drawing it was taken
+// from is open and is a plan with sections.
+struct BGB_DanmenInf {
+    std::string name;
+    BOOL bLinked;
+    int kind;
+    double angle;
+};
+class NXBCOMMN_API BGB_CSide {
+public:
+    static int GetKindOfPlan(const BGB_CZum* zum);
+    // FALSE for a drawing that is no cross-section.
+    static BOOL GetDanmenInf(const BGB_CZum* zum, BGB_DanmenInf* out);
+    // The ids of the open cross-sections taken from a plan, in id order.
+    static std::vector<WORD> GetDanmenZids(const BGB_CZum* plan);
 };
 
 NXBCOMMN_API BGB_CZum* bgbZumNew(void);

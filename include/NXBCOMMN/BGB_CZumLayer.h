@@ -27,6 +27,31 @@ inline int bgbLayerSub(WORD key) { return key & 7; }
 // TRUE when key is a layer key (its bits 13..15 hold 0x400 >> 10, i.e. 001).
 inline BOOL bgbIsLayerKey(WORD key) { return (key >> 13) == 1; }
 
+// One flag per layer key (for example the layers that hold figures).
+class BBATR_CLayerBool {
+public:
+    BBATR_CLayerBool() { Clear(); }
+    void Clear()
+    {
+        for (BOOL& b : m_flags) b = FALSE;
+    }
+    BOOL Set(WORD key, BOOL on = TRUE)
+    {
+        if (!bgbIsLayerKey(key)) return FALSE;
+        m_flags[bgbLayerNo(key) * BGB_LAYER_SUBCOUNT + bgbLayerSub(key)] = on;
+        return TRUE;
+    }
+    BOOL Get(WORD key) const
+    {
+        return bgbIsLayerKey(key) && m_flags[bgbLayerNo(key) * BGB_LAYER_SUBCOUNT + bgbLayerSub(key)];
+    }
+    // In key order (BGB_LAYER_KEYS entries), as LayerTpltInit takes them.
+    const BOOL* Data() const { return m_flags; }
+
+private:
+    BOOL m_flags[BGB_LAYER_KEYS];
+};
+
 class NXBCOMMN_API BGB_CZumLayer {
 public:
     BGB_CZumLayer();

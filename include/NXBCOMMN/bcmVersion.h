@@ -14,6 +14,7 @@
 #include <windows.h>
 #include <string.h>
 #include "bapi.h"
+#include "cp932.h"
 
 inline DWORD bcmAdjustedBuild(DWORD build)
 {
@@ -49,8 +50,7 @@ public:
             return;
         int n = 0;
         while (text[n]) {
-            unsigned char c = (unsigned char)text[n];
-            int w = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && text[n + 1] ? 2 : 1;
+            int w = (int)Cp932CharLen(text + n);
             if (n + w > TEXT_SIZE - 1)
                 break;
             n += w;

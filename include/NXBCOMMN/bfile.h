@@ -61,3 +61,17 @@ NXBCOMMN_API void bfileSplitPath(const char* path, char* drive, char* dir, char*
 // last written more than that many days ago. Files in use stay. Answers
 // the number removed.
 NXBCOMMN_API int bfileTmpFileElimination(const char* folder, const char* pattern, WORD days);
+
+// Drawing backups. bfileZumenBackup copies the file of a drawing (its path
+// text) into the backup folder "<work folder>Backup\" as
+// "<name>_<yyyymmdd>_<hhmmss>.<extension>" (a second backup within the
+// same second adds "_<n>"); the copy is dated by the time of the backup.
+// FALSE when the drawing, its path or the copy fails.
+// bfileZumenBackupTermOfValidity removes the backups last written more
+// than the user settings' term ago (BGB_CSys_UserSet::GetZumenBackupTerm)
+// and answers the number removed. Both are recorded in the trace.
+NXBCOMMN_API BOOL bfileZumenBackup(WORD zid);
+NXBCOMMN_API int bfileZumenBackupTermOfValidity();
+// The backup folder (ends with "\") into out; FALSE before the folders are
+// set up or when it does not fit.
+NXBCOMMN_API BOOL bfileGetZumenBackupDir(char* out, DWORD size);

@@ -7,8 +7,15 @@
 //   2  B_FigAttrDimAddString 96 bytes  additional strings (a span keeps its
 //                                      own design texts in slot 0)
 //   5  one double                      extension-line indent (-1.0 unset)
-//   6  B_FigAttrDimCorrect   48 bytes  correction of a span
-//   7  32 bytes                        dimension relation
+//   6  B_FigAttrDimCorrect  text + 24 bytes correction of a span
+//   7  32 bytes                        dimension relation (byte 0: bit 0
+//                                      isometric, bit 1 overlapping end
+//                                      symbols are reversed)
+//   8  BHDL_DimSpanValues    64 bytes  values of a span (design kind,
+//                                      design and measured values, marks)
+//   291 B_FigAttrTipJacic     8 bytes  end symbols of a line (may be absent)
+//   359, 360 expand attributes of class 6 of a span: the strike-out colour
+//                                      and width, the corrected-value colour
 //   304 to 307                         legacy colour and width records
 //
 // The driver files the standard attribute set of a figure under number 1,
@@ -21,6 +28,9 @@
 #pragma once
 #include <windows.h>
 #include <string.h>
+#include <string>
+#include <vector>
+#include "afx/afxstr.h"
 #include "bapi.h"
 #include "NXBDRIVE/bfig.h"
 
@@ -31,6 +41,8 @@
 #define BHDL_ATTR_INDENT     5u
 #define BHDL_ATTR_CORRECT    6u
 #define BHDL_ATTR_RELATION   7u
+#define BHDL_ATTR_VALUES     8u
+#define BHDL_ATTR_EXPAND359  359u
 #define BHDL_ATTR_PAINT      278u
 #define BHDL_ATTR_TIP        291u
 #define BHDL_ATTR_LEG_WIDTH  304u
@@ -69,9 +81,13 @@ struct B_FigAttrDimDX {
     double addition;      // 0  overshoot of extension lines
     double distFig;       // 8  distance from the figure
     double distPlan;      // 16 distance to the text
-    double tipSymSz;      // 24 end-symbol size
+    double tipSymSz;      // 24 end-symbol size (paper mm)
     double lineSpc;       // 32 line spacing of the texts
-    double tipPitch;      // 40 pitch of multiple circles
+    double tipPitch;      // 40 tip pitch: an angle in degrees, everywhere.
+                          //    Arrowheads open by it on each side of the
+                          //    line; the one-sided horizontal stroke (tip
+                          //    type 3) stands off the line by the same
+                          //    number (times the scale factor)
     short unit;           // 48 decimal places (-n: n-th place below the point)
     BYTE szTypePlan;      // 50
     BYTE szTypeMeas;      // 51
@@ -132,18 +148,51 @@ struct B_FigAttrDimAddString {
 };
 static_assert(sizeof(B_FigAttrDimAddString) == 96, "additional strings are 96 bytes");
 
-#define BDM_CORRECT_TEXT 32
+// Attribute 6 of a span: a 16-byte head, the corrected value's characters
+// and zero bytes up to the end; the record is the text length + 24 bytes.
+#define BDM_CORRECT_HEAD 16
+#define BDM_CORRECT_EXTRA 24
+#define BDM_CORRECT_MAXTEXT 1024
 struct B_FigAttrDimCorrect {
     double spacing;       // 0  strike-out spacing
     BYTE strikeColor;     // 8  colour number of the strike-out lines
     BYTE strikeWidth;     // 9  width number of the strike-out lines
-    BYTE reserved10;      // 10
+    BYTE arrange;         // 10 arrangement of the corrected value
     BYTE valueColor;      // 11 colour number of the corrected value (0 unset)
-    char text[BDM_CORRECT_TEXT];  // 12 corrected value
-    DWORD reserved44;     // 44
+    DWORD zero;           // 12
 };
-static_assert(sizeof(B_FigAttrDimCorrect) == 48, "correction is 48 bytes");
+static_assert(sizeof(B_FigAttrDimCorrect) == BDM_CORRECT_HEAD, "correction head is 16 bytes");
 static_assert(offsetof(B_FigAttrDimCorrect, valueColor) == 11, "corrected-value colour at byte 11");
+
+// Attribute 8 of a span.
+#define BDM_SV_EXPMSR 0x0001u   // the measured text is an expression text
+#define BDM_SV_EXPERR 0x0002u   // the error text is an expression text
+#define BDM_SV_HASMSR 0x0004u   // a measured value is set
+struct BHDL_DimSpanValues {
+    int kindPlan;         // 0  design kind (0 from the dimension line, 2 free text, else typed)
+    DWORD marks;          // 4  BDM_SV_*
+    double plan;          // 8  design value (millimetres)
+    double measure;       // 16 measured value (millimetres)
+    double pt1[2];        // 24 measured point of extension line 1
+    double pt2[2];        // 40 measured point of extension line 2
+    DWORD hasPoints;      // 56 the measured points are set
+    DWORD reserved;       // 60
+};
+static_assert(sizeof(BHDL_DimSpanValues) == 64, "span values are 64 bytes");
+
+// Attribute 291 of a line: its end symbols by end.
+#define BDM_TIPJ_SAME 0xFF    // a kind byte of 0xFF: the tip type of attribute 0
+#define BDM_TIPJ_FILL1 0x01   // byte 2 bit 0: closed symbols filled (fill code 1)
+#define BDM_TIPJ_FILL2 0x02   // byte 2 bit 1: fill code 2
+struct B_FigAttrTipJacic {
+    BYTE startKind;       // 0
+    BYTE endKind;         // 1
+    BYTE fill;            // 2
+    BYTE reserved;        // 3
+    WORD startFlags;      // 4
+    WORD endFlags;        // 6
+};
+static_assert(sizeof(B_FigAttrTipJacic) == 8, "tip attribute is 8 bytes");
 #pragma pack(pop)
 
 // Bounded helpers of fixed-size text slots: a slot is read up to its size
@@ -157,6 +206,148 @@ NXBDRIVE_API void bhdlAddSlotSet(char* slot, const char* front, const char* back
 
 // Vector fonts of the system ("VELK ﾌｫﾝﾄ" and its variants).
 NXBDRIVE_API BOOL bwoIsVectorFontName(const char* name);
+
+// Colour and line-width words as the attribute classes hand them on. A
+// colour is a number (low byte), an RGB colour (BBATR_COLOR_RGB) or none
+// (the expanded-empty colour, also the peculiar colour that records start
+// with); GetNo gives the colour number of older readers (0 for none).
+class NXBDRIVE_API B_CIfColor {
+public:
+    B_CIfColor() : m_color(0), m_bNone(TRUE) {}
+    explicit B_CIfColor(BBATR_Color c) : m_color(c), m_bNone(FALSE) {}
+    // Expanded: (0, 1) makes the colour none.
+    void SetExpand(DWORD value, int none) { m_color = value; m_bNone = none != 0; }
+    void Set(BBATR_Color c) { m_color = c; m_bNone = FALSE; }
+    BOOL IsNone() const { return m_bNone; }
+    BBATR_Color GetColor() const { return m_bNone ? 0 : m_color; }
+    BYTE GetNo() const;
+    bool operator==(const B_CIfColor& o) const { return m_bNone == o.m_bNone && GetColor() == o.GetColor(); }
+
+    // The display's colour table and background (bdsp.h): the colour
+    // numbers 1 to 16 are red, green, yellow, blue, cyan, magenta, white,
+    // grey, maroon, dark green, olive, navy, teal, purple, silver and black,
+    // 17 to 255 a grey ramp from dark to light; the background is black
+    // unless set, and the foreground (of unset colours and colour 0) its
+    // complement.
+    static COLORREF TableRGB(int no);
+    static COLORREF WordRGB(BBATR_Color color);
+    static COLORREF Back();
+    static void SetBack(COLORREF c);
+    static COLORREF Fore();
+    // Lightness of the background on the 0..240 scale of HSL.
+    static int BackLightness();
+
+private:
+    BBATR_Color m_color;
+    BOOL m_bNone;
+};
+
+class NXBDRIVE_API B_CIfLineWidth {
+public:
+    B_CIfLineWidth() : m_width(0), m_bNone(TRUE) {}
+    explicit B_CIfLineWidth(DWORD w) : m_width(w), m_bNone(FALSE) {}
+    void Set(DWORD w) { m_width = w; m_bNone = FALSE; }
+    void SetNone() { m_width = 0; m_bNone = TRUE; }
+    BOOL IsNone() const { return m_bNone; }
+    DWORD GetWidth() const { return m_bNone ? 0 : m_width; }
+    // The width number of older readers (0 to 15).
+    BYTE GetCompatibleNo() const;
+    bool operator==(const B_CIfLineWidth& o) const { return m_bNone == o.m_bNone && GetWidth() == o.GetWidth(); }
+
+    // Millimetres of a width number on paper (bdsp.h): 0 the thinnest line
+    // (one device pixel), 1 0.13, 2 0.18, 3 0.2, 4 0.25, 5 0.35, 6 0.4, 7 0.5,
+    // 8 0.7, 9 0.8, 10 1.0, 11 1.2, 12 1.4, 13 1.6, 14 2.0, 15 2.8; larger
+    // numbers as 15. Normal is the width number of a normal line.
+    static double Millimetres(int width);
+    static int Normal() { return 0; }
+
+private:
+    DWORD m_width;
+    BOOL m_bNone;
+};
+
+// Expand attributes of a figure: records that carry a colour and a line
+// width for one class of data (class 6: the correction). Record: DWORD
+// class, DWORD colour (0xFFFFFFFF none), DWORD width (0xFFFFFFFF none; a
+// record of 8 bytes has no width). B_CFigAttrExpand_Frm writes one (Save
+// with everything none removes it), B_CFigAttrExpand_Fig reads one.
+class NXBDRIVE_API B_CFigAttrExpand_Frm {
+public:
+    B_CFigAttrExpand_Frm(B_FigNode* node, DWORD cls, DWORD no) : m_pNode(node), m_dwClass(cls), m_dwNo(no) {}
+    void SetColor(const B_CIfColor& c) { m_color = c; }
+    void SetLineWidth(const B_CIfLineWidth& w) { m_width = w; }
+    // Records the node's attributes in the open alteration, then writes.
+    BOOL Save();
+
+private:
+    B_FigNode* m_pNode;
+    DWORD m_dwClass, m_dwNo;
+    B_CIfColor m_color;
+    B_CIfLineWidth m_width;
+};
+class NXBDRIVE_API B_CFigAttrExpand_Fig {
+public:
+    B_CFigAttrExpand_Fig(B_FigNode* node, DWORD cls, DWORD no);
+    BOOL IsExist() const { return m_bExist; }
+    const B_CIfColor& GetColor() const { return m_color; }
+    const B_CIfLineWidth& GetLineWidth() const { return m_width; }
+
+private:
+    BOOL m_bExist;
+    B_CIfColor m_color;
+    B_CIfLineWidth m_width;
+};
+
+// The correction of a span as one object: spacing, strike-out colour,
+// strike-out width, arrangement byte, corrected-value colour and corrected
+// value, in this order. A new object has none colours, width none (number
+// 0) and an empty text.
+class NXBDRIVE_API B_CFigAttrDimCorrect {
+public:
+    B_CFigAttrDimCorrect();
+    // From attribute 6 (bounded by size: a record shorter than 24 bytes or
+    // a text without its zero inside the record gives FALSE and an empty
+    // object) and the expand attributes 359 and 360 (NULL: the numbers of
+    // attribute 6 stand).
+    BOOL SetCorrect(const BYTE* rec, DWORD size, const B_CFigAttrExpand_Fig* e359 = nullptr,
+                    const B_CFigAttrExpand_Fig* e360 = nullptr);
+    // The same from a span node.
+    BOOL SetCorrect(B_FigNode* span);
+    // Attribute 6 as written (text length + 24 bytes).
+    std::vector<BYTE> MakeRecord() const;
+
+    double m_spacing;
+    B_CIfColor m_strikeColor;
+    B_CIfLineWidth m_strikeWidth;
+    BYTE m_arrange;
+    B_CIfColor m_valueColor;
+    CString m_text;
+};
+// TRUE when a record of attribute 6 is well formed: at least 24 bytes, at
+// most the head, BDM_CORRECT_MAXTEXT characters and 8 bytes, and its text
+// ends inside the record.
+NXBDRIVE_API BOOL bhdlChkCorrectAttr(const BYTE* rec, DWORD size);
+
+// One end symbol: its kind (the tip types of attribute 0, 14 none), flag
+// word and size (paper mm).
+struct B_CTip {
+    int kind = 14;
+    DWORD flags = 0;
+    double size = 0.0;
+};
+class B_CFigAttrDimDX;
+// The end-symbol pair of a line: from attribute 0 (tip type and size), the
+// tip attribute 291 when present (a kind byte other than 0xFF replaces the
+// type for its end, its flag words go to the ends) and a flag (1: export,
+// fill bits of the tip attribute go to bit 0 of the flag words).
+class NXBDRIVE_API B_CIfTip {
+public:
+    B_CIfTip() = default;
+    B_CIfTip(const B_CFigAttrDimDX& attr, const B_FigAttrTipJacic* tips, int flag);
+    B_CTip m_start;
+    B_CTip m_end;
+    double GetSize() const { return m_start.size; }
+};
 
 #define BDM_MASK_DIM    1u   // attribute 0
 #define BDM_MASK_TEXT   2u   // attribute 1
@@ -173,6 +364,11 @@ public:
     BOOL Load(B_FigNode* node, DWORD mask);
     // Stores the attributes of the mask into the node.
     BOOL Store(B_FigNode* node, DWORD mask) const;
+    // Stores the attributes of the mask it was loaded with into the node it
+    // was loaded from (the node's attributes recorded in the open
+    // alteration first); FALSE when it was not loaded from a node.
+    BOOL Commit();
+    B_FigNode* GetNode() const { return m_pNode; }
 
     void SetDimAttr(const void* rec, DWORD size);
     void SetDimStringAttr(const void* rec, DWORD size);
@@ -187,6 +383,37 @@ public:
     void SetIndent(double v) { m_indent = v; m_bIndent = TRUE; }
     BOOL HasRelation() const { return m_bRelation; }
     const BYTE* GetRelation() const { return m_relation; }
+    BOOL IsIsometric() const { return (m_relation[0] & 1) != 0; }
+    BOOL IsOverlapTipReverse() const { return (m_relation[0] & 2) != 0; }
+
+    // Front and back texts of the three additional-string slots (design,
+    // measured, error), bounded by their 32-byte slot.
+    std::string GetFrontText(int slot) const;
+    std::string GetBackText(int slot) const;
+    void SetAddText(int slot, const char* front, const char* back);
+    std::string GetFrontPlan() const { return GetFrontText(0); }
+    std::string GetBackPlan() const { return GetBackText(0); }
+    std::string GetFrontMeas() const { return GetFrontText(1); }
+    std::string GetBackMeas() const { return GetBackText(1); }
+    std::string GetFrontError() const { return GetFrontText(2); }
+    std::string GetBackError() const { return GetBackText(2); }
+    double GetBaseValue() const { return m_str.baseValue; }
+    // The end-symbol pair of the attribute (no tip attribute, flag 0).
+    B_CIfTip GetIfTip() const { return B_CIfTip(*this, nullptr, 0); }
+    std::string GetFontPlan() const { return FontText(0); }
+    std::string GetFontMeas() const { return FontText(1); }
+    std::string GetFontError() const { return FontText(2); }
+    // Sizes of the texts (i 0 design, 1 measured, 2 error).
+    double GetHeight(int i) const { return (i >= 0 && i < 3) ? m_str.height[i] : 0.0; }
+    double GetWidth(int i) const { return (i >= 0 && i < 3) ? m_str.width[i] : 0.0; }
+    double GetSpacing(int i) const { return (i >= 0 && i < 3) ? m_str.spacing[i] : 0.0; }
+    int GetSlant(int i) const { return (i >= 0 && i < 3) ? m_str.slant[i] : 0; }
+    void SetDecimalRat(int v) { m_str.decimalRat = (BYTE)v; }
+    void SetFormType(BOOL b) { m_str.word27 = b ? (m_str.word27 | BDM_T_FORMTYPE) : (m_str.word27 & ~BDM_T_FORMTYPE); }
+    void SetProminent(BOOL b) { m_str.word27 = b ? (m_str.word27 | BDM_T_PROMINENT) : (m_str.word27 & ~BDM_T_PROMINENT); }
+    void SetUnitPlan(int u) { m_dim.unitPlanMeas = (BYTE)((m_dim.unitPlanMeas & 0xF0) | (u & 0x0F)); }
+    void SetUnitMeas(int u) { m_dim.unitPlanMeas = (BYTE)((m_dim.unitPlanMeas & 0x0F) | ((u & 0x0F) << 4)); }
+    void SetUnitError(int u) { m_dim.unitErrKind = (BYTE)((m_dim.unitErrKind & 0xF0) | (u & 0x0F)); }
 
     double GetAddition() const { return m_dim.addition; }
     double GetDistFig() const { return m_dim.distFig; }
@@ -260,6 +487,9 @@ public:
     BOOL ChkFontError() const { return ChkFont(2); }
 
 private:
+    std::string FontText(int i) const;
+    B_FigNode* m_pNode = nullptr;
+    DWORD m_dwMask = 0;
     B_FigAttrDimDX m_dim;
     B_FigAttrDimStringDX m_str;
     B_FigAttrDimAddString m_add;

@@ -8,15 +8,7 @@
 // set while the form is shown (clear: hidden), bits 0xF0000 are its paint
 // kind (1 filled), 0x20000 and 0x10000 are text marks of the dimensions.
 //
-// Text forms. The geometry is x, y, height, angle; the node's text holds
-// the text record:
-//   0..57   style: width (double at 0), spacing (double at 8), the rest 0
-//   58      style bits (0x02: full-width digits)
-//   60      flag word 15 (32 bits; bits 0 to 23 flags, the top byte is the
-//           first byte of the strings)
-//   63      the text, its zero, the font name, its zero
-//   then    with flag 0x4000 a tail of 13 bytes and a 32-bit alignment word
-// Every access to a text record is bounded by the record.
+// Text forms: the string record of bfrm.h.
 //
 // A chain dimension line (289, 291, 293) has the base polyline as child 0
 // (a form: P0, P1, P2) and its spans (290, 292, 294) as children 1, 2, ...
@@ -31,6 +23,7 @@
 #include "bapi.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/BDM_DimAttr.h"
+#include "NXBDRIVE/bfrm.h"
 
 #define B_FIGKIND_DIMC          289
 #define B_FIGKIND_DIMCMOTIF     290
@@ -45,7 +38,7 @@
 #define BHDL_AW_TEXT1   0x00010000u
 #define BHDL_AW_LAYER   0x00007FFFu
 
-// Text record.
+// Text record (see bfrm.h for the whole string record).
 #define BHDL_TXT_STYLE   58
 #define BHDL_TXT_FLAGS   60
 #define BHDL_TXT_STRINGS 63
@@ -88,8 +81,63 @@ NXBDRIVE_API B_FigNode* bhdlCopyNode(const B_FigNode* n);
 // base polyline is missing or short.
 NXBDRIVE_API BOOL bhdlBasePoints(B_FigNode* line, double pts[6]);
 
+// The tip attribute 291 of a line; FALSE when it has none (or a short one).
+NXBDRIVE_API BOOL bhdlGetTipJacic(B_FigNode* line, B_FigAttrTipJacic* out);
+
+// Unit codes of dimension values: 1 mm, 2 cm, 3 m, 4 inch; the factor is
+// the size of one unit in millimetres, 0 for any other code.
+NXBDRIVE_API double bhdlUnitFactor(int code);
+// A value in millimetres as a value text in the unit: decimal places from
+// the attribute's GetUnit (-n: n places; n > 0: rounded to 10^n), comma
+// edit (thousands separators), zero edit (trailing zeros kept, else cut),
+// signed (a "+" before positive values), full-width digits when the
+// attribute's GetStrForm is set.
+NXBDRIVE_API std::string bhdlFormatValue(double mm, int unit, const B_CFigAttrDimDX& attr, BOOL sign);
+// Half-width digits of a text: "０" to "９" become "0" to "9" and "．" ".".
+NXBDRIVE_API std::string bhdlHalfDigits(const char* text);
+NXBDRIVE_API std::string bhdlFullDigits(const char* text);
+
+// Creation record of a span (message 6).
+struct tagBHDL_DimcDXCreateParm {
+    B_FigNode* line = nullptr; // the line the span is made for
+    int index = 0;            // place among the spans
+    BOOL last = TRUE;         // the last span
+    tagRPT pt1{};             // measured point of extension line 1 (the span's end)
+    tagRPT pt2{};             // measured point of extension line 2 (the span's start)
+    double auxOffset = 10.0;  // dimension line: distance from P0 along P2 - P0 (paper mm)
+    int kindPlan = 0;         // design kind
+    const char* planText = nullptr;  // design text of kinds other than 0
+    double planValue = 0.0;   // typed design value (millimetres)
+    BOOL hidePull1 = FALSE;
+    BOOL hidePull2 = FALSE;
+};
+
+// Copy transformation of a span (message 3): matrix (x' = m0 x + m1 y + m2,
+// y' = m3 x + m4 y + m5), the scale factors of the source and the target
+// drawing (text sizes follow their ratio) and the target sheet.
+struct BHDL_CopyMatx {
+    double m[6] = {1, 0, 0, 0, 1, 0};
+    double srcScale = 1.0;
+    double dstScale = 1.0;
+    BGB_CSheet* sheet = nullptr;
+};
+
 // Dimension spans. The object wraps a line and one of its spans (by node
-// or by index among the spans, 0 the first) and reads the span's elements.
+// or by index among the spans, 0 the first) with the line's dimension
+// attribute (all of it, loaded when the span is set), and reads and
+// changes the span's elements. Every change it makes is recorded in the
+// open alteration (bfrmAlt, bfigAltAttrCopy, baltAttach, baltDetach).
+//
+// Geometry of a span: extension line 1 and 2 run from their foot (at a gap
+// of the attribute's figure distance from the measured point) across the
+// dimension line; the dimension line runs from the extension line 2 side
+// to the extension line 1 side. The real dimension line is the part
+// between the crossings with the extension lines (their lines along
+// P2 - P0 of the base polyline).
+//
+// Values of a span (attribute 8): design kind, design value, measured
+// value (millimetres) and the measured points. The design value of kind 0
+// is the real dimension line's length.
 class NXBDRIVE_API BHDL_CDimMotifBase {
 public:
     BHDL_CDimMotifBase();
@@ -100,6 +148,15 @@ public:
     B_FigNode* GetSpan() const { return m_pSpan; }
     int GetIndex() const { return m_nIndex; }
     BOOL IsLast() const;
+    // 1 when a span precedes this one in its line, else 0.
+    int GetPrevFlag() const;
+    const B_CFigAttrDimDX& Attr() const { return m_attr; }
+    B_CFigAttrDimDX& Attr() { return m_attr; }
+    // The sheet the span works for (its own unless SetSheet chose one) and
+    // its scale factor.
+    void SetSheet(BGB_CSheet* sheet) { m_pSheet = sheet; }
+    BGB_CSheet* GetSheet() const;
+    double GetScale() const;
 
     B_FigNode* GetElem(int i) const;   // element i or NULL
     B_FigNode* GetPlan() const { return Text(0); }
@@ -117,22 +174,122 @@ public:
     BOOL IsHidePull1() const { return !bhdlIsShown(GetPull1()); }
     BOOL IsHidePull2() const { return !bhdlIsShown(GetPull2()); }
     BOOL IsHideAux() const { return !bhdlIsShown(GetAux()); }
-    // The design front and back texts of the span (attribute 2, slot 0).
-    std::string GetFrontPlan() const;
-    std::string GetBackPlan() const;
+    void HideErr(int hide) { Hide(5, hide); }
+    void HideMsr(int hide) { Hide(4, hide); }
+    void HidePull1(int hide) { Hide(1, hide); }
+    void HidePull2(int hide) { Hide(2, hide); }
 
-    // Correction (attribute 6): the corrected value as a text form above
-    // the design text, and two strike-out lines through the design text.
+    // Design kind and values.
+    int GetKindPlan() const;
+    void SetKindPlan(int kind);
+    double GetLengthPlan() const;
+    double GetLengthMsr() const;
+    BOOL IsExpStringMsr() const;
+    BOOL IsExpStringErr() const;
+    BHDL_DimSpanValues GetValues() const;
+    void SetValues(const BHDL_DimSpanValues& v);
+
+    // Front and back design texts: the working pair starts as the span's
+    // own pair (attribute 2, slot 0) or, without one, the line's;
+    // AddStringAttrMotif stores the working pair as the span's own.
+    std::string GetFrontPlan() const { return m_front; }
+    std::string GetBackPlan() const { return m_back; }
+    void SetFrontPlan(const char* s) { m_front = s ? s : ""; }
+    void SetBackPlan(const char* s) { m_back = s ? s : ""; }
+    std::string GetMotifFrontPlan() const;
+    std::string GetMotifBackPlan() const;
+    void AddStringAttrMotif();
+    // Takes the line's pair again (unless the span has its own) and
+    // rebuilds the design text of kind 0.
+    void UpdateAddStringMotif();
+    // Text forms of the front and back texts beside the design text at the
+    // scale (new forms; none without a design text or without texts).
+    std::vector<B_FigNode*> GetAddStringForms(double scale) const;
+    // The text without the front text at its start and the back text at
+    // its end (each only when present); with trim, blanks around are cut.
+    static std::string TextFilter(const char* text, const char* front, const char* back, BOOL trim);
+
+    // Texts. The form's copy becomes the element (its geometry, text and
+    // attribute; the element is made when it is missing). SetPlan with
+    // flags 1, 1 keeps the text as given.
+    void SetPlan(const B_FigNode* form, int f1, int f2);
+    void SetMsr(const B_FigNode* form, int f1, int f2);
+    void SetErr(const B_FigNode* form, int f1, int f2);
+    // The design value; flag 0 also rewrites the design text from it
+    // (front, value, back), flag 1 keeps the text. The kind becomes 1
+    // unless it is 2.
+    void UpdatePlan(double mm, int flag);
+    // The measured value; the measured text is rewritten unless keepText;
+    // the error text shows measured - design.
+    void UpdateMsr(double mm, BOOL keepText = FALSE);
+    // Design kind 0: the value from the real dimension line, the text
+    // front + value + back.
+    void TakeAuxPlan();
+    // Measured and error texts: removed / added (elements 4 and 5) with
+    // the measured value.
+    void DelRedDraw();
+    void AddRedDraw(const B_FigNode* msr, const B_FigNode* err, double mm);
+    // Lays out the measured and error texts after the design text by the
+    // attribute's red-text arrangement (GetRedType: 0 after it along the
+    // text, 1 and 2 below it, 3 above it).
+    void ReStateStr();
+    // Rebuilds what follows from the values (the design text of kind 0,
+    // the error text) and lays out the texts; FALSE when the span lacks
+    // its dimension line.
+    BOOL UpdateDimMotif();
+
+    // Geometry.
+    BOOL GetSegAux(double seg[4]) const;
+    BOOL GetSegPull1(double seg[4]) const;
+    BOOL GetSegPull2(double seg[4]) const;
+    // Start (extension line 2 side) and end of the real dimension line.
+    BOOL GetRealAux(tagRPT* s, tagRPT* e) const;
+    double GetLengRealAux() const;
+    // Foot of extension line 1 (its end towards the measured point).
+    BOOL GetTipPull1(tagRPT* pt) const;
+    // Distance from the start of the extension line to its measured point.
+    double GetDistPtPull1() const;
+    double GetDistPtPull2() const;
+    // Length by which the outer ends of the dimension line run past the
+    // extension lines (tip type 4: the overshoot; else 0).
+    double GetLengPullAux() const;
+    void SetSegAux(const double seg[4]);
+    // Extension lines: the segment, lengthened at its end by overshoot when
+    // it is not of zero length.
+    void SetSegPull1(const double seg[4], double overshoot);
+    void SetSegPull2(const double seg[4], double overshoot);
+    // The texts move with the midpoint of the dimension line to the new one.
+    void SetStringSlide(const double newAux[4]);
+    // Ends a change of geometry: the measured points follow the feet of the
+    // extension lines.
+    virtual void FinishGeometry();
+    // Builds the span under creation (the span node set with SetDimMotif)
+    // from the record; FALSE when the line has no base polyline or the
+    // measured points coincide.
+    BOOL CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec);
+    // Copies of the span's elements (0 to 5, the missing ones NULL)
+    // through the transformation; FALSE (nothing made) when the matrix is
+    // singular or not finite.
+    BOOL CopyMatx(const BHDL_CopyMatx& t, std::vector<B_FigNode*>* elems) const;
+
+    // Correction (attribute 6 with the expand attributes 359 and 360).
     BOOL IsCorrectAttr() const;
-    BOOL GetCorrectAttr(B_FigAttrDimCorrect* out) const;
-    B_FigNode* GetCorrect() const;                       // new form, caller frees
-    std::vector<B_FigNode*> GetCancelLine() const;       // new forms, caller frees
+    BOOL GetCorrectAttr(B_CFigAttrDimCorrect* out) const;
+    // The corrected value as a text form (arrangement 0 above the design
+    // text, else after it; the corrected-value colour or the design text's)
+    // and the strike-out lines: two lines through the design text's box,
+    // the spacing apart. New forms, caller frees.
+    B_FigNode* GetCorrect() const;
+    std::vector<B_FigNode*> GetCancelLine() const;
 
-    // End symbols at both ends of the dimension line by the line's
-    // dimension attribute (tip type, number, size times the scale factor):
-    // arrows as open polylines (filled triangles for types 8 to 10 and the
-    // filled arrow 9), circles for type 0, ticks for the others. New forms.
+    // End symbols of the span by the line's dimension attribute (tip type,
+    // number, size times the scale factor). New forms.
     std::vector<B_FigNode*> GetTip(double scale) const;
+    // TRUE when end symbols of the attribute fit inside the segment at the
+    // scale: the segment is at least twice the symbol size long.
+    static BOOL ChkTipAdd(const double seg[4], const B_CFigAttrDimDX& attr, double scale);
+    // The end-symbol pair of the line (attribute 0 and the tip attribute).
+    B_CIfTip GetIfTip(int flag = 0) const;
 
     // Gives the attribute to the span's line (attributes 0 and 1; with flag
     // 1 they are stored).
@@ -141,9 +298,15 @@ public:
 protected:
     B_FigNode* Text(int i) const;
     B_FigNode* Line(int i) const;
+    void Hide(int elem, int hide);
+    void SetText(int elem, const B_FigNode* form);
+    std::string PlanText(double mm) const;
     B_FigNode* m_pLine;
     B_FigNode* m_pSpan;
     int m_nIndex;
+    BGB_CSheet* m_pSheet;
+    B_CFigAttrDimDX m_attr;
+    std::string m_front, m_back;
 };
 
 class NXBDRIVE_API BHDL_CDimDxMotif : public BHDL_CDimMotifBase {};

@@ -11,6 +11,7 @@
 #include "bapi.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/BDM_Motif.h"
+#include "afx/afxstr.h"
 
 class BGB_CZum;
 class BGB_CSheet;
@@ -87,17 +88,104 @@ NXBDRIVE_API int bhdlDeliver(void* parameter);
 NXBDRIVE_API BOOL bhdlMakeGaldernString(const char* text, std::vector<std::string>* pieces);
 
 // ---- parameter records of routed messages
-// 1220 and 0xC00004C5: value record with span index.
+// 1220 (write) and 0xC00004C5 (read): values of span n.
 struct BHDL_DimcValueParm {
-    int nSpan;          // child number of the span
-    double value[4];
-    DWORD flags;
+    int planFlag;        // write: set the design value; read: design text exists
+    int msrFlag;         // write: the measured part applies; read: measured text exists
+    int kindPlan;        // read: design kind (0 without design text)
+    int removeFlag;      // write: remove measured and error texts; read: expression text
+    double planValue;    // design value (millimetres)
+    double msrValue;     // measured value (millimetres)
+    double auxLength;    // read: dimension-line length at the drawing's scale
+    int nSpan;           // child number of the span
 };
-// 1229 and 0xC00004CE: correction record with span index.
+// 1229 (write) and 0xC00004CE (read): correction of span n. A record made
+// for writing starts with both colours none, width 0 and an empty text.
 struct BHDL_DimcCorrectParm {
-    int nSpan;
-    B_FigAttrDimCorrect correct;
-    DWORD flags;
+    int present = 0;     // read: the span has a correction
+    int remove = 0;      // write: remove the correction
+    int nSpan = 0;
+    double spacing = 0.0;
+    B_CIfColor strikeColor;
+    B_CIfLineWidth strikeWidth{0};
+    BYTE arrange = 0;
+    B_CIfColor valueColor;
+    CString text;        // the corrected value; empty removes
+};
+// 81, 0xC0000050, 0xC00004C6: text edit of a span.
+struct BHDL_DimcTextParm {
+    tagRPT region[2] = {};        // corners of the pick rectangle
+    B_FigNode* text = nullptr;    // the text (a form this record owns)
+    B_FigNode* span = nullptr;    // the span figure
+    int elem = 0;                 // 0 design, 4 measured
+    std::vector<BYTE> strAttr;    // string attribute (emptied when made)
+    int picked = 0;
+    int selMode = 0;
+    BHDL_DimcTextParm() = default;
+    ~BHDL_DimcTextParm() { bfigFreeNode(text); }
+    BHDL_DimcTextParm(const BHDL_DimcTextParm&) = delete;
+    BHDL_DimcTextParm& operator=(const BHDL_DimcTextParm&) = delete;
+    void SetText(B_FigNode* t) { bfigFreeNode(text); text = t; }
+};
+// 1209: point at a distance along the dimension line of the span named.
+// Test is the record's first virtual operation: it sees the foot of
+// extension line 1 and answers 1 to measure from the far end.
+class BHDL_PtOnAuxParm {
+public:
+    virtual int Test(const tagRPT& foot) { (void)foot; return 0; }
+    virtual ~BHDL_PtOnAuxParm() = default;
+    B_FigNode* span = nullptr;
+    double distance = 0.0;       // in the design unit's millimetres
+    tagRPT farPt{};
+    tagRPT pt{};
+};
+// 65539: replace element elem of a span by a copy of the form.
+struct BHDL_DimcElemParm {
+    int elem;
+    const B_FigNode* form;
+    DWORD altNo;
+};
+// 65540 (execute) and 0xC0010005 (preview): span geometry.
+class BHDL_FormReceiver {
+public:
+    virtual int Receive(const B_FigNode* form) = 0;
+    virtual ~BHDL_FormReceiver() = default;
+};
+struct BHDL_DimcGeomParm {
+    BHDL_FormReceiver* receiver = nullptr;   // preview forms
+    double aux[4] = {};
+    double pull1[4] = {};
+    double pull2[4] = {};
+    const double* overshootBase = nullptr;   // overshoot = *overshootBase * overshootFactor
+    double overshootFactor = 0.0;
+    double addScale = 1.0;                   // scale of the additional strings
+    int keepPull2 = 0;                       // non-zero: extension line 2 keeps its visibility
+};
+
+// 0xC000023A: selection of a figure or form by a region. Mode 0 selects
+// what the region touches; other modes select only what lies wholly
+// inside it.
+class NXBDRIVE_API B_CEntRegion {
+public:
+    B_CEntRegion() = default;
+    B_CEntRegion(const tagRPT& a, const tagRPT& b);
+    // TRUE when the region touches the form; the scale pair widens the
+    // region by one paper millimetre at the scale.
+    BOOL IsTouch(const B_FigNode* form, const BGB_Fraction& scale) const;
+    BOOL IsInside(const B_FigNode* form) const;
+    double m_rect[4] = {};
+};
+class NXBDRIVE_API BOB_CSelectParm {
+public:
+    BOB_CSelectParm(const tagRPT region[2], int mode) : m_region(region[0], region[1]), m_nMode(mode) {}
+    int GetMode() const { return m_nMode; }
+    const B_CEntRegion& GetRegion() const { return m_region; }
+    // TRUE when the form is selected against the drawing (its scale pair).
+    BOOL IsSelect(const B_FigNode* form, BGB_CZum* zum) const;
+
+private:
+    B_CEntRegion m_region;
+    int m_nMode;
 };
 // 0xC0000038: list preview forms under scale hold.
 struct BHDL_ScaleHoldParm {

@@ -26,6 +26,16 @@
 //                         figure's layer (and its children's) set TRUE
 //   B_MSG_CHECK (0xC0000247) integrity: B_OBJ_FAIL when the geometry does
 //                         not fit the kind
+//   B_MSG_DSPDATA (0xC0000009) display data: parameter BDP_CMakeDspDat
+//                         (bdsp.h); the node's form and its children's
+//   B_MSG_SELECT (0xC000023A) parameter BOB_CSelectParm: B_OBJ_HIT when the
+//                         form (for a figure: one of its shown forms) is
+//                         selected
+//   B_MSG_OXEL (0xC000025C) parameter BOP_CMakeCnvOxel: a form adds itself,
+//                         a figure adds its form children and sends the
+//                         message to its other children
+//   B_MSG_SXF (584)       parameter BOB_CMakeCnvSXFParm: the figure's
+//                         picture (bobjSxfExportPicture)
 // Any other message answers 0.
 #pragma once
 #include <windows.h>
@@ -52,12 +62,22 @@ class BFG_CSeqNode;
 #define B_MSG_WRITE         0xC000000Bu
 #define B_MSG_USEDLAYER     0xC0000209u
 #define B_MSG_CHECK         0xC0000247u
+#define B_MSG_SELECT        0xC000023Au
+#define B_MSG_OXEL          0xC000025Cu
+#define B_MSG_SXF           584u
 
 typedef int (*B_FigHandlerProc)(DWORD message, void* parameter, int extra, tagB_FigElem* element);
 
 struct B_ObjCopyRec {
     B_FigNode* source;
     BOOL keepSize;
+    // Spans of the chain dimensions: the target sheet (NULL: the span's
+    // own), the transformation (NULL: none), placement words and the text
+    // flag handed to the span's copy.
+    BGB_CSheet* sheet = nullptr;
+    const double* matrix = nullptr;
+    DWORD place = 0;
+    BOOL textFlag = FALSE;
 };
 
 struct B_ObjCreateRec {

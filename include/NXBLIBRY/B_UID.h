@@ -1,14 +1,13 @@
-// B_UID: the 16-byte id of the base libraries' objects (sheet groups and
-// others). The empty id is all zero.
+// B_UID: the id of the base libraries' sheets and sheet groups. The empty
+// id is all zero.
 #pragma once
 #include <windows.h>
-#include <cstring>
 
 struct B_UID {
-    DWORD d[4] = {0, 0, 0, 0};
-    bool IsEmpty() const { return !(d[0] | d[1] | d[2] | d[3]); }
-    void Clear() { d[0] = d[1] = d[2] = d[3] = 0; }
-    bool operator==(const B_UID& o) const { return std::memcmp(d, o.d, sizeof d) == 0; }
+    DWORD dw[2] = {0, 0};
+    bool IsEmpty() const { return !(dw[0] | dw[1]); }
+    void Clear() { dw[0] = dw[1] = 0; }
+    bool operator==(const B_UID& o) const { return dw[0] == o.dw[0] && dw[1] == o.dw[1]; }
     bool operator!=(const B_UID& o) const { return !(*this == o); }
 };
-static_assert(sizeof(B_UID) == 16, "a B_UID is 16 bytes");
+static_assert(sizeof(B_UID) == 8, "a B_UID is 8 bytes");

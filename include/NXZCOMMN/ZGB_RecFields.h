@@ -52,6 +52,7 @@
 #include <cstring>
 #include <vector>
 #include "bapi.h"
+#include "cp932.h"
 #include "NXZCOMMN/ZGB_CShoki.h"
 
 // A NUL-terminated copy of a fixed text area of at most max bytes, cut
@@ -65,7 +66,7 @@ struct ZGB_RecText {
         size_t n = 0;
         const unsigned char* c = (const unsigned char*)p;
         while (n < max && c[n]) {
-            const bool lead = (c[n] >= 0x81 && c[n] <= 0x9F) || (c[n] >= 0xE0 && c[n] <= 0xFC);
+            const bool lead = Cp932IsLead(c[n]);
             if (lead) {
                 if (n + 1 >= max || !c[n + 1])
                     break;

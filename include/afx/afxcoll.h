@@ -22,6 +22,7 @@
 #pragma once
 #include <windows.h>
 #include <new>
+#include <stdint.h>
 #include <string.h>
 #include <utility>
 #include "afx/afxcmd.h"
@@ -95,6 +96,20 @@ inline UINT AFXAPI HashKey<void*>(void* key)
 
 namespace AfxCollImpl {
 
+// Bound checks written so that no sum can overflow.
+// TRUE when [nIndex, nIndex + nCount) lies within [0, nSize).
+inline bool RangeInside(INT_PTR nIndex, INT_PTR nCount, INT_PTR nSize)
+{
+    return nIndex >= 0 && nCount >= 0 && nIndex <= nSize && nCount <= nSize - nIndex;
+}
+// a + b for two sizes or indexes (neither negative); a size beyond what
+// an index can count is refused as memory that cannot be had.
+inline INT_PTR SumSize(INT_PTR a, INT_PTR b)
+{
+    if (b > INTPTR_MAX - a) AfxThrowMemoryException();
+    return a + b;
+}
+
 struct CBlock
 {
     CBlock* pNext;
@@ -160,7 +175,7 @@ public:
             grow = m_nSize / 8;
             grow = grow < 4 ? 4 : (grow > 1024 ? 1024 : grow);
         }
-        INT_PTR nNewMax = m_nMaxSize + grow;
+        INT_PTR nNewMax = grow > INTPTR_MAX - m_nMaxSize ? nNewSize : m_nMaxSize + grow;
         if (nNewMax < nNewSize) nNewMax = nNewSize;
         if (static_cast<size_t>(nNewMax) > static_cast<size_t>(-1) / sizeof(TYPE)) AfxThrowMemoryException();
         TYPE* pNew = static_cast<TYPE*>(::operator new(nNewMax * sizeof(TYPE)));
@@ -209,7 +224,7 @@ public:
         if (nIndex < 0) AfxThrowInvalidArgException();
         if (nIndex >= m_nSize) {
             TYPE copy(newElement);  // newElement may live in this array
-            SetSize(nIndex + 1);
+            SetSize(AfxCollImpl::SumSize(nIndex, 1));
             m_pData[nIndex] = copy;
             return;
         }
@@ -230,7 +245,7 @@ public:
             tmp.Copy(src);
             return Append(tmp);
         }
-        SetSize(m_nSize + n);
+        SetSize(AfxCollImpl::SumSize(m_nSize, n));
         for (INT_PTR i = 0; i < n; ++i) m_pData[nOld + i] = src.m_pData[i];
         return nOld;
     }
@@ -253,10 +268,10 @@ public:
         }
         TYPE copy(newElement);
         if (nIndex >= m_nSize) {
-            SetSize(nIndex + nCount);
+            SetSize(AfxCollImpl::SumSize(nIndex, nCount));
         } else {
             INT_PTR nOld = m_nSize;
-            SetSize(m_nSize + nCount);
+            SetSize(AfxCollImpl::SumSize(m_nSize, nCount));
             AfxDestructElements(m_pData + nOld, nCount);
             memmove(static_cast<void*>(m_pData + nIndex + nCount), static_cast<const void*>(m_pData + nIndex),
                     (nOld - nIndex) * sizeof(TYPE));
@@ -275,7 +290,7 @@ public:
     }
     void RemoveAt(INT_PTR nIndex, INT_PTR nCount = 1)
     {
-        if (nIndex < 0 || nCount < 0 || nIndex + nCount > m_nSize) AfxThrowInvalidArgException();
+        if (!AfxCollImpl::RangeInside(nIndex, nCount, m_nSize)) AfxThrowInvalidArgException();
         if (nCount == 0) return;
         INT_PTR nMove = m_nSize - (nIndex + nCount);
         AfxDestructElements(m_pData + nIndex, nCount);

@@ -57,9 +57,3 @@ AFX_API HINSTANCE AFXAPI AfxGetInstanceHandle();
 AFX_API void AFXAPI AfxSetInstanceHandle(HINSTANCE hInstance);
 AFX_API HINSTANCE AFXAPI AfxGetResourceHandle();
 AFX_API void AFXAPI AfxSetResourceHandle(HINSTANCE hInstance);
-
-// Code page 932: TRUE when b starts a double-byte character.
-inline BOOL AfxIsLeadByte932(BYTE b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}

@@ -599,6 +599,29 @@ AFX_API WNDPROC AFXAPI AfxGetAfxWndProc();
 // AfxKeepPendingException keeps one (the first one wins).
 AFX_API void AFXAPI AfxRethrowPendingException();
 AFX_API void AFXAPI AfxKeepPendingException(std::exception_ptr e);
+
+// Runs call, a call into the system that may run window procedures of
+// ours (a message sent, a window made, moved or destroyed, a menu or a
+// dialog's loop), then hands on the exception one of them kept; answers
+// what call answered. Every such call of the framework goes through here.
+template <class F>
+auto AfxCallSystem(F&& call) -> decltype(call())
+{
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        AfxRethrowPendingException();
+    } else {
+        auto result = call();
+        AfxRethrowPendingException();
+        return result;
+    }
+}
+
+// ::SendMessageA through AfxCallSystem.
+inline LRESULT AfxSendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AfxCallSystem([&] { return ::SendMessageA(hWnd, message, wParam, lParam); });
+}
 // Calls pWnd's WindowProc as the framework's window procedure does
 // (current message, exceptions).
 AFX_API LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -622,7 +645,7 @@ public:
     // The height the bar needs across a frame of the given width.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    BOOL IsVisible() const;
+    virtual BOOL IsVisible() const;
     DWORD m_dwStyle;
     CFrameWnd* m_pDockSite;
     BOOL m_bAutoDelete;

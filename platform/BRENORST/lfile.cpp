@@ -1,6 +1,7 @@
 // File helpers (see lfile.h).
 #include "BRENORST/lfile.h"
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include <string>
 
 int lfileCheckPath(const char* pszPath)
@@ -24,7 +25,7 @@ BOOL lfileCreateSubDir(const char* pszPath)
     // character, as in "表").
     size_t end = 0;
     for (size_t i = 0; i < path.size(); ++i) {
-        if (IsDBCSLeadByteEx(932, (unsigned char)path[i]) && i + 1 < path.size()) {
+        if (Cp932CharLen(path.data(), i, path.size()) == 2) {
             end = i + 2;
             ++i;
         } else if (path[i] != '\\' && path[i] != '/') {
@@ -60,12 +61,11 @@ BOOL lfileCreateSubDir(const char* pszPath)
         start = 1;
     }
     for (size_t i = start; i < path.size(); ++i) {
-        unsigned char c = (unsigned char)path[i];
-        if (IsDBCSLeadByteEx(932, c)) {
+        if (Cp932IsLead(path[i])) {
             ++i;
             continue;
         }
-        if (isSep((char)c)) {
+        if (isSep(path[i])) {
             std::string part = path.substr(0, i);
             if (lfileCheckPath(part.c_str()) == -1 && !CreateDirectoryA(part.c_str(), nullptr) &&
                 GetLastError() != ERROR_ALREADY_EXISTS)

@@ -3,15 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bfile.h"
+#include "NXBCOMMN/BGB_CZum.h"
 
 namespace {
-
-bool IsLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 bool MagicIs(const char* magic, const char* word)
 {
@@ -28,7 +25,7 @@ void CopyPart(char* dst, size_t size, const char* from, size_t len)
         // Cut to the buffer without splitting a double-byte character.
         size_t keep = 0;
         for (size_t i = 0; i < len;) {
-            size_t w = (IsLead((unsigned char)from[i]) && i + 1 < len) ? 2 : 1;
+            size_t w = Cp932CharLen(from, i, len);
             if (i + w + 1 > size) break;
             i += w;
             keep = i;
@@ -131,7 +128,7 @@ void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* 
         return;
     size_t len = strlen(path);
     size_t pos = 0;
-    if (len >= 2 && path[1] == ':' && !IsLead((unsigned char)path[0])) {
+    if (len >= 2 && path[1] == ':' && !Cp932IsLead(path[0])) {
         CopyPart(drive, _MAX_DRIVE, path, 2);
         pos = 2;
     }
@@ -139,7 +136,7 @@ void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* 
     long lastSep = -1, lastDot = -1;
     for (size_t i = pos; i < len; ++i) {
         unsigned char c = (unsigned char)path[i];
-        if (IsLead(c) && i + 1 < len) { ++i; continue; }
+        if (Cp932CharLen(path, i, len) == 2) { ++i; continue; }
         if (c == '\\' || c == '/') { lastSep = (long)i; lastDot = -1; }
         else if (c == '.') lastDot = (long)i;
     }
@@ -187,4 +184,64 @@ int bfileTmpFileElimination(const char* folder, const char* pattern, WORD days)
     } while (FindNextFileA(h, &fd));
     FindClose(h);
     return removed;
+}
+
+BOOL bfileGetZumenBackupDir(char* out, DWORD size)
+{
+    if (!out || !size) return FALSE;
+    out[0] = 0;
+    const char* work = BGB_sCSys.GetDir_Work();
+    if (!work || !*work) return FALSE;
+    int n = _snprintf(out, size, "%sBackup\\", work);
+    if (n < 0 || (DWORD)n >= size) {
+        out[0] = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL bfileZumenBackup(WORD zid)
+{
+    ltraceCall("bfileZumenBackup", "%u", zid);
+    BGB_CZum* zum = bgbZidToPtr(zid);
+    if (!zum || !zum->GetPath()[0]) return FALSE;
+    char dir[MAX_PATH];
+    if (!bfileGetZumenBackupDir(dir, sizeof dir)) return FALSE;
+    CreateDirectoryA(dir, nullptr);
+    char name[_MAX_FNAME] = "", ext[_MAX_EXT] = "";
+    bfileSplitPath(zum->GetPath(), nullptr, nullptr, name, ext);
+    if (!name[0]) return FALSE;
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    char stamp[32];
+    _snprintf(stamp, sizeof stamp, "%04u%02u%02u_%02u%02u%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+              st.wSecond);
+    stamp[sizeof stamp - 1] = 0;
+    for (int i = 0; i < 100; ++i) {
+        char target[MAX_PATH];
+        int n = i ? _snprintf(target, sizeof target, "%s%s_%s_%d%s", dir, name, stamp, i, ext)
+                  : _snprintf(target, sizeof target, "%s%s_%s%s", dir, name, stamp, ext);
+        if (n < 0 || n >= (int)sizeof target) return FALSE;
+        if (CopyFileA(zum->GetPath(), target, TRUE)) {
+            // the copy is as old as the backup, not as its source
+            HANDLE h = CreateFileA(target, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                FILETIME now;
+                GetSystemTimeAsFileTime(&now);
+                SetFileTime(h, nullptr, nullptr, &now);
+                CloseHandle(h);
+            }
+            return TRUE;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;
+    }
+    return FALSE;
+}
+
+int bfileZumenBackupTermOfValidity()
+{
+    ltraceCall("bfileZumenBackupTermOfValidity");
+    char dir[MAX_PATH];
+    if (!bfileGetZumenBackupDir(dir, sizeof dir)) return 0;
+    return bfileTmpFileElimination(dir, "*", BGB_sCSys.m_userSet.GetZumenBackupTerm());
 }

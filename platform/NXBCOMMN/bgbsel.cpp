@@ -6,6 +6,7 @@
 #include <vector>
 #include <algorithm>
 #include "NXBCOMMN/BGB_CSel.h"
+#include "cp932.h"
 
 struct BGB_CSel::Names {
     mutable std::mutex lock;
@@ -30,7 +31,7 @@ BOOL BGB_CSel::SetFigName(const char* name, WORD type, int flag)
     // Keep whole characters only.
     size_t keep = 0;
     for (size_t i = 0; name[i];) {
-        size_t w = IsDBCSLeadByteEx(932, (BYTE)name[i]) && name[i + 1] ? 2 : 1;
+        size_t w = Cp932CharLen(name + i);
         if (i + w > BGB_SEL_NAME_MAX - 1) break;
         i += w;
         keep = i;

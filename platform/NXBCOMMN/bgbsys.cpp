@@ -9,11 +9,13 @@
 #include "afx/afxstr.h"
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lsys.h"
+#include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CWin.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBCOMMN/bcmnreg.h"
+#include "NXBCOMMN/BGB_CContDsp.h"
 
 BGB_CSys BGB_sCSys;
 int BGB_fSystemSetting = 0;
@@ -38,7 +40,7 @@ BOOL EndWithBackslash(char* dir, size_t size)
     // A trail byte 0x5C of a double-byte character is not a separator.
     BOOL endsWithSep = FALSE;
     for (size_t i = 0; i < n; ++i) {
-        if (IsDBCSLeadByteEx(932, (BYTE)dir[i]) && i + 1 < n) {
+        if (Cp932CharLen(dir, i, n) == 2) {
             ++i;
             endsWithSep = FALSE;
         } else {
@@ -62,7 +64,7 @@ BOOL MakeFolder(const char* dir)
         return FALSE;
     size_t n = strlen(buf);
     for (size_t i = 0; i < n; ++i) {
-        if (IsDBCSLeadByteEx(932, (BYTE)buf[i]) && i + 1 < n) {
+        if (Cp932CharLen(buf, i, n) == 2) {
             ++i;
             continue;
         }
@@ -219,7 +221,7 @@ BOOL bgbSysSetUpFolders(const char* root)
     // Cut after the last backslash (double-byte aware).
     int cut = -1;
     for (DWORD i = 0; i < n; ++i) {
-        if (IsDBCSLeadByteEx(932, (BYTE)prog[i]) && i + 1 < n) { ++i; continue; }
+        if (Cp932CharLen(prog, i, n) == 2) { ++i; continue; }
         if (prog[i] == '\\' || prog[i] == '/') cut = (int)i;
     }
     if (cut < 0)
@@ -460,4 +462,22 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CSys::SetCurZid(WORD zid, WORD wid)
+{
+    ltraceCall("BGB_CSys::SetCurZid", "%u,%u", zid, wid);
+    m_wCurZid = zid;
+    m_wCurWid = wid;
+    if (BGB_CZum* zum = zid ? bgbZidToPtr(zid) : nullptr) zum->SetCurWid(wid);
+}
+
+INT_PTR BGB_CContDsp::DoModal()
+{
+    ltraceCall("BGB_CContDsp::DoModal", "%d", m_nFlag);
+    bgbBeginModal();
+    long answer = IDOK;
+    lscriptTake("BGB_CContDsp::DoModal", &answer);
+    bgbEndModal();
+    return (INT_PTR)answer;
 }

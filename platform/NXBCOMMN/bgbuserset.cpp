@@ -26,24 +26,61 @@ BOOL ReadGeneral(const char* name, char* out, DWORD size)
     return TRUE;
 }
 
-}  // namespace
-
-BGB_CSys_UserSet::BGB_CSys_UserSet() : m_bLoaded(FALSE), m_dwAutoSave(DEFAULT_AUTOSAVE) {}
-
-BOOL BGB_CSys_UserSet::Load()
+// A decimal number of the "General" section within [lo, hi]; FALSE when
+// it is missing, empty, not digits only or out of range.
+BOOL ReadGeneralNumber(const char* name, DWORD lo, DWORD hi, DWORD* out)
 {
-    m_bLoaded = TRUE;
-    m_dwAutoSave = DEFAULT_AUTOSAVE;
     char text[16];
-    if (!ReadGeneral("AutoSaveInterval", text, sizeof(text)) || !text[0]) return FALSE;
+    if (!ReadGeneral(name, text, sizeof(text)) || !text[0]) return FALSE;
     DWORD v = 0;
     for (const char* p = text; *p; ++p) {
         if (*p < '0' || *p > '9') return FALSE;
         v = v * 10 + (DWORD)(*p - '0');
-        if (v > MAX_AUTOSAVE) return FALSE;
+        if (v > hi) return FALSE;
     }
+    if (v < lo) return FALSE;
+    *out = v;
+    return TRUE;
+}
+
+}  // namespace
+
+BGB_CSys_UserSet::BGB_CSys_UserSet()
+    : m_bLoaded(FALSE), m_dwAutoSave(DEFAULT_AUTOSAVE), m_wTmpFileTerm(0), m_bZumenBackup(FALSE),
+      m_wBackupTerm(DEFAULT_BACKUP_TERM), m_bFatVector(FALSE), m_nLineFontSep{0, 1}, m_nArcDispMode(0),
+      m_nDispScaleMode(0)
+{
+}
+
+BOOL BGB_CSys_UserSet::Load()
+{
+    m_bLoaded = TRUE;
+    DWORD v = 0;
+    m_wTmpFileTerm = ReadGeneralNumber("TmpFileTerm", 0, MAX_TERM, &v) ? (WORD)v : 0;
+    m_bZumenBackup = ReadGeneralNumber("ZumenBackup", 0, 1, &v) ? (BOOL)v : FALSE;
+    m_wBackupTerm = ReadGeneralNumber("ZumenBackupTerm", 1, MAX_TERM, &v) ? (WORD)v : (WORD)DEFAULT_BACKUP_TERM;
+    m_dwAutoSave = DEFAULT_AUTOSAVE;
+    if (!ReadGeneralNumber("AutoSaveInterval", 0, MAX_AUTOSAVE, &v)) return FALSE;
     m_dwAutoSave = v;
     return TRUE;
+}
+
+WORD BGB_CSys_UserSet::GetTmpFileTerm()
+{
+    if (!m_bLoaded) Load();
+    return m_wTmpFileTerm;
+}
+
+BOOL BGB_CSys_UserSet::IsZumenBackup()
+{
+    if (!m_bLoaded) Load();
+    return m_bZumenBackup;
+}
+
+WORD BGB_CSys_UserSet::GetZumenBackupTerm()
+{
+    if (!m_bLoaded) Load();
+    return m_wBackupTerm;
 }
 
 DWORD BGB_CSys_UserSet::GetAutoSaveInterval()

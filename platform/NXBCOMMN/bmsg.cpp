@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BOP_CManager.h"
 #include "NXBCOMMN/bmsg.h"
@@ -72,7 +73,7 @@ std::string Expand(const char* tmpl, const std::vector<std::string>& args)
     std::string r;
     for (const char* p = tmpl; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        if (IsDBCSLeadByteEx(932, c) && p[1]) {
+        if (Cp932CharLen(p) == 2) {
             r += p[0];
             r += p[1];
             ++p;
@@ -207,7 +208,7 @@ void bmsgDispStsBar()
     // Never cut a double-byte character in two.
     size_t keep = 0;
     for (size_t i = 0; i < n;) {
-        size_t w = IsDBCSLeadByteEx(932, (BYTE)s_text[i]) ? 2 : 1;
+        size_t w = Cp932IsLead(s_text[i]) ? 2 : 1;
         if (i + w > n) break;
         i += w;
         keep = i;

@@ -4,6 +4,7 @@
 #include <vector>
 #include "afx/afxstr.h"
 #include "BRENORST/ltrace.h"
+#include "cp932.h"
 #include "NXBCOMMN/BOP_CManager.h"
 
 namespace {
@@ -98,7 +99,7 @@ bool BOP_CManager::DisAssembleDdeCmd(const CString& text, CString& name, std::ve
     bool inQuote = false, have = false;
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = (unsigned char)s[i];
-        if (IsDBCSLeadByteEx(932, c) && i + 1 < s.size()) {
+        if (Cp932CharLen(s.data(), i, s.size()) == 2) {
             cur += s[i];
             cur += s[i + 1];
             ++i;

@@ -172,12 +172,10 @@ BGB_CSheetGrp::BGB_CSheetGrp(BGB_CZum* zum)
     : m_pZum(zum), m_paperSize(3), m_dWidth(420.0), m_dHeight(297.0), m_dRate(1.0), m_area{0, 0, 420, 297},
       m_nMarginUse(0), m_margin{0, 0, 0, 0}
 {
-    // ids unique in the process: a counter with the process id and the time
+    // ids unique in the process: a counter, with the process id
     static LONG s_next = 0;
-    m_uid.d[0] = (DWORD)InterlockedIncrement(&s_next);
-    m_uid.d[1] = GetCurrentProcessId();
-    m_uid.d[2] = GetTickCount();
-    m_uid.d[3] = 0x47525053;  // "SPRG"
+    m_uid.dw[0] = (DWORD)InterlockedIncrement(&s_next);
+    m_uid.dw[1] = GetCurrentProcessId() | 0x80000000u;
 }
 
 void BGB_CSheetGrp::SetPaperDimension(double width, double height)

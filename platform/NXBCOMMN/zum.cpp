@@ -4,6 +4,8 @@
 #include "zumtext.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BCO_CComp.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -30,8 +32,9 @@ double bgbRangeWidth(int kind)
 
 BGB_CZumDispPrint::BGB_CZumDispPrint()
     : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0},
-      m_nOwnMargin(0), m_pActiveGrp(nullptr)
+      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr)
 {
+    bcmnMakeCoordRec(m_range.right - m_range.left, &m_coord);
 }
 
 BGB_CZumDispPrint::~BGB_CZumDispPrint()
@@ -132,6 +135,63 @@ BGB_CZum::~BGB_CZum()
     DeleteAllSheets();
     if (!m_histFile.empty())
         DeleteFileA(m_histFile.c_str());
+    delete m_pComp;
+}
+
+void BGB_CZum::SetDanmenInfo(const char* name, int kind, double angle)
+{
+    m_danmenName = name ? name : "";
+    m_nDanmenKind = kind;
+    m_dDanmenAngle = angle;
+}
+
+void BGB_CZum::SetWorkFiles(BOOL flag, const char* first, const char* second, const char* third)
+{
+    m_bWorkFiles = flag;
+    m_workFiles[0] = first ? first : "";
+    m_workFiles[1] = second ? second : "";
+    m_workFiles[2] = third ? third : "";
+}
+
+const char* BGB_CZum::GetWorkFileName(int k) const
+{
+    return k >= 1 && k <= 3 ? m_workFiles[k - 1].c_str() : "";
+}
+
+BCO_CComp* BGB_CZum::CreateComp()
+{
+    if (!m_pComp) m_pComp = new BCO_CComp;
+    return m_pComp;
+}
+
+int BGB_CSide::GetKindOfPlan(const BGB_CZum* zum)
+{
+    return zum ? zum->GetPlanKind() : 0;
+}
+
+BOOL BGB_CSide::GetDanmenInf(const BGB_CZum* zum, BGB_DanmenInf* out)
+{
+    if (!zum || zum->GetPlanKind() != 2 || !out) return FALSE;
+    out->name = zum->GetDanmenName();
+    out->kind = zum->GetDanmenKind();
+    out->angle = zum->GetDanmenAngle();
+    const BGB_CZum* src = zum->GetDanmenSourceZid() ? bgbZidToPtr(zum->GetDanmenSourceZid()) : nullptr;
+    out->bLinked = src && src != zum && src->GetPlanKind() == 1;
+    return TRUE;
+}
+
+std::vector<WORD> BGB_CSide::GetDanmenZids(const BGB_CZum* plan)
+{
+    std::vector<WORD> out;
+    if (!plan || !plan->GetId()) return out;
+    std::vector<WORD> ids((size_t)bgbGetZumCount() + 1);
+    int n = bgbGetZumIds(ids.data(), (int)ids.size());
+    for (int i = 0; i < n; ++i) {
+        const BGB_CZum* z = bgbZidToPtr(ids[i]);
+        if (z && z != plan && z->GetPlanKind() == 2 && z->GetDanmenSourceZid() == plan->GetId()) out.push_back(ids[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void BGB_CZum::Notify(DWORD id, WORD w1, WORD w2) { zumNotify(id, w1 ? w1 : m_wZid, w2); }
@@ -239,11 +299,35 @@ BOOL BGB_CZum::SetRangeKind(int kind)
 {
     double w = bgbRangeWidth(kind);
     if (w == 0.0) return FALSE;
-    m_range = tagRAREA{-w / 2, -w / 2, w / 2, w / 2};
     m_bPaperChanged = TRUE;
     MarkChanged();
+    return SetCoordSize(w);
+}
+
+BOOL BGB_CZum::SetCoordSize(double s)
+{
+    BGB_CoordRec rec;
+    if (!bcmnMakeCoordRec(s, &rec)) return FALSE;
+    m_coord = rec;
+    m_range = tagRAREA{rec.lower, rec.lower, rec.upper, rec.upper};
     Notify(1018);
+    m_redraw[0] = 1;
+    m_redraw[1] = 1;
+    m_redraw[2] = 0;
     return TRUE;
+}
+
+void BGB_CZum::SetCurZrat(int zrat)
+{
+    m_dsp.zrat = zrat;
+    Notify(1067);
+}
+
+void BGB_CZum::SetCurOrigin(LONG x, LONG y)
+{
+    m_dsp.origin[0] = x;
+    m_dsp.origin[1] = y;
+    Notify(1068);
 }
 
 BOOL BGB_CZum::SetZumenScale(long numer, long denom)

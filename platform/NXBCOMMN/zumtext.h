@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "cp932.h"
 
 // Cuts a code page 932 text to at most max bytes, never between the two
 // bytes of a double-byte character.
@@ -10,7 +11,7 @@ inline void zumCutText(std::string& s, size_t max)
     if (s.size() <= max) return;
     size_t n = 0;
     while (n < s.size()) {
-        size_t w = (IsDBCSLeadByteEx(932, (BYTE)s[n]) && n + 1 < s.size()) ? 2 : 1;
+        size_t w = Cp932CharLen(s.data(), n, s.size());
         if (n + w > max) break;
         n += w;
     }

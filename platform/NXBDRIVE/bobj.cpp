@@ -1,6 +1,7 @@
 // Figure handlers: registration, dispatch, the default handler of the base
 // kinds, creation, deletion and sequential reading.
 #include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/bdsp.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
@@ -152,6 +153,9 @@ int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
 
 }  // namespace
 
+// Selection and the conversion targets (cnvsink.cpp).
+int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
+
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     if (!proc) {
@@ -244,8 +248,10 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
     }
     case B_MSG_CHECK:
         return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+    case B_MSG_DSPDATA:
+        return bdspDefDspData(node, (BDP_CMakeDspDat*)parameter);
     default:
-        return 0;
+        return bobjDefHandlerConvert(message, parameter, node);
     }
 }
 

@@ -1,6 +1,10 @@
 // Dimension attribute records and their access object.
 #include "NXBDRIVE/BDM_DimAttr.h"
+#include "NXBDRIVE/BFG_CAlt.h"
+#include "NXBDRIVE/bhdl.h"
+#include "cp932.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 const BYTE* bhdlGetAttr(B_FigNode* node, DWORD no, DWORD* pSize)
@@ -34,15 +38,13 @@ BOOL bhdlDelAttr(B_FigNode* node, DWORD no)
 }
 
 namespace {
-BOOL IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Bytes of text that fit into max bytes without cutting a double-byte
 // character.
 size_t FitLen(const char* text, size_t max)
 {
     size_t n = 0;
     while (n < max && text[n]) {
-        size_t w = IsLead((unsigned char)text[n]) && text[n + 1] ? 2 : 1;
+        size_t w = Cp932CharLen(text + n);
         if (n + w > max) break;
         n += w;
     }
@@ -106,6 +108,41 @@ B_CFigAttrDimDX::B_CFigAttrDimDX() : m_indent(-1.0), m_bIndent(FALSE), m_bRelati
 
 B_CFigAttrDimDX::B_CFigAttrDimDX(B_FigNode* node, DWORD mask) : B_CFigAttrDimDX() { Load(node, mask); }
 
+BOOL B_CFigAttrDimDX::Commit()
+{
+    if (!m_pNode) return FALSE;
+    bfigAltAttrCopy(m_pNode);
+    return Store(m_pNode, m_dwMask);
+}
+
+std::string B_CFigAttrDimDX::GetFrontText(int slot) const
+{
+    if (slot < 0 || slot > 2) return std::string();
+    char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
+    bhdlAddSlotGet(m_add.slot[slot], f, b);
+    return f;
+}
+
+std::string B_CFigAttrDimDX::GetBackText(int slot) const
+{
+    if (slot < 0 || slot > 2) return std::string();
+    char f[BDM_ADDSTR_SLOT], b[BDM_ADDSTR_SLOT];
+    bhdlAddSlotGet(m_add.slot[slot], f, b);
+    return b;
+}
+
+void B_CFigAttrDimDX::SetAddText(int slot, const char* front, const char* back)
+{
+    if (slot >= 0 && slot <= 2) bhdlAddSlotSet(m_add.slot[slot], front, back);
+}
+
+std::string B_CFigAttrDimDX::FontText(int i) const
+{
+    char name[BDM_FONT_SIZE];
+    GetFont(i, name, sizeof(name));
+    return name;
+}
+
 void B_CFigAttrDimDX::SetDimAttr(const void* rec, DWORD size)
 {
     memset(&m_dim, 0, sizeof(m_dim));
@@ -120,6 +157,8 @@ void B_CFigAttrDimDX::SetDimStringAttr(const void* rec, DWORD size)
 
 BOOL B_CFigAttrDimDX::Load(B_FigNode* node, DWORD mask)
 {
+    m_pNode = node;
+    m_dwMask = mask;
     BOOL ok = TRUE;
     DWORD size = 0;
     const BYTE* p;
@@ -192,4 +231,107 @@ BOOL B_CFigAttrDimDX::ChkFont(int i) const
     for (size_t k = n; k < BDM_FONT_SIZE; ++k)
         if (s[k]) return TRUE;
     return FALSE;
+}
+
+// ---- colours, widths, expand attributes, corrections, tips
+
+BYTE B_CIfColor::GetNo() const { return m_bNone ? 0 : GetDownConvertNo(m_color); }
+BYTE B_CIfLineWidth::GetCompatibleNo() const { return m_bNone ? 0 : GetDownConvertWidthNo(m_width); }
+
+namespace {
+const DWORD kNone = 0xFFFFFFFFu;
+}
+
+BOOL B_CFigAttrExpand_Frm::Save()
+{
+    if (!m_pNode) return FALSE;
+    bfigAltAttrCopy(m_pNode);
+    if (m_color.IsNone() && m_width.IsNone()) {
+        bhdlDelAttr(m_pNode, m_dwNo);
+        return TRUE;
+    }
+    DWORD rec[3] = {m_dwClass, m_color.IsNone() ? kNone : m_color.GetColor(), m_width.IsNone() ? kNone : m_width.GetWidth()};
+    return bhdlSetAttr(m_pNode, m_dwNo, rec, m_width.IsNone() ? 8 : sizeof(rec));
+}
+
+B_CFigAttrExpand_Fig::B_CFigAttrExpand_Fig(B_FigNode* node, DWORD cls, DWORD no) : m_bExist(FALSE)
+{
+    DWORD size = 0;
+    const BYTE* p = bhdlGetAttr(node, no, &size);
+    if (!p || size < 8) return;
+    DWORD rec[3] = {0, kNone, kNone};
+    memcpy(rec, p, std::min<DWORD>(size, sizeof(rec)));
+    if (rec[0] != cls) return;
+    m_bExist = TRUE;
+    if (rec[1] != kNone) m_color.Set(rec[1]);
+    if (rec[2] != kNone) m_width.Set(rec[2]);
+}
+
+B_CFigAttrDimCorrect::B_CFigAttrDimCorrect() : m_spacing(0.0), m_arrange(0) {}
+
+BOOL bhdlChkCorrectAttr(const BYTE* rec, DWORD size)
+{
+    if (!rec || size < BDM_CORRECT_EXTRA || size > BDM_CORRECT_HEAD + BDM_CORRECT_MAXTEXT + 8) return FALSE;
+    return memchr(rec + BDM_CORRECT_HEAD, 0, size - BDM_CORRECT_HEAD) != nullptr;
+}
+
+BOOL B_CFigAttrDimCorrect::SetCorrect(const BYTE* rec, DWORD size, const B_CFigAttrExpand_Fig* e359,
+                                      const B_CFigAttrExpand_Fig* e360)
+{
+    *this = B_CFigAttrDimCorrect();
+    if (!bhdlChkCorrectAttr(rec, size)) return FALSE;
+    B_FigAttrDimCorrect h;
+    memcpy(&h, rec, sizeof(h));
+    m_spacing = std::isfinite(h.spacing) ? h.spacing : 0.0;
+    m_strikeColor.Set(h.strikeColor);
+    m_strikeWidth.Set(h.strikeWidth);
+    m_arrange = h.arrange;
+    m_valueColor.Set(h.valueColor);
+    m_text = CString((const char*)rec + BDM_CORRECT_HEAD);
+    if (e359 && e359->IsExist()) {
+        if (!e359->GetColor().IsNone()) m_strikeColor = e359->GetColor();
+        if (!e359->GetLineWidth().IsNone()) m_strikeWidth = e359->GetLineWidth();
+    }
+    if (e360 && e360->IsExist() && !e360->GetColor().IsNone()) m_valueColor = e360->GetColor();
+    return TRUE;
+}
+
+BOOL B_CFigAttrDimCorrect::SetCorrect(B_FigNode* span)
+{
+    DWORD size = 0;
+    const BYTE* p = bhdlGetAttr(span, BHDL_ATTR_CORRECT, &size);
+    B_CFigAttrExpand_Fig e359(span, BHDL_ATTR_CORRECT, BHDL_ATTR_EXPAND359);
+    B_CFigAttrExpand_Fig e360(span, BHDL_ATTR_CORRECT, BHDL_ATTR_EXPAND);
+    return SetCorrect(p, size, &e359, &e360);
+}
+
+std::vector<BYTE> B_CFigAttrDimCorrect::MakeRecord() const
+{
+    size_t n = std::min<size_t>((size_t)m_text.GetLength(), BDM_CORRECT_MAXTEXT);
+    std::vector<BYTE> rec(n + BDM_CORRECT_EXTRA, 0);
+    B_FigAttrDimCorrect h{};
+    h.spacing = m_spacing;
+    h.strikeColor = m_strikeColor.GetNo();
+    h.strikeWidth = m_strikeWidth.GetCompatibleNo();
+    h.arrange = m_arrange;
+    h.valueColor = m_valueColor.GetNo();
+    memcpy(rec.data(), &h, sizeof(h));
+    if (n) memcpy(rec.data() + BDM_CORRECT_HEAD, m_text.GetString(), n);
+    return rec;
+}
+
+B_CIfTip::B_CIfTip(const B_CFigAttrDimDX& attr, const B_FigAttrTipJacic* tips, int flag)
+{
+    m_start.kind = m_end.kind = attr.GetTipType();
+    m_start.size = m_end.size = attr.GetTipSymSz();
+    if (tips) {
+        if (tips->startKind != BDM_TIPJ_SAME) m_start.kind = tips->startKind;
+        if (tips->endKind != BDM_TIPJ_SAME) m_end.kind = tips->endKind;
+        m_start.flags = tips->startFlags;
+        m_end.flags = tips->endFlags;
+        if (flag == 1 && (tips->fill & (BDM_TIPJ_FILL1 | BDM_TIPJ_FILL2))) {
+            m_start.flags |= 0x10000u;
+            m_end.flags |= 0x10000u;
+        }
+    }
 }

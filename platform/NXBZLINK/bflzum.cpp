@@ -4,6 +4,7 @@
 #include "NXBCOMMN/bmsg.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "BRENORST/lfile.h"
+#include "cp932.h"
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,7 +40,7 @@ const char* Ext(const char* name)
     const char* dot = nullptr;
     for (const char* p = name; *p; ++p) {
         unsigned char c = (unsigned char)*p;
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p[1]) {
+        if (Cp932CharLen(p) == 2) {
             ++p;
             continue;
         }

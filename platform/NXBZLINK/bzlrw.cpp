@@ -14,6 +14,7 @@
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lfile.h"
 #include "NXBZLINK/bzlReadScope.h"
+#include "cp932.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ void CopyText(char* dst, size_t cap, const std::string& src)
     size_t n = 0, stop = src.find('\0');
     size_t len = stop == std::string::npos ? src.size() : stop;
     while (n < len) {
-        size_t w = (IsDBCSLeadByteEx(932, (BYTE)src[n]) && n + 1 < len) ? 2 : 1;
+        size_t w = Cp932CharLen(src.data(), n, len);
         if (n + w > cap - 1) break;
         n += w;
     }

@@ -1,11 +1,10 @@
 // Sectioned text database (see ClbTextDB.h).
 #include "NXCCMDLB/ClbTextDB.h"
+#include "cp932.h"
 #include <string>
 #include <vector>
 
 namespace {
-
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 struct Line {
     std::string text;  // without the line end
@@ -72,8 +71,7 @@ bool SectionOf(const std::string& s, std::string* name)
         return false;
     size_t i = 1, last = std::string::npos;
     while (i < s.size()) {
-        unsigned char c = (unsigned char)s[i];
-        if (IsLead(c) && i + 1 < s.size()) {
+        if (Cp932CharLen(s.data(), i, s.size()) == 2) {
             i += 2;
             continue;
         }

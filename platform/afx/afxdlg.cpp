@@ -192,10 +192,12 @@ struct AfxDialogAccess {
         // The CBT hook of CWnd::CreateEx is reached through a zero-size
         // creation of our own: the dialog is made by the system, so it is
         // attached here as the first window created on this thread.
-        AfxHookNextWindow(pDlg);
-        HWND h = ::CreateDialogIndirectParamA(hInst, lpTemplate, hWndParent, &CDialog::AfxDlgProc, 0);
-        AfxUnhookNextWindow(pDlg);
-        AfxRethrowPendingException();
+        HWND h = AfxCallSystem([&] {
+            AfxHookNextWindow(pDlg);
+            HWND hDlg = ::CreateDialogIndirectParamA(hInst, lpTemplate, hWndParent, &CDialog::AfxDlgProc, 0);
+            AfxUnhookNextWindow(pDlg);
+            return hDlg;
+        });
         return h != nullptr;
     }
 };
@@ -247,8 +249,7 @@ INT_PTR CDialog::DoModal()
                         bIdle = false;  // a person answers: wait for the next message
                     } else if (!actionDone) {
                         actionDone = true;
-                        action(*this);
-                        AfxRethrowPendingException();
+                        AfxCallSystem([&] { action(*this); });
                     } else if (m_bModalRunning) {
                         // Idle again and still open: the action did not end it.
                         unfinished = true;
@@ -261,11 +262,12 @@ INT_PTR CDialog::DoModal()
                     ::PostQuitMessage(static_cast<int>(msg.wParam));
                     break;
                 }
-                if (!AfxPreTranslateModal(this, &msg)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageA(&msg);
-                }
-                AfxRethrowPendingException();
+                AfxCallSystem([&] {
+                    if (!AfxPreTranslateModal(this, &msg)) {
+                        ::TranslateMessage(&msg);
+                        ::DispatchMessageA(&msg);
+                    }
+                });
                 if (bScripted || (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE &&
                                   msg.message != WM_PAINT && msg.message != WM_TIMER && msg.message != 0x0118))
                     bIdle = true;
@@ -625,8 +627,7 @@ INT_PTR CFileDialog::DoModal()
         CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
         m_ofn.hwndOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
     }
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
-    AfxRethrowPendingException();
+    BOOL ok = AfxCallSystem([&] { return m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn); });
     if (!ok)
         return IDCANCEL;
     // Multiple selection: "folder\0name\0name\0\0"; otherwise one path.

@@ -929,7 +929,7 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
         return nullptr;
     }
     BOOL bMax = FALSE;
-    HWND h = reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+    HWND h = reinterpret_cast<HWND>(AfxSendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
                                                    reinterpret_cast<LPARAM>(&bMax)));
     if (pbMaximized)
         *pbMaximized = bMax;
@@ -938,28 +938,19 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWnd)
 {
-    ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0);
-    AfxRethrowPendingException();
+    AfxSendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0);
 }
-void CMDIFrameWnd::MDINext()
-{
-    ::SendMessageA(m_hWndMDIClient, WM_MDINEXT, 0, 0);
-    AfxRethrowPendingException();
-}
-void CMDIFrameWnd::MDIPrev()
-{
-    ::SendMessageA(m_hWndMDIClient, WM_MDINEXT, 0, 1);
-    AfxRethrowPendingException();
-}
-void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) { ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0); }
-void CMDIFrameWnd::MDIRestore(CWnd* pWnd) { ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0); }
-void CMDIFrameWnd::MDICascade() { ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
-void CMDIFrameWnd::MDITile(int nType) { ::SendMessageA(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0); }
-void CMDIFrameWnd::MDIIconArrange() { ::SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+void CMDIFrameWnd::MDINext() { AfxSendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+void CMDIFrameWnd::MDIPrev() { AfxSendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd) { AfxSendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0); }
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd) { AfxSendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(pWnd->GetSafeHwnd()), 0); }
+void CMDIFrameWnd::MDICascade() { AfxSendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+void CMDIFrameWnd::MDITile(int nType) { AfxSendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0); }
+void CMDIFrameWnd::MDIIconArrange() { AfxSendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
 
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu)
 {
-    HMENU h = reinterpret_cast<HMENU>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU,
+    HMENU h = reinterpret_cast<HMENU>(AfxSendMessage(m_hWndMDIClient, WM_MDISETMENU,
                                                      reinterpret_cast<WPARAM>(pFrameMenu->GetSafeHmenu()),
                                                      reinterpret_cast<LPARAM>(pWindowMenu->GetSafeHmenu())));
     ::DrawMenuBar(m_hWnd);
@@ -1004,11 +995,10 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     CMDIChildWnd* pActiveChild = MDIGetActive();
-    if (pActiveChild && AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam) != 0) {
-        AfxRethrowPendingException();
+    if (pActiveChild && AfxCallSystem([&] {
+            return AfxCallWndProc(pActiveChild, pActiveChild->m_hWnd, WM_COMMAND, wParam, lParam);
+        }) != 0)
         return TRUE;
-    }
-    AfxRethrowPendingException();
     if (CFrameWnd::OnCommand(wParam, lParam))
         return TRUE;
     if (!lParam && (LOWORD(wParam) & 0xF000) == 0xF000) {
@@ -1134,20 +1124,19 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     mcs.cy = cs.cy;
     mcs.style = cs.style & ~(WS_MAXIMIZE | WS_VISIBLE);
     mcs.lParam = reinterpret_cast<LPARAM>(cs.lpCreateParams);
-    HWND hWnd;
-    {
-        extern void AfxHookNextWindow(CWnd*);
-        extern void AfxUnhookNextWindow(CWnd*);
-        extern void AfxBeginCreate(CWnd*);
-        extern void AfxEndCreate(CWnd*);
+    extern void AfxHookNextWindow(CWnd*);
+    extern void AfxUnhookNextWindow(CWnd*);
+    extern void AfxBeginCreate(CWnd*);
+    extern void AfxEndCreate(CWnd*);
+    HWND hWnd = AfxCallSystem([&] {
         AfxBeginCreate(this);
         AfxHookNextWindow(this);
-        hWnd = reinterpret_cast<HWND>(::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0,
-                                                     reinterpret_cast<LPARAM>(&mcs)));
+        HWND h = reinterpret_cast<HWND>(::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDICREATE, 0,
+                                                       reinterpret_cast<LPARAM>(&mcs)));
         AfxUnhookNextWindow(this);
         AfxEndCreate(this);
-    }
-    AfxRethrowPendingException();
+        return h;
+    });
     if (!hWnd)
         return FALSE;
     if (dwWanted & WS_VISIBLE) {
@@ -1159,7 +1148,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
         else
             ShowWindow(SW_SHOWNORMAL);
         pParentWnd->MDIActivate(this);
-        ::SendMessageA(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        AfxSendMessage(pParentWnd->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
     }
     return TRUE;
 }
@@ -1198,18 +1187,10 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
     return DYNAMIC_DOWNCAST(CMDIFrameWnd, CWnd::FromHandlePermanent(::GetParent(hClient)));
 }
 
-void CMDIChildWnd::MDIDestroy()
-{
-    ::SendMessageA(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
-    AfxRethrowPendingException();
-}
-void CMDIChildWnd::MDIActivate()
-{
-    ::SendMessageA(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
-    AfxRethrowPendingException();
-}
-void CMDIChildWnd::MDIMaximize() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
-void CMDIChildWnd::MDIRestore() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIDestroy() { AfxSendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIActivate() { AfxSendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIMaximize() { AfxSendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIRestore() { AfxSendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
 
 BOOL CMDIChildWnd::DestroyWindow()
 {

@@ -74,8 +74,7 @@ int AFXAPI AfxTestPumpMessages()
             continue;
         }
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-        AfxRethrowPendingException();
+        AfxCallSystem([&] { return ::DispatchMessageA(&msg); });
     }
     return nQuit;
 }

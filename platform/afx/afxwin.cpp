@@ -317,17 +317,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     cs.lpCreateParams = lpParam;
     if (!PreCreateWindow(cs))
         return FALSE;
-    HWND hWnd;
-    {
+    HWND hWnd = AfxCallSystem([&] {
         CreateScope scope(this);
         HookWindowCreate(this);
-        hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
-                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                                 cs.lpCreateParams);
+        HWND h = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
+                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
         if (t_pWndInit == this)
             t_pWndInit = nullptr;
-    }
-    AfxRethrowPendingException();
+        return h;
+    });
     return hWnd != nullptr;
 }
 
@@ -352,12 +350,13 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     HWND h = m_hWnd;
     bool permanent = FromHandlePermanent(h) == this;
-    BOOL ok = ::DestroyWindow(h);
-    // `this` may be gone now (PostNcDestroy).
-    if (!permanent)
-        m_hWnd = nullptr;
-    AfxRethrowPendingException();
-    return ok;
+    return AfxCallSystem([&] {
+        BOOL ok = ::DestroyWindow(h);
+        // `this` may be gone now (PostNcDestroy).
+        if (!permanent)
+            m_hWnd = nullptr;
+        return ok;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -617,9 +616,7 @@ void CWnd::OnNcDestroy()
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    LRESULT r = ::SendMessageA(m_hWnd, message, wParam, lParam);
-    AfxRethrowPendingException();
-    return r;
+    return AfxSendMessage(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -645,8 +642,7 @@ static void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
                                     BOOL bOnlyPerm)
 {
-    SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
-    AfxRethrowPendingException();
+    AfxCallSystem([&] { SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm); });
 }
 
 // ---------------------------------------------------------------------------
@@ -670,20 +666,20 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return Modify
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyleOf(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
 int CWnd::SetDlgCtrlID(int nID) { return static_cast<int>(::SetWindowLongPtrA(m_hWnd, GWLP_ID, nID)); }
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+BOOL CWnd::ShowWindow(int nCmdShow) { return AfxCallSystem([&] { return ::ShowWindow(m_hWnd, nCmdShow); }); }
+void CWnd::UpdateWindow() { AfxCallSystem([&] { return ::UpdateWindow(m_hWnd); }); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
+BOOL CWnd::EnableWindow(BOOL bEnable) { return AfxCallSystem([&] { return ::EnableWindow(m_hWnd, bEnable); }); }
 BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 BOOL CWnd::IsZoomed() const { return ::IsZoomed(m_hWnd); }
 BOOL CWnd::IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
-void CWnd::MoveWindow(int x, int y, int w, int h, BOOL bRepaint) { ::MoveWindow(m_hWnd, x, y, w, h, bRepaint); }
-void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) { ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint); }
+void CWnd::MoveWindow(int x, int y, int w, int h, BOOL bRepaint) { AfxCallSystem([&] { return ::MoveWindow(m_hWnd, x, y, w, h, bRepaint); }); }
+void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) { AfxCallSystem([&] { return ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint); }); }
 BOOL CWnd::SetWindowPos(const CWnd* pAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     HWND hAfter = pAfter == nullptr ? nullptr : pAfter->m_hWnd;
-    return ::SetWindowPos(m_hWnd, hAfter, x, y, cx, cy, nFlags);
+    return AfxCallSystem([&] { return ::SetWindowPos(m_hWnd, hAfter, x, y, cx, cy, nFlags); });
 }
 void CWnd::GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
 void CWnd::GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
@@ -692,11 +688,11 @@ void CWnd::ClientToScreen(LPRECT r) const { ::MapWindowPoints(m_hWnd, nullptr, r
 void CWnd::ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
 void CWnd::ScreenToClient(LPRECT r) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(r), 2); }
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const { p->length = sizeof *p; return ::GetWindowPlacement(m_hWnd, p); }
-BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) { return ::SetWindowPlacement(m_hWnd, p); }
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) { return AfxCallSystem([&] { return ::SetWindowPlacement(m_hWnd, p); }); }
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
 void CWnd::InvalidateRect(LPCRECT r, BOOL bErase) { ::InvalidateRect(m_hWnd, r, bErase); }
 void CWnd::ValidateRect(LPCRECT r) { ::ValidateRect(m_hWnd, r); }
-void CWnd::SetWindowText(LPCSTR s) { ::SetWindowTextA(m_hWnd, s); }
+void CWnd::SetWindowText(LPCSTR s) { AfxCallSystem([&] { return ::SetWindowTextA(m_hWnd, s); }); }
 int CWnd::GetWindowText(LPSTR buf, int n) const { return ::GetWindowTextA(m_hWnd, buf, n); }
 void CWnd::GetWindowText(CString& rString) const
 {
@@ -705,7 +701,7 @@ void CWnd::GetWindowText(CString& rString) const
     rString.ReleaseBuffer();
 }
 int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessageA(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
+void CWnd::SetRedraw(BOOL bRedraw) { AfxSendMessage(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
@@ -725,10 +721,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+void CWnd::BringWindowToTop() { AfxCallSystem([&] { return ::BringWindowToTop(m_hWnd); }); }
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::SetActiveWindow() { return FromHandle(AfxCallSystem([&] { return ::SetActiveWindow(m_hWnd); })); }
+CWnd* CWnd::SetFocus() { return FromHandle(AfxCallSystem([&] { return ::SetFocus(m_hWnd); })); }
 CWnd* PASCAL CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 CWnd* PASCAL CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
 CWnd* PASCAL CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
@@ -736,7 +732,7 @@ CWnd* PASCAL CWnd::FindWindow(LPCSTR c, LPCSTR n) { return FromHandle(::FindWind
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 CWnd* PASCAL CWnd::GetCapture() { return FromHandle(::GetCapture()); }
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-CWnd* CWnd::SetParent(CWnd* p) { return FromHandle(::SetParent(m_hWnd, p->GetSafeHwnd())); }
+CWnd* CWnd::SetParent(CWnd* p) { return FromHandle(AfxCallSystem([&] { return ::SetParent(m_hWnd, p->GetSafeHwnd()); })); }
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
 void CWnd::SetOwner(CWnd* p) { ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(p->GetSafeHwnd())); }
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
@@ -808,7 +804,7 @@ CWnd* CWnd::GetTopLevelOwner() const
     return FromHandle(h);
 }
 
-void CWnd::SetDlgItemText(int nID, LPCSTR s) { ::SetDlgItemTextA(m_hWnd, nID, s); }
+void CWnd::SetDlgItemText(int nID, LPCSTR s) { AfxCallSystem([&] { return ::SetDlgItemTextA(m_hWnd, nID, s); }); }
 int CWnd::GetDlgItemText(int nID, LPSTR s, int n) const { return static_cast<int>(::GetDlgItemTextA(m_hWnd, nID, s, n)); }
 int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
@@ -827,16 +823,14 @@ void CWnd::CheckDlgButton(int nID, UINT nCheck) { ::CheckDlgButton(m_hWnd, nID, 
 UINT CWnd::IsDlgButtonChecked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID); }
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT m, WPARAM w, LPARAM l)
 {
-    LRESULT r = ::SendDlgItemMessageA(m_hWnd, nID, m, w, l);
-    AfxRethrowPendingException();
-    return r;
+    return AfxCallSystem([&] { return ::SendDlgItemMessageA(m_hWnd, nID, m, w, l); });
 }
 
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
-BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu->GetSafeHmenu()); }
+BOOL CWnd::SetMenu(CMenu* pMenu) { return AfxCallSystem([&] { return ::SetMenu(m_hWnd, pMenu->GetSafeHmenu()); }); }
 void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
-HICON CWnd::SetIcon(HICON hIcon, BOOL bBig) { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_SETICON, bBig ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon))); }
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBig) { return reinterpret_cast<HICON>(AfxSendMessage(m_hWnd, WM_SETICON, bBig ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon))); }
 HICON CWnd::GetIcon(BOOL bBig) const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_GETICON, bBig ? ICON_BIG : ICON_SMALL, 0)); }
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT ms, void (CALLBACK* fn)(HWND, UINT, UINT_PTR, DWORD)) { return ::SetTimer(m_hWnd, id, ms, fn); }
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
@@ -1095,9 +1089,7 @@ UINT CMenu::EnableMenuItem(UINT id, UINT e) { return ::EnableMenuItem(m_hMenu, i
 UINT CMenu::CheckMenuItem(UINT id, UINT c) { return ::CheckMenuItem(m_hMenu, id, c); }
 BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r)
 {
-    BOOL ok = ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd->GetSafeHwnd(), r);
-    AfxRethrowPendingException();
-    return ok;
+    return AfxCallSystem([&] { return ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd->GetSafeHwnd(), r); });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 // CString: storage, assignment, concatenation, comparison, extraction.
 #include <utility>
 #include "afx/afxstr.h"
+#include "afx/afxexcept.h"
 #include <string.h>
 #include <stdio.h>
 #include <new>
+#include "strchars.h"
 
 namespace {
 
@@ -17,33 +19,35 @@ NilBlock g_nil = { { 0, 0 }, { 0, 0, 0, 0 } };
 
 char* nilChars() { return g_nil.d.data(); }
 
-inline bool isLead(char c) { return AfxIsLeadByte932(static_cast<BYTE>(c)); }
-
-// Length in bytes of the character at p (1 or 2; a lead byte before the
-// ending zero counts 1).
-inline int charLen(const char* p)
-{
-    return (isLead(p[0]) && p[1] != 0) ? 2 : 1;
-}
-
-bool inSet(const char* p, int n, const char* set)
-{
-    if (!set) return false;
-    for (const char* q = set; *q; q += charLen(q)) {
-        int m = charLen(q);
-        if (m == n && memcmp(p, q, n) == 0) return true;
-    }
-    return false;
-}
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using afxstr::charLen;
+using afxstr::inSet;
+using afxstr::isSpace;
 
 int safeLen(LPCSTR p) { return p ? static_cast<int>(strlen(p)) : 0; }
 
 bool isResourceId(LPCSTR p) { return p && (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+
+const int kMaxLength = 0x7FFFFFFF - static_cast<int>(sizeof(CStringData)) - 1;
+
+// a + b for two lengths; a text longer than a string can hold is refused.
+int sumLength(int a, int b)
+{
+    if (b > kMaxLength - a) AfxThrowMemoryException();
+    return a + b;
+}
+
+// The capacity of a block that must hold need bytes and had cap: doubled
+// when that is more, never beyond what a length can count.
+int grownCapacity(int cap, int need)
+{
+    if (cap > need / 2 && cap <= kMaxLength / 2) return cap * 2 > need ? cap * 2 : need;
+    return need;
+}
+
+CStringData* newBlock(int cap)
+{
+    return static_cast<CStringData*>(::operator new(sizeof(CStringData) + static_cast<size_t>(cap) + 1));
+}
 
 } // namespace
 
@@ -71,7 +75,8 @@ void CString::AllocBuffer(int nLen)
         m_pchData = nilChars();
         return;
     }
-    CStringData* d = static_cast<CStringData*>(::operator new(sizeof(CStringData) + nLen + 1));
+    if (nLen > kMaxLength) AfxThrowMemoryException();
+    CStringData* d = newBlock(nLen);
     d->nDataLength = nLen;
     d->nAllocLength = nLen;
     d->data()[nLen] = 0;
@@ -91,10 +96,10 @@ void CString::EnsureCapacity(int nLen, bool keep)
     CStringData* d = GetData();
     if (m_pchData != nilChars() && d->nAllocLength >= nLen) return;
     if (nLen <= 0) return;
+    if (nLen > kMaxLength) AfxThrowMemoryException();
     int old = d->nDataLength;
-    int cap = nLen;
-    if (m_pchData != nilChars() && cap < d->nAllocLength * 2) cap = d->nAllocLength * 2;
-    CStringData* n = static_cast<CStringData*>(::operator new(sizeof(CStringData) + cap + 1));
+    int cap = m_pchData != nilChars() ? grownCapacity(d->nAllocLength, nLen) : nLen;
+    CStringData* n = newBlock(cap);
     n->nAllocLength = cap;
     if (keep) {
         memcpy(n->data(), m_pchData, old + 1);
@@ -237,21 +242,21 @@ void CString::Append(LPCSTR lpch, int nLength)
 {
     if (!lpch || nLength <= 0) return;
     int old = GetLength();
-    if (m_pchData != nilChars() && GetData()->nAllocLength >= old + nLength) {
+    int len = sumLength(old, nLength);
+    if (m_pchData != nilChars() && GetData()->nAllocLength >= len) {
         memmove(m_pchData + old, lpch, nLength);
     } else {
         // lpch may point into this string: build in a new block
-        int cap = old + nLength;
-        if (m_pchData != nilChars() && cap < GetData()->nAllocLength * 2) cap = GetData()->nAllocLength * 2;
-        CStringData* n = static_cast<CStringData*>(::operator new(sizeof(CStringData) + cap + 1));
+        int cap = m_pchData != nilChars() ? grownCapacity(GetData()->nAllocLength, len) : len;
+        CStringData* n = newBlock(cap);
         n->nAllocLength = cap;
         memcpy(n->data(), m_pchData, old);
         memcpy(n->data() + old, lpch, nLength);
         Release();
         m_pchData = n->data();
     }
-    m_pchData[old + nLength] = 0;
-    GetData()->nDataLength = old + nLength;
+    m_pchData[len] = 0;
+    GetData()->nDataLength = len;
 }
 
 const CString& CString::operator+=(const CString& str)
@@ -275,7 +280,7 @@ const CString& CString::operator+=(LPCSTR lpsz)
 CString AFXAPI operator+(const CString& a, const CString& b)
 {
     CString s;
-    s.Preallocate(a.GetLength() + b.GetLength());
+    s.Preallocate(sumLength(a.GetLength(), b.GetLength()));
     s += a;
     s += b;
     return s;
@@ -301,7 +306,7 @@ CString AFXAPI operator+(const CString& a, LPCSTR b) { return joined(a, b); }
 CString AFXAPI operator+(LPCSTR a, const CString& b)
 {
     CString s;
-    s.Preallocate(safeLen(a) + b.GetLength());
+    s.Preallocate(sumLength(safeLen(a), b.GetLength()));
     s += a;
     s += b;
     return s;
@@ -421,8 +426,9 @@ LPSTR CString::GetBuffer(int nMinBufLength)
     if (nMinBufLength < GetLength()) nMinBufLength = GetLength();
     if (nMinBufLength == 0) nMinBufLength = 1;  // a writable block even when empty
     if (m_pchData == nilChars() || GetData()->nAllocLength < nMinBufLength) {
+        if (nMinBufLength > kMaxLength) AfxThrowMemoryException();
         int old = GetLength();
-        CStringData* n = static_cast<CStringData*>(::operator new(sizeof(CStringData) + nMinBufLength + 1));
+        CStringData* n = newBlock(nMinBufLength);
         n->nAllocLength = nMinBufLength;
         n->nDataLength = old;
         memcpy(n->data(), m_pchData, old + 1);

@@ -1,27 +1,17 @@
-// CString: searching, case, trimming, replacing, formatting and resources.
+// CString: searching, case, trimming, replacing and resources.
 // Every scan walks whole code page 932 characters.
 #include "afx/afxstr.h"
+#include "afx/afxexcept.h"
 #include <string.h>
 #include <stdio.h>
 #include <string>
+#include "strchars.h"
 
 namespace {
 
-inline bool isLead(char c) { return AfxIsLeadByte932(static_cast<BYTE>(c)); }
-inline int charLen(const char* p) { return (isLead(p[0]) && p[1] != 0) ? 2 : 1; }
-
-bool inSet(const char* p, int n, const char* set)
-{
-    if (!set) return false;
-    for (const char* q = set; *q; q += charLen(q))
-        if (charLen(q) == n && memcmp(p, q, n) == 0) return true;
-    return false;
-}
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using afxstr::charLen;
+using afxstr::inSet;
+using afxstr::isSpace;
 
 // First character start at or after nStart (a start inside a double-byte
 // character moves to the next character).
@@ -183,6 +173,7 @@ int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew)
             p += n;
         }
     }
+    if (out.size() > 0x7FFFFFF0u) AfxThrowMemoryException();
     if (count) AssignCopy(out.data(), static_cast<int>(out.size()));
     return count;
 }
@@ -314,57 +305,6 @@ CString& CString::TrimLeft(LPCSTR lpszTargets)
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
 CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
 CString& CString::Trim(LPCSTR lpszTargets) { return TrimRight(lpszTargets).TrimLeft(lpszTargets); }
-
-// -- formatting ---------------------------------------------------------------
-
-void CString::FormatV(LPCSTR lpszFormat, va_list argList)
-{
-    CString r;
-    r.AppendFormatV(lpszFormat, argList);
-    *this = static_cast<CString&&>(r);
-}
-
-void CString::AppendFormatV(LPCSTR lpszFormat, va_list argList)
-{
-    if (!lpszFormat) return;
-    va_list a;
-    va_copy(a, argList);
-    int n = vsnprintf(nullptr, 0, lpszFormat, a);
-    va_end(a);
-    if (n <= 0) return;
-    int old = GetLength();
-    LPSTR p = GetBuffer(old + n);
-    va_copy(a, argList);
-    vsnprintf(p + old, n + 1, lpszFormat, a);
-    va_end(a);
-    ReleaseBuffer(old + n);
-}
-
-void AFX_CDECL CString::FormatRaw(LPCSTR lpszFormat, ...)
-{
-    va_list a;
-    va_start(a, lpszFormat);
-    FormatV(lpszFormat, a);
-    va_end(a);
-}
-
-void AFX_CDECL CString::FormatRaw(UINT nFormatID, ...)
-{
-    CString fmt;
-    fmt.LoadString(nFormatID);
-    va_list a;
-    va_start(a, nFormatID);
-    FormatV(fmt, a);
-    va_end(a);
-}
-
-void AFX_CDECL CString::AppendFormatRaw(LPCSTR lpszFormat, ...)
-{
-    va_list a;
-    va_start(a, lpszFormat);
-    AppendFormatV(lpszFormat, a);
-    va_end(a);
-}
 
 // -- resources ----------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <dbghelp.h>
 #include <cstdio>
 #include <cstring>
+#include "cp932.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool MakeFolders(const char* path)
     buf[sizeof buf - 1] = 0;
     for (char* p = buf; *p; ++p) {
         // double-byte characters: a trail byte may be 0x5C
-        if ((BYTE)*p >= 0x81 && ((BYTE)*p <= 0x9F || ((BYTE)*p >= 0xE0 && (BYTE)*p <= 0xFC)) && p[1]) {
+        if (Cp932CharLen(p) == 2) {
             ++p;
             continue;
         }

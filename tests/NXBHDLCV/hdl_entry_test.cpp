@@ -1,6 +1,7 @@
 // The plug-in entry and the routing of every message code by figure kind,
 // with the drawing driver as the caller.
 #include "hdl_fixture.h"
+#include "NXBDRIVE/bcnvsink.h"
 
 using namespace hdltest;
 
@@ -79,11 +80,47 @@ bool IsBuilt(DWORD code, WORD serving)
         {0xC0000038, 289}, {0x4C4, 289}, {0xC00004C5, 289}, {0x4CD, 289}, {0xC00004CE, 289},
         {0xC00004C7, 289}, {0xC000004D, 289}, {0xC000004A, 290}, {0x213, 289}, {0x223, 289},
         {0x43, 289}, {0xC0000031, 289}, {0xC0000036, 289}, {0xC0000036, 291},
+        // values, corrections, span workers
+        {0x51, 289}, {0x51, 290}, {0x51, 292}, {0x51, 294}, {0xC0000050, 290}, {0xC0000050, 292},
+        {0xC0000050, 294}, {0x4C4, 290}, {0x4C4, 292}, {0x4C4, 294}, {0xC00004C5, 290}, {0xC00004C5, 292},
+        {0xC00004C5, 294}, {0x4B9, 290}, {0x4B9, 292}, {0x4CD, 290}, {0x4CD, 292}, {0x4CD, 294},
+        {0xC00004CE, 290}, {0xC00004CE, 292}, {0xC00004CE, 294}, {0xC000023A, 290}, {0xC000023A, 292},
+        {0xC000023A, 294}, {0x3, 290}, {0x3, 292}, {0x3, 294}, {0x6, 290}, {0x6, 292}, {0x6, 294},
+        {0x10003, 290}, {0x10004, 290}, {0x10004, 292}, {0xC0010005, 290}, {0xC0010005, 292},
+        // resynchronisation, conversion texts, SXF export
+        {0x800004D4, 289}, {0xC000025C, 289}, {0xC000025C, 290}, {0xC000025C, 291}, {0xC000025C, 292},
+        {0xC000025C, 293}, {0xC000025C, 294}, {0x248, 289}, {0x248, 291}, {0x248, 293},
     };
     for (auto& b : built)
         if (b.code == code && b.kind == serving) return true;
     return false;
 }
+
+// Records of the built operations that are objects, not plain words.
+struct Params {
+    BHDL_PtOnAuxParm ptOnAux;
+    BHDL_DimcCorrectParm correct;
+    BOP_CMakeCnvOxel oxel;
+    BOB_CMakeCnvSXFParm sxf;
+    BHDL_DimcTextParm text;
+    tagRPT region[2] = {{0, 0}, {1, 1}};
+    BOB_CSelectParm select{region, 0};
+    void* For(DWORD code, B_FigNode* target, B_FigNode* line)
+    {
+        switch (code) {
+        case 0x4B9: ptOnAux.span = bfigNodeChild(line, 1); return &ptOnAux;
+        case 0x4CD: case 0xC00004CE: correct.nSpan = 1; return &correct;
+        case 0xC000025C: return &oxel;
+        case 0x248: return &sxf;
+        case 0x51: case 0xC0000050:
+            text.span = target == line ? bfigNodeChild(line, 1) : target;
+            text.SetText(bhdlNewText(0, 0, 2, 0, "12", ""));
+            return &text;
+        case 0xC000023A: return &select;
+        default: return nullptr;
+        }
+    }
+};
 
 bool ReadsOrWrites(DWORD code)
 {
@@ -128,6 +165,8 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
             bool isStatic = (row.code & 0xE0000000u) == 0xE0000000u;
             void* param = ReadsOrWrites(row.code) ? nullptr : buf.data();
             std::fill(buf.begin(), buf.end(), 0);
+            Params objects;
+            if (void* p = objects.For(row.code, target, line)) param = p;
             ltraceClear();
             SetLastError(0);
             int answer = isStatic ? bobjSendStatic(kind, d.sheet, row.code, param) : bobjSend(target, row.code, param);
@@ -194,11 +233,31 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
     BHDL_DimcValueParm v{};
     v.nSpan = 2;
     ltraceClear();
-    EXPECT_EQ(bobjSend(line, 0x4C4, &v), 0x10000);   // the span's own operation is not built
+    EXPECT_EQ(bobjSend(line, 0x4C4, &v), 0);
     std::vector<std::string> r = ltraceEntries("bhdlRoute(");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1], "bhdlRoute(290,0x4C4,290)");
     EXPECT_EQ(bobjCurrentNode(0), nullptr);
+    // Span numbers outside 1 to the span count, or naming a child that is
+    // no span, are refused without sending anything.
+    for (int n : {0, -1, 4, 9}) {
+        BHDL_DimcValueParm bad{};
+        bad.nSpan = n;
+        BHDL_DimcCorrectParm badc;
+        badc.nSpan = n;
+        for (DWORD code : {0x4C4u, 0xC00004C5u}) {
+            ltraceClear();
+            SetLastError(0);
+            EXPECT_EQ(bobjSend(line, code, &bad), 0x10000) << n;
+            EXPECT_EQ(GetLastError(), 0x21000002u) << n;
+            EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u) << n;
+        }
+        for (DWORD code : {0x4CDu, 0xC00004CEu}) {
+            SetLastError(0);
+            EXPECT_EQ(bobjSend(line, code, &badc), 0x10000) << n;
+            EXPECT_EQ(GetLastError(), 0x21000002u) << n;
+        }
+    }
 
     // Highlighting a span that does not exist sends nothing.
     int hl[4] = {9, 1, 0, 0};
@@ -228,7 +287,7 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
 
     // Forwarding to the spans stops at the first answer that is not 0.
     ltraceClear();
-    EXPECT_EQ(bobjSend(line, 0x4B9, &v), 0x10000);
+    EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0x10000);   // the spans' copy is not built
     EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 2u);
 
     // A copy with a matrix of a marked line answers 0 and sends nothing.

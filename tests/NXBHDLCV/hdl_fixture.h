@@ -106,6 +106,18 @@ inline B_CFigAttrDimDX MakeAttr(const LineSpec& s)
     return a;
 }
 
+inline B_CFigAttrDimCorrect MakeCorrection(double spacing, BBATR_Color strike, DWORD width, BBATR_Color value,
+                                           const char* text)
+{
+    B_CFigAttrDimCorrect c;
+    c.m_spacing = spacing;
+    c.m_strikeColor.Set(strike);
+    c.m_strikeWidth.Set(width);
+    c.m_valueColor.Set(value);
+    c.m_text = text;
+    return c;
+}
+
 // A chain dimension line on the sheet: base polyline (P0 at 10,20; P1 on
 // x; P2 on y, or slanted), spans of 100 along x.
 inline B_FigNode* MakeLine(BGB_CSheet* sheet, const LineSpec& s)
@@ -143,13 +155,8 @@ inline B_FigNode* MakeLine(BGB_CSheet* sheet, const LineSpec& s)
         bhdlAddSlotSet(slot, i == 1 ? "(" : "", i == 1 ? ")" : "");
         bhdlSetAttr(span, BHDL_ATTR_ADDSTR, slot, sizeof(slot));
         if (s.correction && i == 0) {
-            B_FigAttrDimCorrect c{};
-            c.spacing = 0.8;
-            c.strikeColor = 1;
-            c.strikeWidth = 2;
-            c.valueColor = 7;
-            bhdlSlotSet(c.text, sizeof(c.text), "105");
-            bhdlSetAttr(span, BHDL_ATTR_CORRECT, &c, sizeof(c));
+            std::vector<BYTE> rec = MakeCorrection(0.8, 1, 2, 7, "105").MakeRecord();
+            bhdlSetAttr(span, BHDL_ATTR_CORRECT, rec.data(), (DWORD)rec.size());
         }
         bfigAppendChild(line, span);
     }

@@ -158,10 +158,11 @@ TEST_F(ChainRW, LegacyAttributesAndSpanCorrectionsAreFoldedIn)
         BYTE leg[4] = {};
         for (DWORD no = BHDL_ATTR_LEG_WIDTH; no <= BHDL_ATTR_LEG_ERR; ++no) bhdlSetAttr(line, no, leg, 4);
         bhdlDelAttr(line, BHDL_ATTR_RELATION);
-        B_FigAttrDimCorrect c;
+        B_CFigAttrDimCorrect c;
         ASSERT_TRUE(span.GetCorrectAttr(&c));
-        c.valueColor = 0;
-        bhdlSetAttr(span.GetSpan(), BHDL_ATTR_CORRECT, &c, sizeof(c));
+        c.m_valueColor.Set(0);
+        std::vector<BYTE> rec6 = c.MakeRecord();
+        bhdlSetAttr(span.GetSpan(), BHDL_ATTR_CORRECT, rec6.data(), (DWORD)rec6.size());
 
         B_FigNode* got = ReadBack(WriteWith(line, B_MSG_WRITE).data, back.sheet);
         ASSERT_NE(got, nullptr);
@@ -179,7 +180,7 @@ TEST_F(ChainRW, LegacyAttributesAndSpanCorrectionsAreFoldedIn)
         BHDL_CDimDxMotif gs;
         ASSERT_TRUE(gs.SetDimMotif(got, 0));
         ASSERT_TRUE(gs.GetCorrectAttr(&c));
-        EXPECT_EQ(c.valueColor, 9);
+        EXPECT_EQ(c.m_valueColor.GetNo(), 9);
         const BYTE* ex = bhdlGetAttr(gs.GetSpan(), BHDL_ATTR_EXPAND, &size);
         ASSERT_TRUE(ex && size == 8);
         EXPECT_EQ(Word(std::vector<BYTE>(ex, ex + 8), 4), 9u);

@@ -1,6 +1,7 @@
 // Arrays, lists and maps.
 #include <gtest/gtest.h>
 #include "afx/afx.h"
+#include <stdint.h>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,52 @@ void expectInvalidArg(F f)
     EXPECT_TRUE(thrown);
 }
 
+// The framework exception f throws, by its run-time class name; "" when
+// none.
+template <class F>
+std::string refusal(F f)
+{
+    try {
+        f();
+    } catch (CException* e) {
+        std::string name = e->GetRuntimeClass()->m_lpszClassName;
+        e->Delete();
+        return name;
+    }
+    return "";
+}
+
 } // namespace
+
+TEST(AfxCoreColl, HugeCountsAndIndexesAreRefusedWithoutTouchingTheArray)
+{
+    const INT_PTR huge = INTPTR_MAX;
+    struct Case {
+        const char* what;
+        void (*run)(CStringArray&);
+        const char* refusal;
+    } cases[] = {
+        {"RemoveAt(1, huge)", [](CStringArray& a) { a.RemoveAt(1, huge); }, "CInvalidArgException"},
+        {"RemoveAt(huge, 1)", [](CStringArray& a) { a.RemoveAt(huge, 1); }, "CInvalidArgException"},
+        {"RemoveAt(huge, huge)", [](CStringArray& a) { a.RemoveAt(huge, huge); }, "CInvalidArgException"},
+        {"InsertAt(1, x, huge)", [](CStringArray& a) { a.InsertAt(1, "x", huge); }, "CMemoryException"},
+        {"InsertAt(huge, x)", [](CStringArray& a) { a.InsertAt(huge, "x"); }, "CMemoryException"},
+        {"SetAtGrow(huge, x)", [](CStringArray& a) { a.SetAtGrow(huge, "x"); }, "CMemoryException"},
+        {"SetSize(huge)", [](CStringArray& a) { a.SetSize(huge); }, "CMemoryException"},
+    };
+    for (const Case& c : cases) {
+        CStringArray a;
+        a.Add("a");
+        a.Add("表");
+        a.Add("c");
+        EXPECT_EQ(c.refusal, refusal([&] { c.run(a); })) << c.what;
+        EXPECT_EQ((std::vector<std::string>{"a", "表", "c"}), strings(a)) << c.what;
+    }
+    CDWordArray d;
+    d.SetSize(4);
+    EXPECT_EQ("CInvalidArgException", refusal([&] { d.RemoveAt(2, huge - 1); }));
+    EXPECT_EQ(4, d.GetSize());
+}
 
 TEST(AfxCoreColl, ArraysGrowInsertAndRemove)
 {

@@ -239,6 +239,67 @@ TEST(AfxCoreString, FormatAndBuffer)
     EXPECT_TRUE(refused);
 }
 
+TEST(AfxCoreString, AppendFormatTakesTheStringsOwnText)
+{
+    // Growing moves the text to a new block: the argument must still be read whole.
+    for (int len : {3, 600000}) {
+        CString s(CString('a', len - 1) + "表");
+        std::string before = bytes(s);
+        s.AppendFormat("%s|%s", s, static_cast<LPCSTR>(s));
+        EXPECT_TRUE(bytes(s) == before + before + "|" + before) << len;
+    }
+}
+
+TEST(AfxCoreString, WideTextIsFormattedInCodePage932)
+{
+    const wchar_t wide[] = L"\x8868\x30BD\x00E9\x4E00";   // 表ソé一: é has no code in 932
+    const std::string text = bytes(CString(wide));
+    struct Case {
+        const char* form;
+        std::string want;
+    } cases[] = {
+        {"%ls", text},
+        {"%S", text},
+        {"%ws", text},
+        {"[%10ls]", "[" + std::string(10 - text.size(), ' ') + text + "]"},
+        {"[%-10ls]", "[" + text + std::string(10 - text.size(), ' ') + "]"},
+        {"[%.3ls]", "[\x95\x5C]"},   // three bytes hold one whole character
+        {"[%.4ls]", "[\x95\x5C\x83\x5C]"},
+    };
+    for (const Case& c : cases) {
+        CString s;
+        s.Format(c.form, wide);
+        EXPECT_EQ(c.want, bytes(s)) << c.form;
+    }
+    CString s;
+    s.Format("%lc%C%c|%ls|%s|%d", L'\x8868', L'\x30BD', 'x', static_cast<const wchar_t*>(nullptr), "表", 7);
+    EXPECT_EQ(CString("表ソx|(null)|表|7"), s);
+    s.Format("%*d|%-*s|%.*f|%-*d", 4, 7, 3, "a", 2, 2.5, -3, 1);
+    EXPECT_EQ(CString("   7|a  |2.50|1  "), s);
+}
+
+TEST(AfxCoreString, LengthsBeyondWhatAStringHoldsAreRefused)
+{
+    CString s("abc");
+    bool refused = false;
+    try {
+        s.Append("x", 0x7FFFFFFF);   // 3 + this many bytes cannot be counted
+    } catch (CMemoryException* e) {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
+    refused = false;
+    try {
+        s.GetBuffer(0x7FFFFFFF);
+    } catch (CMemoryException* e) {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(CString("abc"), s);
+}
+
 TEST(AfxCoreString, LoadsStringResources)
 {
     CString s;

@@ -10,7 +10,9 @@
 #include "afx_win_mdi_res.h"
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ int g_docsAlive = 0;
 bool g_childMinimised = false;       // child frames open minimised
 bool g_viewInClient = false;         // the view sits inside a client window of the frame
 const char* g_indicator = "";         // what the indicator pane shows
+bool g_sizeFails = false;            // child frames fail in WM_SIZE
 
 void Handled(const char* tag) { g_handled.push_back(tag); }
 
@@ -124,10 +127,17 @@ public:
     }
     afx_msg void OnAll() { Handled("child"); }
     afx_msg void OnChild() { Handled("child"); }
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        if (g_sizeFails)
+            throw std::runtime_error("size failed");
+        CMDIChildWnd::OnSize(nType, cx, cy);
+    }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CTestChild, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CTestChild, CMDIChildWnd)
+    ON_WM_SIZE()
     ON_COMMAND(ID_CMD_ALL, &CTestChild::OnAll)
     ON_COMMAND(ID_CMD_DOC, &CTestChild::OnChild)
     ON_COMMAND(ID_CMD_CHILD, &CTestChild::OnChild)
@@ -255,6 +265,7 @@ protected:
         g_childMinimised = false;
         g_viewInClient = false;
         g_indicator = "";
+        g_sizeFails = false;
         app = std::make_unique<CTestApp>();
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL));
         ASSERT_TRUE(app->InitApplication());
@@ -592,6 +603,35 @@ TEST_F(MdiProgram, FrameworkExceptionsInHandlersAreReportedThere)
     ltraceClear();
     main->SendMessage(WM_COMMAND, ID_CMD_THROW_USER);
     EXPECT_TRUE(ltraceEntries("AfxMessageBox(").empty());
+}
+
+TEST_F(MdiProgram, OtherExceptionsOfHandlersComeBackFromTheCallThatRanThem)
+{
+    CTestDoc* a = Open("size.tst", "s");
+    ASSERT_NE(a, nullptr);
+    CMDIChildWnd* f = static_cast<CMDIChildWnd*>(FrameOf(a));
+    ASSERT_NE(f, nullptr);
+    // Each call resizes the child frame, whose handler fails: the failure
+    // comes back from that call, not from some later one.
+    const struct {
+        const char* call;
+        std::function<void()> run;
+    } calls[] = {
+        {"MDIMaximize", [&] { main->MDIMaximize(f); }},
+        {"MDIRestore", [&] { main->MDIRestore(f); }},
+        {"child MDIMaximize", [&] { f->MDIMaximize(); }},
+        {"child MDIRestore", [&] { f->MDIRestore(); }},
+        {"MDITile", [&] { main->MDITile(MDITILE_VERTICAL); }},
+        {"MDICascade", [&] { main->MDICascade(); }},
+        {"MoveWindow", [&] { f->MoveWindow(0, 0, 150, 110); }},
+        {"SetWindowPos", [&] { f->SetWindowPos(nullptr, 0, 0, 160, 120, SWP_NOZORDER | SWP_NOMOVE); }},
+    };
+    for (const auto& c : calls) {
+        g_sizeFails = true;
+        EXPECT_THROW(c.run(), std::runtime_error) << c.call;
+        g_sizeFails = false;
+        EXPECT_NO_THROW(main->SendMessage(WM_COMMAND, ID_CMD_MAIN)) << "nothing left over after " << c.call;
+    }
 }
 
 TEST_F(MdiProgram, IdlePassUpdatesTheStatusBarPanes)

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "VelkBase.h"
 #include "VelkApp.h"
 #include "VelkMainFrm.h"
@@ -34,6 +35,51 @@ inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
     app.AddDocTemplate(new CVelkMultiDocTemplate(IDR_VELKTYPE, RUNTIME_CLASS(CVelkDoc), RUNTIME_CLASS(CVelkChildFrame),
                                                  RUNTIME_CLASS(CVelkView)));
     return pFrame;
+}
+
+// The state every test starts from: the trace on and empty, no scripted
+// answers and nobody to answer, no job, the base system, no unattended open.
+inline void ResetForTest()
+{
+    ltraceEnable(TRUE);
+    ltraceClear();
+    lscriptClear();
+    lscriptSetUnattended(TRUE);
+    BOP_CManager::Instance()->Reset();
+    BGB_sCSys.m_wEquipKind = 1;
+    BGB_sCSys.m_dwOpenMode = 0;
+}
+
+// Closes every document without a question (nothing stays open between
+// tests) and ends any job.
+inline void CloseAllDocuments(CWinApp& app)
+{
+    std::vector<CDocument*> docs;
+    POSITION pos = app.GetFirstDocTemplatePosition();
+    while (pos) {
+        CDocTemplate* t = app.GetNextDocTemplate(pos);
+        POSITION d = t->GetFirstDocPosition();
+        while (d) docs.push_back(t->GetNextDoc(d));
+    }
+    for (CDocument* p : docs) {
+        p->SetModifiedFlag(FALSE);
+        if (CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, p))
+            if (v->GetZum()) v->GetZum()->SetChanged(FALSE);
+        p->OnCloseDocument();
+    }
+    BOP_CManager::Instance()->Reset();
+}
+
+// The trace entries before the first question nobody answered ("" when
+// every question had its answer).
+inline std::string UnansweredQuestion()
+{
+    int nAsked = ltraceFind("UNANSWERED");
+    if (nAsked < 0) return std::string();
+    std::string t;
+    auto e = ltraceEntries();
+    for (int i = nAsked > 25 ? nAsked - 25 : 0; i <= nAsked && i < (int)e.size(); ++i) t += e[i] + "\n";
+    return t;
 }
 
 inline int OpenDocumentCount(CWinApp& app)

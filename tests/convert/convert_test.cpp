@@ -72,40 +72,13 @@ protected:
     }
     void SetUp() override
     {
-        ltraceEnable(TRUE);
-        ltraceClear();
-        lscriptClear();
-        lscriptSetUnattended(TRUE);
-        BOP_CManager::Instance()->Reset();
-        BGB_sCSys.m_wEquipKind = 1;
-        BGB_sCSys.m_dwOpenMode = 0;
+        ResetForTest();
         g_app.m_bBatchOpen = FALSE;
     }
     void TearDown() override
     {
-        // nothing stays open between tests
-        std::vector<CDocument*> docs;
-        POSITION pos = g_app.GetFirstDocTemplatePosition();
-        while (pos) {
-            CDocTemplate* t = g_app.GetNextDocTemplate(pos);
-            POSITION d = t->GetFirstDocPosition();
-            while (d) docs.push_back(t->GetNextDoc(d));
-        }
-        for (CDocument* p : docs) {
-            p->SetModifiedFlag(FALSE);
-            if (CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, p))
-                if (v->GetZum()) v->GetZum()->SetChanged(FALSE);
-            p->OnCloseDocument();
-        }
-        BOP_CManager::Instance()->Reset();
-        int nAsked = ltraceFind("UNANSWERED");
-        EXPECT_EQ(nAsked, -1) << "a question was asked without an answer: "
-                              << [&] {
-                                     std::string t;
-                                     auto e = ltraceEntries();
-                                     for (int i = nAsked - 25; i >= 0 && i < nAsked; ++i) t += e[i] + "\n";
-                                     return t;
-                                 }();
+        CloseAllDocuments(g_app);
+        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
     }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
@@ -564,6 +537,8 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     lstrcpyA(h.comment, "first note");
     z->SetZumHist(h);
     BCT_CManager::Instance()->SetSaveFilePath(tpl.c_str());
+    // the template keeps the drawing's own history keeping (option bit 3)
+    BCT_CManager::Instance()->SetOption(8, 0);
     v->SaveAsTemplate();
     EXPECT_GT(FileSize(tpl), BFL_ZUMHEAD_SIZE);
     BGB_ZumHist after = {};
@@ -575,4 +550,5 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     EXPECT_STREQ(after.comment, "first note\r\nテンプレート保存") << "a second template save leaves it";
     EXPECT_EQ(z->GetHistCount(), nCount);
     BCT_CManager::Instance()->SetSaveFilePath("");
+    BCT_CManager::Instance()->SetOption(0, 0);
 }

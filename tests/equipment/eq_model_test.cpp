@@ -1,35 +1,22 @@
 // What the drawing start does with the drawing model's own marks: derived
 // drawings, the second change mark, own layer names, application layer
 // names, the settings pointer, cross-sections, and the figure-type names of
-// the selection object. Each test runs once the base libraries carry the
-// members it needs.
+// the selection object.
 #include "eq_fixture.h"
 #include "AGB/agbBaseIf.h"
 #include "NXBCOMMN/bgbNotify.h"
 
 namespace {
 
-template <class Z>
-constexpr bool kHasSource = requires(Z* z) { z->SetSourceMark(1); z->SetSourceZid((WORD)1); };
-template <class Z>
-constexpr bool kHasOwnNames = requires(Z* z) { z->SetOwnLayerNames(1); };
-template <class Z>
-constexpr bool kHasSettings = requires(Z* z) { z->GetEquipSettings((WORD)5); };
-template <class Z>
-constexpr bool kHasDanmen = requires(Z* z) { z->SetPlanKind(2); z->SetDanmenSourceZid((WORD)1); };
-
-template <class Z>
-constexpr bool kHasAplName = requires(Z* z) { z->SetAplLayerName((WORD)5, "", 0); z->GetAplLayerName((WORD)5); };
-
 std::vector<DWORD> s_ids;
 void Collect(DWORD id, WORD, WORD) { s_ids.push_back(id); }
 
-template <class Z> void DerivedDrawingTakesItsSource(EqTest& t)
+void DerivedDrawingTakesItsSource(EqTest& t)
 {
     WORD srcId = 0, id = 0, orphanId = 0;
-    Z* src = t.NewDrawing(&srcId);
-    Z* z = t.NewDrawing(&id);
-    Z* orphan = t.NewDrawing(&orphanId);
+    BGB_CZum* src = t.NewDrawing(&srcId);
+    BGB_CZum* z = t.NewDrawing(&id);
+    BGB_CZum* orphan = t.NewDrawing(&orphanId);
     ASSERT_EQ(1, agblZumInit(srcId, 0));
     AGB_CZum* srcRec = AGB_sCSys.ZidToPtr(srcId);
     srcRec->m_nConverted = 1;
@@ -66,10 +53,10 @@ template <class Z> void DerivedDrawingTakesItsSource(EqTest& t)
     t.DeleteDrawing(orphan, orphanId);
 }
 
-template <class Z> void OwnLayerNamesAreLeftAlone(EqTest& t)
+void OwnLayerNamesAreLeftAlone(EqTest& t)
 {
     WORD id = 0;
-    Z* z = t.NewDrawing(&id);
+    BGB_CZum* z = t.NewDrawing(&id);
     z->SetOwnLayerNames(1);
     ASSERT_EQ(1, agblLayerStatusSet(z));
     EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_CURRENT));
@@ -77,10 +64,10 @@ template <class Z> void OwnLayerNamesAreLeftAlone(EqTest& t)
     t.DeleteDrawing(z, id);
 }
 
-template <class Z> void SettingsPointerLivesFromStartToEnd(EqTest& t)
+void SettingsPointerLivesFromStartToEnd(EqTest& t)
 {
     WORD id = 0;
-    Z* z = t.NewDrawing(&id);
+    BGB_CZum* z = t.NewDrawing(&id);
     ASSERT_EQ(1, agblZumInit(id, 0));
     EXPECT_EQ((void*)&AGB_sCSys.ZidToPtr(id)->m_shoki, (void*)z->GetEquipSettings(EQUIP_KIND));
     ASSERT_EQ(1, agblZumExit(id, 0));
@@ -88,11 +75,11 @@ template <class Z> void SettingsPointerLivesFromStartToEnd(EqTest& t)
     t.DeleteDrawing(z, id);
 }
 
-template <class Z> void CrossSectionTakesItsSourceOnNotification(EqTest& t)
+void CrossSectionTakesItsSourceOnNotification(EqTest& t)
 {
     WORD srcId = 0, id = 0;
-    Z* src = t.NewDrawing(&srcId);
-    Z* z = t.NewDrawing(&id);
+    BGB_CZum* src = t.NewDrawing(&srcId);
+    BGB_CZum* z = t.NewDrawing(&id);
     ASSERT_EQ(1, agblZumInit(srcId, 0));
     ASSERT_EQ(1, agblZumInit(id, 0));
     AGB_sCSys.ZidToPtr(srcId)->m_shoki.GetDyoto(3)->SetYotoName("断面元");
@@ -109,11 +96,11 @@ template <class Z> void CrossSectionTakesItsSourceOnNotification(EqTest& t)
     t.DeleteDrawing(z, id);
 }
 
-template <class Z> void LayerKeepingNeedsANamedDrawing(EqTest& t)
+void LayerKeepingNeedsANamedDrawing(EqTest& t)
 {
     WORD id = 0, id2 = 0;
-    Z* z = t.NewDrawing(&id);
-    Z* z2 = t.NewDrawing(&id2);
+    BGB_CZum* z = t.NewDrawing(&id);
+    BGB_CZum* z2 = t.NewDrawing(&id2);
     BGB_sCSys.m_bLayerKeep = 1;
     // a drawing that already has the equipment's layer name keeps its layers
     z->SetAplLayerName(EQUIP_KIND, "既存", 0);
@@ -132,49 +119,27 @@ template <class Z> void LayerKeepingNeedsANamedDrawing(EqTest& t)
 
 } // namespace
 
-TEST_F(EqTest, LayerKeepingSwitchKeepsLayersOfNamedDrawings)
+// One table of the drawing model's own marks, each case on fresh drawings.
+TEST_F(EqTest, DrawingStartUsesTheDrawingsOwnMarks)
 {
-    if constexpr (kHasAplName<BGB_CZum>)
-        LayerKeepingNeedsANamedDrawing<BGB_CZum>(*this);
-    else
-        GTEST_SKIP() << "drawings carry no application layer names";
-}
-
-TEST_F(EqTest, DerivedDrawingTakesItsSourceSettings)
-{
-    if constexpr (kHasSource<BGB_CZum>)
-        DerivedDrawingTakesItsSource<BGB_CZum>(*this);
-    else
-        GTEST_SKIP() << "drawings carry no source drawing";
-}
-
-TEST_F(EqTest, OwnLayerNamesKeepTheNames)
-{
-    if constexpr (kHasOwnNames<BGB_CZum>)
-        OwnLayerNamesAreLeftAlone<BGB_CZum>(*this);
-    else
-        GTEST_SKIP() << "drawings carry no own-layer-names flag";
-}
-
-TEST_F(EqTest, DrawingPointsAtItsSettingsWhileOpen)
-{
-    if constexpr (kHasSettings<BGB_CZum>)
-        SettingsPointerLivesFromStartToEnd<BGB_CZum>(*this);
-    else
-        GTEST_SKIP() << "drawings carry no equipment settings pointer";
-}
-
-TEST_F(EqTest, CrossSectionCopiesItsSourceSettings)
-{
-    if constexpr (kHasDanmen<BGB_CZum>)
-        CrossSectionTakesItsSourceOnNotification<BGB_CZum>(*this);
-    else
-        GTEST_SKIP() << "drawings carry no cross-section source";
+    const struct {
+        const char* name;
+        void (*run)(EqTest&);
+    } cases[] = {
+        {"layer keeping keeps the layers of named drawings", &LayerKeepingNeedsANamedDrawing},
+        {"a derived drawing takes its source's settings", &DerivedDrawingTakesItsSource},
+        {"own layer names are left alone", &OwnLayerNamesAreLeftAlone},
+        {"the drawing points at its settings while open", &SettingsPointerLivesFromStartToEnd},
+        {"a cross-section copies its source's settings", &CrossSectionTakesItsSourceOnNotification},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run(*this);
+    }
 }
 
 TEST_F(EqTest, SystemStartNamesTheFigureTypes)
 {
-#if __has_include("NXBCOMMN/BGB_CSel.h")
     MakeEquipmentKey();
     ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
     EXPECT_STREQ("部材", BGB_sCSel.GetFigName(0x500));
@@ -182,7 +147,4 @@ TEST_F(EqTest, SystemStartNamesTheFigureTypes)
     EXPECT_STREQ("接続口", BGB_sCSel.GetFigName(0x540));
     EXPECT_STREQ("機番", BGB_sCSel.GetFigName(0x550));
     EXPECT_STREQ("機番", BGB_sCSel.GetFigName(0x650));
-#else
-    GTEST_SKIP() << "the base libraries have no selection object";
-#endif
 }

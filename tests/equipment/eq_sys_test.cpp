@@ -51,8 +51,26 @@ TEST_F(EqTest, SystemStartWithoutTheKeyAnswersZeroAndLoadsNothing)
 
 TEST_F(EqTest, WindowProceduresAnswerOneAndMakeNoRecord)
 {
-    EXPECT_EQ(1, agblWinInit(1, 1));
-    EXPECT_EQ(1, agblWinExit(1, 1));
+    // a drawing without an equipment record gets none from its windows
+    WORD bare = 0;
+    BGB_CZum* z = NewDrawing(&bare);
+    EXPECT_EQ(1, agblWinInit(bare, 1));
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(bare));
+    EXPECT_EQ(1, agblWinExit(bare, 1));
+    EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(bare));
+    // a drawing with its record keeps that very record through them
+    WORD zid = 0;
+    BGB_CZum* y = NewDrawing(&zid);
+    ASSERT_EQ(1, agblZumInit(zid, 0));
+    AGB_CZum* rec = AGB_sCSys.ZidToPtr(zid);
+    ASSERT_NE(nullptr, rec);
+    EXPECT_EQ(1, agblWinInit(zid, 1));
+    EXPECT_EQ(rec, AGB_sCSys.ZidToPtr(zid));
+    EXPECT_EQ(1, agblWinExit(zid, 1));
+    EXPECT_EQ(rec, AGB_sCSys.ZidToPtr(zid));
+    ASSERT_EQ(1, agblZumExit(zid, 0));
+    DeleteDrawing(y, zid);
+    DeleteDrawing(z, bare);
 }
 
 TEST_F(EqTest, ZidToPtrRefusesZeroOutOfRangeAndUnsetIds)

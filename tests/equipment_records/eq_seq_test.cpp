@@ -323,13 +323,37 @@ TEST_F(RecTest, BaseLibraryProceduresReadAndWriteAtTheStreamPosition)
     EXPECT_EQ(1, agblSabunZum(za, &m.seq));
 }
 
+// Whether a loaded module's import table takes the function from the
+// library (names compared without case for the library).
+static bool ImportsFunction(const char* module, const char* library, const char* function)
+{
+    const BYTE* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(module));
+    if (!base) return false;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress) return false;
+    for (const auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), library) != 0) continue;
+        const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(
+            base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        for (; thunk->u1.AddressOfData; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) continue;
+            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0) return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(RecTest, TemplatesMayLeaveTheBlockOut)
 {
     BGB_CZum* z = nullptr;
     AGB_CZum* rec = NewRecord(nullptr, &z);
     Fill(rec->m_shoki, 2);
-    HMODULE zlink = LoadLibraryA("NXBZLINK.dll");
-    ASSERT_NE(nullptr, zlink);
+    // the check comes from the drawing-file library through an import of
+    // the equipment library, not from a name looked up at run time
+    EXPECT_TRUE(ImportsFunction(EQ_MODULE_NAME, "NXBZLINK.dll", "_Z20bflzumCheckExtentionPKci"));
     const DWORD saved = AGB_sCSys.m_dwNoEquipBlock;
     AGB_sCSys.m_dwNoEquipBlock = 1;
     const struct {
@@ -348,7 +372,6 @@ TEST_F(RecTest, TemplatesMayLeaveTheBlockOut)
     EXPECT_EQ(1, agblWriteZum("a.qnt", z, &m.seq, 0, &total));
     EXPECT_GT(total, 0u);
     AGB_sCSys.m_dwNoEquipBlock = saved;
-    FreeLibrary(zlink);
 }
 
 #include "NXBZLINK/bzl.h"

@@ -25,6 +25,20 @@ std::vector<std::string> RunAndClose(Proc& p, const std::string& args)
     return p.Trace();
 }
 
+// Sets a file's last write back by that many days.
+void AgeFile(const std::string& path, int days)
+{
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULONGLONG t = ((ULONGLONG)ft.dwHighDateTime << 32 | ft.dwLowDateTime) - (ULONGLONG)days * 24 * 3600 * 10000000ULL;
+    ft.dwLowDateTime = (DWORD)t;
+    ft.dwHighDateTime = (DWORD)(t >> 32);
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+}
+
 } // namespace
 
 TEST(StartupProgram, StartEquipmentFromTheRegistry)
@@ -106,16 +120,33 @@ TEST(StartupProgram, WaitsForTheSettingsLockAndReleasesItOnce)
 
 TEST(StartupProgram, FirstInstanceOfTheSessionChecksItsBackups)
 {
+    // each has a backup of ten days (older than the default term of 7)
+    auto oldBackup = [](Proc& p) {
+        std::string dir = p.dataRoot + "Work\\Backup\\";
+        CreateDirectoryA(p.dataRoot.c_str(), nullptr);
+        CreateDirectoryA((p.dataRoot + "Work\\").c_str(), nullptr);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        std::string path = dir + "plan_20200101_000000.qns";
+        WriteText(path, "x");
+        AgeFile(path, 10);
+        return path;
+    };
     Proc first("first");
+    std::string firstBackup = oldBackup(first);
     ASSERT_TRUE(first.StartProgram(""));
     ASSERT_NE(first.WaitMainWindow(), nullptr);
     Proc second("second");
+    std::string secondBackup = oldBackup(second);
     ASSERT_TRUE(second.StartProgram(""));
     ASSERT_NE(second.WaitMainWindow(), nullptr);
     EXPECT_EQ(second.Close(), 0);
     EXPECT_EQ(first.Close(), 0);
     EXPECT_GE(FindLine(first.Trace(), kOK + "RestoreProcess)"), 0);
+    EXPECT_GT(FindLine(first.Trace(), "bfileZumenBackupTermOfValidity"), FindLine(first.Trace(), kOK + "BLOCK5)"));
+    EXPECT_EQ(GetFileAttributesA(firstBackup.c_str()), INVALID_FILE_ATTRIBUTES) << "past its term";
     EXPECT_EQ(FindLine(second.Trace(), kOK + "RestoreProcess)"), -1);
+    EXPECT_EQ(FindLine(second.Trace(), "bfileZumenBackupTermOfValidity"), -1);
+    EXPECT_NE(GetFileAttributesA(secondBackup.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_GE(FindLine(second.Trace(), kOK + "BLOCK5)"), 0);
 }
 
@@ -127,7 +158,28 @@ TEST(StartupProgram, RegisterAndUnregisterEndTheStart)
         RegCloseKey(h);
         return true;
     };
+    auto classesText = [](const char* key, std::string* out) {
+        HKEY h;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+        char buf[MAX_PATH] = "";
+        DWORD type = 0, cb = sizeof buf - 1;
+        LONG r = RegQueryValueExA(h, nullptr, nullptr, &type, (BYTE*)buf, &cb);
+        RegCloseKey(h);
+        if (r != ERROR_SUCCESS || type != REG_SZ) return false;
+        *out = buf;
+        return true;
+    };
     const char* clsid = "CLSID\\{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
+    const char* dde = "QuonCnv.DrawFile\\shell\\open\\ddeexec\\Application";
+    // a DDE application value that names another program (left by an
+    // earlier installation) is set to this program's executable name
+    {
+        HKEY h;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, dde, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(h, nullptr, 0, REG_SZ, (const BYTE*)"OldQuon", 8);
+        RegCloseKey(h);
+    }
     {
         Proc p("register");
         ASSERT_TRUE(p.StartProgram("/Register"));
@@ -138,7 +190,20 @@ TEST(StartupProgram, RegisterAndUnregisterEndTheStart)
         EXPECT_EQ(FindLine(trace, "bgblsysGetRegInfoAndSetPathData("), -1);
         EXPECT_GE(FindLine(trace, "binitSysExitFree"), 0);
         EXPECT_TRUE(hasKey(clsid));
-        EXPECT_TRUE(hasKey(".qns"));
+        std::string text;
+        EXPECT_TRUE(classesText(".qns", &text));
+        EXPECT_EQ(text, "QuonCnv.DrawFile") << "the drawing template's file type";
+        EXPECT_TRUE(classesText(dde, &text));
+        EXPECT_EQ(text, "VQConverter");
+    }
+    // without such a key nothing is made
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, "QuonCnv.DrawFile");
+    {
+        Proc p("register2");
+        ASSERT_TRUE(p.StartProgram("/Register"));
+        EXPECT_NE(p.Wait(), -2);
+        EXPECT_TRUE(hasKey("QuonCnv.DrawFile\\shell\\open\\command"));
+        EXPECT_FALSE(hasKey(dde));
     }
     {
         Proc p("unregister");
@@ -196,22 +261,56 @@ TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
 {
     // The count of running instances itself is tested with the library; here
     // its answer is scripted, since other tests may run the program meanwhile.
-    for (int last : {1, 0}) {
-        Proc p("lastinst", std::string("blibIsLastInstance ") + (last ? "1" : "0") + "\n");
+    // The user setting "TmpFileTerm" keeps the files younger than its days.
+    RegValue term(kGeneral, "TmpFileTerm");
+    const struct {
+        int last;
+        const char* term; // null: no setting
+        bool newGoes, oldGoes;
+    } cases[] = {{1, nullptr, true, true}, {1, "2", false, true}, {0, nullptr, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("last ") + std::to_string(c.last) + " term " + (c.term ? c.term : "-"));
+        if (c.term)
+            term.Set(c.term);
+        else
+            term.Delete();
+        Proc p("lastinst", std::string("blibIsLastInstance ") + (c.last ? "1" : "0") + "\n");
         std::string temp = p.dataRoot + "Temp\\";
         CreateDirectoryA(p.dataRoot.c_str(), nullptr);
         CreateDirectoryA(temp.c_str(), nullptr);
         WriteText(temp + "work1.tmp", "x");
+        WriteText(temp + "old.tmp", "x");
         WriteText(temp + "keep.txt", "x");
+        AgeFile(temp + "old.tmp", 5);
         auto trace = RunAndClose(p, "");
         int n = -1;
         for (int i = 0; i < (int)trace.size() && n < 0; ++i)
             if (trace[i].rfind("blibIsLastInstance(", 0) == 0 && trace[i].find("VQConverter.exe,1)") != std::string::npos)
                 n = i;
         EXPECT_GT(n, FindLine(trace, "binitSysExit(0)")) << "asked with the program's path at the exit";
-        EXPECT_EQ(GetFileAttributesA((temp + "work1.tmp").c_str()) == INVALID_FILE_ATTRIBUTES, last == 1) << last;
-        EXPECT_NE(GetFileAttributesA((temp + "keep.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+        auto gone = [&](const char* name) { return GetFileAttributesA((temp + name).c_str()) == INVALID_FILE_ATTRIBUTES; };
+        EXPECT_EQ(gone("work1.tmp"), c.newGoes);
+        EXPECT_EQ(gone("old.tmp"), c.oldGoes);
+        EXPECT_FALSE(gone("keep.txt"));
     }
+}
+
+TEST(StartupProgram, TheOperationManagerHearsOfTheEndInJobModeOnly)
+{
+    // a job parameter that gives no job: the start fails and no job ends
+    Proc failed("nojob");
+    ASSERT_TRUE(failed.StartProgram("/Dravosin"));
+    EXPECT_NE(failed.Wait(), -2);
+    auto trace = failed.Trace();
+    EXPECT_GE(FindLine(trace, kInit + "DravosinStart,NG)"), 0);
+    EXPECT_EQ(FindLine(trace, "BOP_CManager::ExitOpenVelk"), -1);
+    // a job start: told at the very end, after the lock was given back
+    Proc job("jobend");
+    trace = RunAndClose(job, "/Dravosin:JOB1");
+    int nFree = FindLine(trace, "binitSysExitFree");
+    int nEnd = FindLine(trace, "BOP_CManager::ExitOpenVelk");
+    ASSERT_GE(nFree, 0);
+    EXPECT_GT(nEnd, nFree);
 }
 
 TEST(StartupProgram, MainFrameAnswersItsPrivateMessages)

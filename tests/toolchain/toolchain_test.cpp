@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <stdexcept>
+#include "cp932.h"
 
 namespace {
 
@@ -74,6 +75,18 @@ TEST(Toolchain, AnsiCodePageIs932)
     EXPECT_EQ(GetACP(), 932u);
     EXPECT_TRUE(IsDBCSLeadByte(0x95));
     EXPECT_FALSE(IsDBCSLeadByte('A'));
+}
+
+TEST(Toolchain, TheTreesLeadByteTestIsTheSystemsCodePage932Table)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(Cp932IsLead((unsigned char)b), IsDBCSLeadByteEx(932, (BYTE)b) != FALSE) << "byte 0x" << std::hex << b;
+    const char hyo[] = "\x95\x5C\x95";   // a whole character, then a lead byte at the end
+    EXPECT_EQ(Cp932CharLen(hyo), 2u);
+    EXPECT_EQ(Cp932CharLen(hyo + 2), 1u);
+    EXPECT_EQ(Cp932CharLen(hyo, 0, 3), 2u);
+    EXPECT_EQ(Cp932CharLen(hyo, 0, 1), 1u) << "a text that ends after the lead byte";
+    EXPECT_EQ(Cp932CharLen(hyo, 2, 3), 1u);
 }
 
 }  // namespace

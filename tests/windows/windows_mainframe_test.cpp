@@ -321,7 +321,7 @@ TEST(ProgramResources, DocumentStringsAndStartupTexts)
     EXPECT_TRUE(t.GetDocString(s, CDocTemplate::filterExt));
     EXPECT_STREQ(s, ".qns");
     EXPECT_TRUE(t.GetDocString(s, CDocTemplate::regFileTypeId));
-    EXPECT_STREQ(s, "QuonCnv.Document");
+    EXPECT_STREQ(s, "QuonCnv.DrawFile");
     CString text;
     text.LoadString(IDS_OLE_INIT_FAILED);
     EXPECT_STREQ(text, "OLE の初期化に失敗しました。 OLE ﾗｲﾌﾞﾗﾘが正しいﾊﾞｰｼﾞｮﾝのものか確認してください。");

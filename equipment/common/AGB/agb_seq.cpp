@@ -8,6 +8,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBZLINK/BFL_CZum.h"
 #include "NXZCOMMN/ZGB_RecFields.h"
 #include <cstddef>
 #include <cstring>
@@ -621,13 +622,8 @@ int agblWriteZum(const char* file, BGB_CZum* zum, B_CFSEQ* seq, DWORD start, DWO
 {
     if (total)
         *total = 0;
-    if (AGB_sCSys.m_dwNoEquipBlock && file) {
-        typedef int (*CheckExt)(const char*, int);
-        HMODULE m = GetModuleHandleA("NXBZLINK.dll");
-        CheckExt check = m ? (CheckExt)(void*)GetProcAddress(m, "_Z20bflzumCheckExtentionPKci") : nullptr;
-        if (check && check(file, 0) == 2)
-            return 1;
-    }
+    if (AGB_sCSys.m_dwNoEquipBlock && file && bflzumCheckExtention(file, 0) == 2)
+        return 1;
     if (!seq || seq->Seek((LONG)start, FILE_BEGIN) != 0)
         return Fail(__LINE__);
     AGB_CZum* rec = AGB_sCSys.ZidToPtr(zum);

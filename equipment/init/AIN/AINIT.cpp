@@ -10,6 +10,7 @@
 #include "NXBCOMMN/bflsysm.h"
 #include <cstring>
 #include <vector>
+#include "cp932.h"
 
 int EquipmentMainProc(unsigned long mode, unsigned long)
 {
@@ -123,7 +124,7 @@ bool IsRelativeInside(const char* name)
             part = ++p;
             continue;
         }
-        p += (IsDBCSLeadByteEx(932, c) && p[1]) ? 2 : 1;
+        p += Cp932CharLen(p);
     }
     return true;
 }
