@@ -459,13 +459,20 @@ BOOL CVelkPrintAccess::BeginDirect()
     BOOL ok = pView->DoPreparePrinting(m_pInfo);
     CVelkPrintCtrl::ResetFpu();
     if (!ok) return FALSE;
-    // a record that no paper was chosen in for this drawing takes the
-    // drawing's own paper
-    if (m_cur.wZumId != pZum->GetId() || m_cur.PaperInfo.wPaperCode == 0) {
+    // settings that no print dialog confirmed for this drawing take the
+    // drawing's own paper, as the job's printer has it
+    if (!(m_cur.dwFlags & PF_CONFIRMED) || m_cur.wZumId != pZum->GetId() || m_cur.PaperInfo.wPaperCode == 0) {
         int d = pZum->GetCurPaperSize();
         m_cur.cPaperSize = (signed char)d;
         memset(&m_cur.PaperInfo, 0, sizeof m_cur.PaperInfo);
         if (CVelkPrintCtrl* pCtrl = Ctrl()) {
+            CPrintDialog* pPD = m_pInfo->m_pPD;
+            CString device = pPD->GetDeviceName(), port = pPD->GetPortName();
+            const DEVMODEA* dm = pPD->GetDevMode();
+            pCtrl->EmptyPrinterPapers();
+            pCtrl->ReadPrinterPapers(device, port, dm);
+            if (dm) GlobalUnlock(pPD->m_pd.hDevMode);
+            pCtrl->MatchStandardPapers(FALSE, nullptr);
             if (d == CVelkPrintCtrl::PAPER_FREE)
                 CVelkPrintCtrl::GetFreePaper(pZum, &m_cur.PaperInfo);
             else
