@@ -11,40 +11,7 @@ using namespace printtest;
 namespace {
 
 CVelkApp g_app;
-
-class PrintFile : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = MakeFolder();
-        s_pFrame = SetUpProgram(g_app, s_dir);
-        ASSERT_NE(s_pFrame, nullptr);
-        Ctrl();
-    }
-    static void TearDownTestSuite()
-    {
-        delete static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl);
-        BGB_sCSys.m_pPrintCtrl = nullptr;
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
-    }
-    void SetUp() override
-    {
-        ResetForTest();
-        AfxTestClear();
-    }
-    void TearDown() override
-    {
-        CloseAllDocuments(g_app);
-        EXPECT_EQ(UnansweredQuestion(), "");
-        EXPECT_EQ(AfxTestPendingCount(), 0);
-    }
-    static std::string s_dir;
-    static CVelkMainFrame* s_pFrame;
-};
-std::string PrintFile::s_dir;
-CVelkMainFrame* PrintFile::s_pFrame = nullptr;
+using PrintFile = PrintProgram;
 
 } // namespace
 

@@ -65,6 +65,49 @@ inline CVelkPrintAccess* Access()
     return static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess);
 }
 
+// Tests on the program's objects: the main frame and the drawing template
+// made once per suite (the test program defines the application object),
+// the print controller with its print-access object.
+class PrintProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = convtest::MakeFolder();
+        s_pFrame = convtest::SetUpProgram(*static_cast<CVelkApp*>(AfxGetApp()), s_dir);
+        ASSERT_NE(s_pFrame, nullptr);
+        Ctrl();
+    }
+    static void TearDownTestSuite()
+    {
+        delete static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl);
+        BGB_sCSys.m_pPrintCtrl = nullptr;
+        AfxGetApp()->m_pMainWnd = nullptr;
+        if (s_pFrame) s_pFrame->DestroyWindow();
+        s_pFrame = nullptr;
+    }
+    void SetUp() override
+    {
+        convtest::ResetForTest();
+        AfxTestClear();
+        Access()->SetDrawingId(0);
+    }
+    void TearDown() override
+    {
+        if (Access()->GetPrintInfo()) Access()->EndPrintJob();
+        convtest::CloseAllDocuments(*AfxGetApp());
+        EXPECT_EQ(convtest::UnansweredQuestion(), "");
+        EXPECT_EQ(AfxTestPendingCount(), 0);
+    }
+    static CVelkApp& App() { return *static_cast<CVelkApp*>(AfxGetApp()); }
+    // Opens a drawing as the user would; its document.
+    static CVelkDoc* Open(const std::string& path)
+    {
+        return DYNAMIC_DOWNCAST(CVelkDoc, App().OpenDocumentFile(path.c_str()));
+    }
+    static inline std::string s_dir;
+    static inline CVelkMainFrame* s_pFrame = nullptr;
+};
+
 // The trace's last entries, for a failure's message.
 inline std::string TraceTail(int n = 40)
 {
