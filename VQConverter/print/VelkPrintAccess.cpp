@@ -5,6 +5,7 @@
 // settings dialog of a job.
 #include "VelkPrintAccess.h"
 #include <winspool.h>
+#include <dlgs.h>
 #include <cstring>
 #include "VelkBase.h"
 #include "VelkPrintCtrl.h"
@@ -664,22 +665,38 @@ BOOL CVelkPrintDialog::OnInitDialog()
     m_pZum = bgbZidToPtr(m_wZid ? m_wZid : BGB_sCSys.m_wCurZid);
     m_wZid = 0;
     if (pAccess) m_work = pAccess->GetSettings();
-    if (m_pZum && (m_work.wZumId != m_pZum->GetId() || m_work.PaperInfo.wPaperCode == 0)) {
-        // a drawing the settings were not made for: its own paper
-        int d = m_pZum->GetCurPaperSize();
-        m_work.cPaperSize = (signed char)d;
+    if (m_pZum && (!(m_work.dwFlags & PF_CONFIRMED) || m_work.wZumId != m_pZum->GetId() ||
+                   m_work.PaperInfo.wPaperCode == 0)) {
+        // settings not confirmed for this drawing: its own paper
+        m_work.cPaperSize = m_pZum->GetCurPaperSize();
         m_work.dRate = 100.0;
-        memset(&m_work.PaperInfo, 0, sizeof m_work.PaperInfo);
-        if (d == CVelkPrintCtrl::PAPER_FREE)
-            CVelkPrintCtrl::GetFreePaper(m_pZum, &m_work.PaperInfo);
-        else if (m_pCtrl)
-            m_pCtrl->GetPrinterPaper(d, &m_work.PaperInfo);
     }
+    TakePrinterPaper(GetDeviceName());
     return r;
+}
+
+void CVelkPrintDialog::TakePrinterPaper(const CString& strDevice)
+{
+    // the papers of the printer chosen, and the paper of the kind on it
+    if (!m_pCtrl || !m_pZum) return;
+    if (!strDevice.IsEmpty()) {
+        m_pCtrl->EmptyPrinterPapers();
+        m_pCtrl->ReadPrinterPapers(strDevice, nullptr, nullptr);
+        m_pCtrl->MatchStandardPapers(FALSE, nullptr);
+    }
+    int k = m_work.cPaperSize;
+    if (k == CVelkPrintCtrl::PAPER_FREE)
+        CVelkPrintCtrl::GetFreePaper(m_pZum, &m_work.PaperInfo);
+    else if (k != CVelkPrintCtrl::PAPER_USER || !m_work.PaperInfo.wPaperCode)
+        m_pCtrl->GetPrinterPaper(k, &m_work.PaperInfo);
 }
 
 void CVelkPrintDialog::OnOK()
 {
+    // the printer chosen last in the system dialog's list
+    char szDevice[256] = "";
+    ::GetDlgItemTextA(m_hWnd, cmb4, szDevice, sizeof szDevice);
+    TakePrinterPaper(szDevice);
     CVelkPrintAccess* pAccess = static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess);
     CPrintInfo* pInfo = pAccess ? pAccess->GetPrintInfo() : nullptr;
     if (pInfo && pInfo->m_lpUserData) {

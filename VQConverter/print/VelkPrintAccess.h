@@ -131,9 +131,11 @@ private:
 };
 
 // The print settings dialog of a job in mode 0: the system's print dialog
-// on the program's print dialog template, for a dialog kind and a drawing.
-// It works on a copy of the job's settings record and writes the copy back
-// on OK, marked confirmed.
+// on the program's print dialog template (when the program has it), for a
+// dialog kind and a drawing. It works on a copy of the job's settings
+// record: settings not confirmed for the drawing take the drawing's own
+// paper kind, on the papers of the printer chosen; OK writes the copy back,
+// marked confirmed.
 class CVelkPrintDialog : public B_CPrintDialog {
 public:
     CVelkPrintDialog(UINT nIDTemplate, BOOL bPrintSetupOnly, DWORD dwFlags, UINT nDialogKind, WORD wZid,
@@ -144,6 +146,7 @@ public:
     UINT GetDialogKind() const { return m_nKind; }
 
 protected:
+    void TakePrinterPaper(const CString& strDevice);
     tagPrintSetting m_work;
     CVelkPrintCtrl* m_pCtrl;
     BGB_CZum* m_pZum;
