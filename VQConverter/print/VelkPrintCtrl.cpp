@@ -35,13 +35,7 @@ const int kBuiltin[10] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12};
 void SetName(tagPaperInfo& p, const char* src, size_t cb)
 {
     memset(p.szName, 0, sizeof p.szName);
-    size_t n = 0;
-    while (n < cb && n < sizeof p.szName - 1 && src[n]) {
-        size_t w = Cp932CharLen(src, n, cb);
-        if (n + w > sizeof p.szName - 1 || (w == 2 && !src[n + 1])) break;
-        n += w;
-    }
-    memcpy(p.szName, src, n);
+    memcpy(p.szName, src, Cp932FitLen(src, std::min(cb, sizeof p.szName - 1)));
 }
 
 bool IsUserNamed(const tagPaperInfo& p)

@@ -53,16 +53,7 @@ POINT PrintingOffset(HDC hDC)
 }
 
 // A text of at most n bytes of a field, cut where a character ends.
-CString FieldText(const char* p, size_t n)
-{
-    size_t len = 0;
-    while (len < n && p[len]) {
-        size_t w = Cp932CharLen(p, len, n);
-        if (w == 2 && (len + 1 >= n || !p[len + 1])) break;
-        len += w;
-    }
-    return CString(p, (int)len);
-}
+CString FieldText(const char* p, size_t n) { return CString(p, (int)Cp932FitLen(p, n)); }
 
 } // namespace
 
