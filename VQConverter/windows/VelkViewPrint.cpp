@@ -106,6 +106,11 @@ BOOL CVelkView::PrintForAccess()
 {
     CVelkPrintAccess* pAccess = PrintAccess();
     if (!pAccess) return FALSE;
+    // the view prints its own drawing, also while it is not the current one
+    CVelkDoc* pDoc = GetDocument();
+    WORD wOwn = pDoc ? pDoc->GetZumId() : 0;
+    BOOL bSetId = wOwn && !pAccess->GetDrawingId() && wOwn != BGB_sCSys.m_wCurZid;
+    if (bSetId) pAccess->SetDrawingId(wOwn);
     CWinApp* pApp = AfxGetApp();
     CCommandLineInfo* pCmdInfo = pApp ? pApp->m_pCmdInfo : nullptr;
     if (IsDirectPrintMessage() && pCmdInfo) {
@@ -116,6 +121,7 @@ BOOL CVelkView::PrintForAccess()
     }
     BOOL bPrinted = RunPrintLoop();
     pAccess->EndPrintJob();
+    if (bSetId) pAccess->SetDrawingId(0);
     return bPrinted;
 }
 

@@ -38,17 +38,29 @@ inline std::string Title(const char* tag)
 }
 
 // Waits for the PDF of a job title (cups-pdf writes it a moment after
-// the job); its Unix path, or "" when none came within the time.
-inline std::string WaitFor(const std::string& title, int seconds = 60)
+// the job, Ghostscript a while longer for a large one): its Unix path once
+// the file is complete (it ends with its "%%EOF"), or "" when none came
+// within the time.
+inline std::string WaitFor(const std::string& title, int seconds = 30)
 {
     std::string path = UnixDir() + title + ".pdf";
     std::string win = WinPath(path);
     for (int i = 0; i < seconds * 10; ++i) {
-        WIN32_FILE_ATTRIBUTE_DATA a;
-        if (GetFileAttributesExA(win.c_str(), GetFileExInfoStandard, &a) && (a.nFileSizeLow || a.nFileSizeHigh)) {
-            // cups-pdf writes the file whole and then closes it; let it finish
-            Sleep(300);
-            return path;
+        HANDLE h = CreateFileA(win.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            char tail[32] = {};
+            DWORD n = 0;
+            LARGE_INTEGER size = {};
+            GetFileSizeEx(h, &size);
+            if (size.QuadPart > 16) {
+                LARGE_INTEGER at;
+                at.QuadPart = size.QuadPart - 16;
+                SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
+                ReadFile(h, tail, 16, &n, nullptr);
+            }
+            CloseHandle(h);
+            if (std::string(tail, n).find("%%EOF") != std::string::npos) return path;
         }
         Sleep(100);
     }
