@@ -123,15 +123,8 @@ BGB_CZum* CVelkPrintAccess::GetPrintZum() const
 CView* CVelkPrintAccess::FindZumView(BGB_CZum* pZum)
 {
     if (!pZum) return nullptr;
-    if (BGB_CWin* pWin = bgbWidToPtr(pZum, pZum->GetCurWid())) {
-        if (CView* pView = DYNAMIC_DOWNCAST(CView, pWin->GetView())) return pView;
-    }
-    // a drawing whose window does not hold its view yet: the document's
-    if (CVelkDoc* pDoc = CVelkDoc::FindByZumId(pZum->GetId())) {
-        POSITION pos = pDoc->GetFirstViewPosition();
-        return pos ? pDoc->GetNextView(pos) : nullptr;
-    }
-    return nullptr;
+    BGB_CWin* pWin = bgbWidToPtr(pZum, pZum->GetCurWid());
+    return pWin ? DYNAMIC_DOWNCAST(CView, pWin->GetView()) : nullptr;
 }
 
 void CVelkPrintAccess::SetPaperArea(const double* pArea)

@@ -23,11 +23,6 @@ static LDE_CSourceInfo s_srcInfo(__FILE__);
 
 int g_nVelkPrintUserAbort = 0;
 
-BEGIN_MESSAGE_MAP(CVelkView, CView)
-    ON_COMMAND(ID_FILE_PRINT, &CVelkView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CVelkView::OnFilePrint)
-END_MESSAGE_MAP()
-
 namespace {
 
 CVelkPrintAccess* PrintAccess() { return static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess); }
@@ -631,8 +626,8 @@ void CVelkView::PlayVisibleArea(DWORD dwDC, int nWidth, int nHeight, int nLeft, 
     HDC hDC = reinterpret_cast<HDC>((UINT_PTR)dwDC);
     CVelkDoc* pDoc = GetDocument();
     BGB_CZum* pZum = pDoc ? pDoc->GetZum() : nullptr;
-    BGB_CWin* pWin = pZum ? bgbWidToPtr(pZum, pZum->GetCurWid()) : nullptr;
-    if (!hDC || !pWin) return;
+    BGB_CWin* pWin = GetWin();
+    if (!hDC || !pZum || !pWin) return;
     const double k = pZum->GetCoordRec().k;
     const double z = pWin->GetZrat();
     LONG ox = 0, oy = 0;

@@ -75,6 +75,7 @@ struct Import {
         memcpy(&base, p + 176, 4);
         if ((LONG)numer <= 0 || (LONG)denom <= 0) return false;
         if (head.byEquip == 0) head.byEquip = (BYTE)equip;
+        if (head.byEquip >= BGB_EQUIP_MAX) return false;   // no equipment kind of this system
         int rk = p[85];
         zum->SetRangeKind(rk <= 3 ? rk : 0);
         zum->SetZumenScale((LONG)numer, (LONG)denom);
@@ -341,6 +342,10 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
             bcnvGetTreatableVersions(&minV, &maxV);
             if (!BFL_CVelkHeader::Check(&im.head, BCNV_VELK_KIND_DRAWING, 3, &minV, &maxV, 3)) {
                 if (!BFL_CVelkHeader::SetMessage(GetLastError())) bmsgSet(0x21110016, 4, path, nullptr);
+            } else if (im.head.byEquip >= BGB_EQUIP_MAX) {
+                // An equipment kind this system has no place for: its block
+                // could be neither read nor written.
+                bmsgSet(BCNV_MSG_BROKEN, 4, path, nullptr);
             } else {
                 ResetDrawing(zum);
                 r = im.Run(path);

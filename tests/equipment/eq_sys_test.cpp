@@ -205,7 +205,6 @@ std::vector<int> s_modes;
 void OnSekkei(DWORD id, WORD, WORD) { s_modes.push_back((int)id); }
 void OnSekkei2(DWORD id, WORD, WORD) { s_modes.push_back(-(int)id); }
 }
-EQCOMMN_API int agbNotifyReg(void (*proc)(DWORD, WORD, WORD), DWORD id);
 
 TEST_F(EqTest, SekkeiModeIsStoredAndAnnounced)
 {

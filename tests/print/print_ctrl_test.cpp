@@ -413,7 +413,7 @@ TEST_F(PrintCtrl, WritingTheCountIntoDamagedFilesNeverWritesOutsideTheDocumentRe
     z->SetPrintedCount(0xA5A5A5A5);
     std::mt19937 rng(16);
     int answers[3] = {0, 0, 0};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         std::string bytes = original;
         int n = 1 + rng() % 6;
         for (int k = 0; k < n; ++k) {

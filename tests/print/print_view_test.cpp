@@ -447,23 +447,15 @@ TEST_F(PrintView, TheVisibleAreaIsPlayedIntoADeviceContext)
 {
     CVelkView* pView = OpenView(3, 420, 297, 1, "表示");
     ASSERT_NE(pView, nullptr);
-    HDC hdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    pView->PlayVisibleArea((DWORD)(UINT_PTR)hdc, 200, 100, 10, 20);   // no window: nothing
-    HENHMETAFILE h = CloseEnhMetaFile(hdc);
-    EXPECT_TRUE(Emf(h).polys.empty());
-    DeleteEnhMetaFile(h);
-
-    BGB_CWin* pWin = bgbWinNew(m_pZum);
-    WORD wid = bgbRegistWin(pWin);
-    ASSERT_NE(wid, 0);
-    m_pZum->SetCurWid(wid);
+    BGB_CWin* pWin = pView->GetWin();
+    ASSERT_NE(pWin, nullptr);
     const double k = m_pZum->GetCoordRec().k;
     pWin->SetClntRect(RECT{0, 0, 421, 298});
     pWin->SetZrat((int)k);   // a drawing unit a pixel
     pWin->SetOrigin(0, (LONG)(297 * k));
-    hdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HDC hdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     pView->PlayVisibleArea((DWORD)(UINT_PTR)hdc, 420, 297, 10, 20);
-    h = CloseEnhMetaFile(hdc);
+    HENHMETAFILE h = CloseEnhMetaFile(hdc);
     Emf emf(h);
     DeleteEnhMetaFile(h);
     ASSERT_FALSE(emf.polys.empty());
@@ -474,7 +466,4 @@ TEST_F(PrintView, TheVisibleAreaIsPlayedIntoADeviceContext)
     EXPECT_NEAR(y0, 20, 1);
     EXPECT_NEAR(x1, 430, 2);
     EXPECT_NEAR(y1, 317, 2);
-    m_pZum->SetCurWid(0);
-    bgbUnregistWin(m_pZum->GetId(), wid);
-    bgbWinDelete(pWin);
 }

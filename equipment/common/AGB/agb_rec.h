@@ -31,6 +31,7 @@ class BGB_CZum;
 #  define agbSetSaveLevel        sgbSetSaveLevel
 #  define agbGetSaveLevel        sgbGetSaveLevel
 #  define agbSeqSetConvHooks     sgbSeqSetConvHooks
+#  define agbSeqInstallOldConv   sgbSeqInstallOldConv
 #  define agbSeqNoVersion        sgbSeqNoVersion
 #  define agbZmnOpenVelkCallBack sgbZmnOpenVelkCallBack
 #  define agbZmnMakeSettingsText sgbZmnMakeSettingsText
@@ -77,7 +78,8 @@ EQCOMMN_API void agbSetSaveLevel(WORD level);
 EQCOMMN_API WORD agbGetSaveLevel();
 
 // Conversions of older records come in through these hooks (none
-// installed: nothing is converted): each record read, before it is taken
+// installed: nothing is converted; the system start installs the
+// library's own, agbSeqInstallOldConv): each record read, before it is taken
 // (phase 0) and after (phase 1), with the block's flags and the drawing id
 // (record number, whole record, its length); the after-pass of a read,
 // with the block's version and flags; and the adjustment of a record image
@@ -87,6 +89,9 @@ typedef void (*AGB_SEQRECPROC)(AGB_CZum* rec, int phase, int recNo, const BYTE* 
 typedef void (*AGB_SEQAFTERPROC)(AGB_CZum* rec, const BCM_CVersion& v, const tagAGB_SeqFlags& f, BOOL hadVersion);
 typedef void (*AGB_SEQOLDWRITEPROC)(AGB_CZum* rec, int recNo, BYTE* image, DWORD size);
 EQCOMMN_API void agbSeqSetConvHooks(AGB_SEQRECPROC record, AGB_SEQAFTERPROC after, AGB_SEQOLDWRITEPROC oldWrite);
+// Installs the library's conversions of older records (agb_old.cpp) in the
+// hooks; the system start does.
+EQCOMMN_API void agbSeqInstallOldConv();
 
 // Steps of the read that differ between the builds (the sanitary build
 // has its own, san_seq.cpp): the version of a block without a Version

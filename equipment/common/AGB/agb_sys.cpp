@@ -10,6 +10,7 @@
 #include "NXBCOMMN/bcmnreg.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include <cstring>
+#include <memory>
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -257,14 +258,10 @@ int AGB_CSys::HyojunSet(AGB_CZum* rec)
 {
     if (!rec)
         return 0;
-    ZGB_CShoki rules;
-    if (!aflGetCurHyojunData(&rules))
+    std::unique_ptr<ZGB_CShoki> rules(new ZGB_CShoki(rec->m_shoki));
+    if (!aflGetCurHyojunData(rules.get()))
         return 0;
-    ZGB_CSysGbl* gbl = rec->m_shoki.GetSysGbl();
-    ZGB_CSuply* sup = rec->m_shoki.GetSuply();
-    rec->m_shoki = rules;
-    rec->m_shoki.SetSysGbl(gbl);
-    rec->m_shoki.SetSuply(sup);
+    rec->m_shoki.CopyRules(*rules);
     return 1;
 }
 
@@ -319,6 +316,7 @@ int agblSysInit(WORD, WORD)
     BGB_sCSys.SetZumReadProc(EQUIP_KIND, agblReadZum);
     BGB_sCSys.SetZumWriteProc(EQUIP_KIND, agblWriteZum);
     BGB_sCSys.SetZumSabunProc(EQUIP_KIND, agblSabunZum);
+    agbSeqInstallOldConv();
 
     bgbNotifyReg(agblSysConnectZumStart, 0x444);
     bgbNotifyReg(agblSysConnectZumStart, 0x445);
