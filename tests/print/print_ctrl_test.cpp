@@ -413,6 +413,7 @@ TEST_F(PrintCtrl, WritingTheCountIntoDamagedFilesNeverWritesOutsideTheDocumentRe
     z->SetPrintedCount(0xA5A5A5A5);
     std::mt19937 rng(16);
     int answers[3] = {0, 0, 0};
+    ltraceEnable(FALSE);   // thousands of files: no trace of each
     for (int i = 0; i < 1500; ++i) {
         std::string bytes = original;
         int n = 1 + rng() % 6;
@@ -441,6 +442,7 @@ TEST_F(PrintCtrl, WritingTheCountIntoDamagedFilesNeverWritesOutsideTheDocumentRe
         }
         ASSERT_LE(diff, 4u) << i;
     }
+    ltraceEnable(TRUE);
     EXPECT_GT(answers[2], 0) << "some damaged files still take the count";
     EXPECT_GT(answers[0] + answers[1], 0);
     BFL_CZum::UnlockIfMine(path.c_str());
