@@ -33,6 +33,7 @@ class BGB_CZum;
 #  define agbSeqSetConvHooks     sgbSeqSetConvHooks
 #  define agbSeqInstallOldConv   sgbSeqInstallOldConv
 #  define agbSeqNoVersion        sgbSeqNoVersion
+#  define agbSeqOldVersionSteps  sgbSeqOldVersionSteps
 #  define agbZmnOpenVelkCallBack sgbZmnOpenVelkCallBack
 #  define agbZmnMakeSettingsText sgbZmnMakeSettingsText
 #endif
@@ -95,8 +96,10 @@ EQCOMMN_API void agbSeqInstallOldConv();
 
 // Steps of the read that differ between the builds (the sanitary build
 // has its own, san_seq.cpp): the version of a block without a Version
-// record.
+// record, and the first steps of the after-pass of older versions (before
+// the check of all layer data) for the block's version.
 void agbSeqNoVersion(AGB_CZum* rec);
+void agbSeqOldVersionSteps(AGB_CZum* rec, const BCM_CVersion& v);
 
 // --- the open-drawing settings text ---------------------------------------
 
