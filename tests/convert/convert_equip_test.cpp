@@ -62,16 +62,10 @@ protected:
     static void TearDownTestSuite()
     {
         CQuonUtility::ChangeEquipment(1);
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
+        TearDownProgram(g_app, s_pFrame);
     }
     void SetUp() override { ResetForTest(); }
-    void TearDown() override
-    {
-        CloseAllDocuments(g_app);
-        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
-    }
+    void TearDown() override { EndTest(g_app); }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
     static CVelkMainFrame* s_pFrame;
