@@ -37,11 +37,12 @@ void SetLockOwned(BOOL b)
     BGB_fSystemSetting = b ? 1 : 0;
 }
 
-DWORD StartStamp(HANDLE hProcess)
+BOOL StartStamp(HANDLE hProcess, DWORD* pStamp)
 {
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(hProcess, &created, &exited, &kernel, &user)) return 0;
-    return created.dwLowDateTime ^ created.dwHighDateTime;
+    if (!GetProcessTimes(hProcess, &created, &exited, &kernel, &user)) return FALSE;
+    *pStamp = created.dwLowDateTime ^ created.dwHighDateTime;
+    return TRUE;
 }
 
 LONGLONG HolderWord(DWORD dwPid, DWORD dwStamp)
@@ -51,7 +52,11 @@ LONGLONG HolderWord(DWORD dwPid, DWORD dwStamp)
 
 LONGLONG SelfWord()
 {
-    static LONGLONG s_word = HolderWord(GetCurrentProcessId(), StartStamp(GetCurrentProcess()));
+    static LONGLONG s_word = [] {
+        DWORD dwStamp = 0;   // 0: not known, the process id alone tells
+        StartStamp(GetCurrentProcess(), &dwStamp);
+        return HolderWord(GetCurrentProcessId(), dwStamp);
+    }();
     return s_word;
 }
 
@@ -64,7 +69,10 @@ BOOL HolderGone(LONGLONG word)
     if (!dwPid || dwPid == GetCurrentProcessId()) return FALSE;
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, dwPid);
     if (!h) return GetLastError() == ERROR_INVALID_PARAMETER;
-    BOOL bGone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0 || StartStamp(h) != dwStamp;
+    // ended, or a later process under the same id
+    DWORD dwNow = 0;
+    BOOL bGone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0 ||
+                 (dwStamp && StartStamp(h, &dwNow) && dwNow != dwStamp);
     CloseHandle(h);
     return bGone;
 }

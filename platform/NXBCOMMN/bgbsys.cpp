@@ -123,7 +123,7 @@ BGB_CSys::BGB_CSys()
     m_dwCmdLineValue = 0;
     m_szCmdLineText[0] = 0;
     m_bCmdLineFlag = 0;
-    m_version.SetVersion(1, 0, 0, 2026, "");
+    m_version.SetVersion(2, 11, 0, 2026, "");
     memset(&m_product, 0, sizeof(m_product));
     memset(m_szProductWord, 0, sizeof(m_szProductWord));
     memcpy(m_szProductWord, "QUON", 4);
@@ -449,6 +449,12 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
 }
 
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)

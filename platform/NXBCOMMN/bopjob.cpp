@@ -188,7 +188,7 @@ const char* BOP_CDravosinManager::AbortText(int nCode)
     case 7: return "no equipment kind for the drawing";
     case 8: return "unsupported equipment kind";
     case 9: return "equipment switch failed";
-    case 10: return "drawing locked by another";
+    case 10: return "drawing or its Quon drawing locked by another";
     case BOP_ABORT_NOT_CONVERTED: return "could not be converted";
     case BOP_ABORT_NOT_WRITTEN: return "Quon drawing could not be written";
     case BOP_ABORT_SAME_TARGET: return "a drawing of the same name was written by this job";

@@ -121,6 +121,33 @@ TEST(ChainFuzz, EveryFigureTheReadersTakeIsWrittenAndReadBack)
     EXPECT_GT(accepted, n / 10);
 }
 
+TEST(ChainFuzz, ADrawingThisSystemWroteIsNotCorrectedAsAnOlderOne)
+{
+    // The fix-ups for older drawings never run on the system's own files:
+    // an extension-line indent survives a save and a read.
+    Register();
+    Folder f;
+    {
+        Drawing d;
+        B_FigNode* line = MakeLine(d.sheet, LineSpec());
+        const double indent = 1.25;
+        bhdlSetAttr(line, BHDL_ATTR_INDENT, &indent, sizeof(indent));
+        ASSERT_EQ(bzlZumWrite((f + "in.qns").c_str(), d.zum), 1);
+    }
+    BGB_CZum* back = bgbZumNew();
+    ASSERT_EQ(bzlZumRead((f + "in.qns").c_str(), back, 0), 1);
+    ASSERT_GE(back->GetSheetCount(), 1);
+    BFG_CWalkTop walk(back->GetSheetAt(0));
+    B_FigNode* line = walk.Next();
+    ASSERT_NE(line, nullptr);
+    DWORD size = 0;
+    const BYTE* a5 = bhdlGetAttr(line, BHDL_ATTR_INDENT, &size);
+    double v = 0;
+    if (a5 && size == sizeof(v)) memcpy(&v, a5, sizeof(v));
+    EXPECT_EQ(v, 1.25);
+    bgbZumDelete(back);
+}
+
 TEST(ChainFuzz, EveryDrawingTheReadersTakeIsWrittenAndReadBack)
 {
     Register();

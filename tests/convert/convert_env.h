@@ -1,6 +1,7 @@
 // The program's objects in this process for the conversion tests and the
 // benchmark: the application, its main frame with the file-control object
-// and the drawing template, and a folder of the process's own.
+// and the drawing template (OLE initialised, as start-up does), and a
+// folder of the process's own.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -26,6 +27,8 @@ inline std::string MakeFolder()
 // Main frame and template, made once per process.
 inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
 {
+    // as start-up does: the views register as drop targets
+    AfxOleInit();
     bgbSysSetUpFolders((dir + "data\\").c_str());
     BGB_sCSys.m_wEquipKind = 1;
     CVelkMainFrame* pFrame = new CVelkMainFrame;

@@ -327,6 +327,13 @@ TEST_F(RecTest, VersionFlagsCompareAdjustedBuilds)
     }
 }
 
+TEST_F(RecTest, BlocksStampedWithTheSystemsOwnVersionAreNotOld)
+{
+    // what this system writes it must not correct again when it reads it
+    const tagAGB_SeqFlags f = agbSeqVersionFlags(BGB_sCSys.m_version);
+    for (bool old : {f.P, f.S, f.F1, f.F2, f.F3, f.F4, f.F5}) EXPECT_FALSE(old);
+}
+
 TEST_F(RecTest, BaseLibraryProceduresReadAndWriteAtTheStreamPosition)
 {
     WORD za = 0, zb = 0;
