@@ -94,12 +94,12 @@ inline std::string UnansweredQuestion()
     return t;
 }
 
-// The end of every test: every document closed without a question, and
-// no question asked that nobody answered.
-inline void EndTest(CWinApp& app)
+// The end of every test: every document closed without a question; the
+// answer is UnansweredQuestion() of the test.
+inline std::string EndTest(CWinApp& app)
 {
     CloseAllDocuments(app);
-    EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
+    return UnansweredQuestion();
 }
 
 inline int OpenDocumentCount(CWinApp& app)

@@ -65,7 +65,7 @@ protected:
         TearDownProgram(g_app, s_pFrame);
     }
     void SetUp() override { ResetForTest(); }
-    void TearDown() override { EndTest(g_app); }
+    void TearDown() override { EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer"; }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
     static CVelkMainFrame* s_pFrame;

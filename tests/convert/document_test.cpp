@@ -147,7 +147,7 @@ protected:
     }
     void TearDown() override
     {
-        EndTest(g_app);
+        EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer";
         BGB_sCSys.m_wTitleHold = 0;
     }
     // A value of the user settings ("General"), read again at once.
