@@ -311,6 +311,9 @@ CPrintInfo* CVelkPrintAccess::BeginPrintJob(UINT nMode, UINT nDialogKind)
     ltraceCall("CVelkPrintAccess::BeginPrintJob", "%u,%u", nMode, nDialogKind);
     if (m_pInfo) {
         DropPrinterDC();
+        // a job whose dialog a print loop took gets a dialog of its own again
+        if (!m_pInfo->m_pPD)
+            m_pInfo->m_pPD = new (std::nothrow) CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION);
     } else {
         m_pInfo = new (std::nothrow) CPrintInfo;
         if (!m_pInfo) return nullptr;
@@ -345,7 +348,7 @@ CPrintInfo* CVelkPrintAccess::BeginPrintJob(UINT nMode, UINT nDialogKind)
     return m_pInfo;
 }
 
-void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm, UINT nKind)
+void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm)
 {
     switch (m_cur.wColorMode) {
     case 1: dm->dmColor = DMCOLOR_COLOR; break;
@@ -373,7 +376,6 @@ void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm, UINT nKind)
         ChooseAutoPaper(GetPrintZum());
         ApplyChosenPaper(dm);
     }
-    (void)nKind;
 }
 
 // The chosen paper into a DEVMODE: its code, the orientation for the paper
@@ -464,7 +466,7 @@ BOOL CVelkPrintAccess::BeginWithDialog(UINT nDialogKind)
     if (nDialogKind == 0 || nDialogKind == 8) CVelkPrintCtrl::DrawPreview(pZum->GetId());
     // the printer's properties first keep the dialog's DEVMODE and DC
     if (!(m_cur.dwFlags & PF_PROPERTY_FIRST) &&
-        !EditDevModeForDC([&](DEVMODEA* dm) { ApplyDialogDevMode(dm, nDialogKind); }))
+        !EditDevModeForDC([&](DEVMODEA* dm) { ApplyDialogDevMode(dm); }))
         return FALSE;
     ResolveMargins();
     if (nDialogKind & 1)

@@ -119,7 +119,7 @@ public:
     static CView* FindZumView(BGB_CZum* pZum);
 
 private:
-    void ApplyDialogDevMode(DEVMODEA* pDevMode, UINT nKind);
+    void ApplyDialogDevMode(DEVMODEA* pDevMode);
     void ApplyChosenPaper(DEVMODEA* pDevMode);
     void DropPrinterDC();
     // Edits the job's DEVMODE and makes the printer DC from it; without a

@@ -61,3 +61,34 @@ TEST_F(PrintFile, ADrawingOpenBeforeIsPrintedAndStaysOpen)
     EXPECT_EQ(pdf.WidthMm(), 210);
     EXPECT_EQ(pdf.HeightMm(), 297);
 }
+
+namespace {
+// Cancels the print-progress dialog as soon as it is made: the cancel
+// waits in the queue until the print loop's abort procedure pumps it.
+HHOOK g_cancelHook = nullptr;
+LRESULT CALLBACK CancelProgress(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* c = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        if (c->lpcs->lpszClass == MAKEINTATOM(32770) || (HIWORD((UINT_PTR)c->lpcs->lpszClass) &&
+                                                         !lstrcmpA(c->lpcs->lpszClass, "#32770")))
+            PostMessageA((HWND)wParam, WM_COMMAND, IDCANCEL, 0);
+    }
+    return CallNextHookEx(g_cancelHook, code, wParam, lParam);
+}
+} // namespace
+
+TEST_F(PrintFile, APrintTheUserCancelsAnswers2)
+{
+    DefaultPrinter keep("VQPDF");
+    std::string title = vqpdf::Title("cancel");
+    std::string path = s_dir + title + ".qns";
+    ASSERT_TRUE(WriteDrawing(path, 4, 210, 297, 100, title.c_str()));
+    g_cancelHook = SetWindowsHookExA(WH_CBT, CancelProgress, nullptr, GetCurrentThreadId());
+    int r = s_pFrame->m_pFileCtrl->PrintFile(0, path.c_str());
+    UnhookWindowsHookEx(g_cancelHook);
+    EXPECT_EQ(r, 2) << TraceTail();
+    EXPECT_EQ(Access()->IsUserAbort(), 1);
+    EXPECT_EQ(convtest::OpenDocumentCount(App()), 0);
+    EXPECT_EQ(vqpdf::WaitFor(title, 3), "") << "the job was aborted";
+}
