@@ -31,7 +31,7 @@ struct VelkSheetRec {
         if (seq.ReadRecVec(rec) != 0 || rec.size() < 56) return FALSE;
         memset(name, 0, sizeof(name));
         const char* p = (const char*)rec.data() + 8;
-        memcpy(name, p, Cp932CutLen(p, strnlen(p, sizeof(name)), sizeof(name) - 1));
+        memcpy(name, p, Cp932FitLen(p, sizeof(name) - 1));
         memcpy(&scale.numer, rec.data() + 40, 4);
         memcpy(&scale.denom, rec.data() + 44, 4);
         memcpy(&flags, rec.data() + 48, 4);

@@ -9,7 +9,13 @@
 inline void zumCutText(std::string& s, size_t max)
 {
     if (s.size() <= max) return;
-    s.resize(Cp932CutLen(s.data(), s.size(), max));
+    size_t n = 0;
+    while (n < s.size()) {
+        size_t w = Cp932CharLen(s.data(), n, s.size());
+        if (n + w > max) break;
+        n += w;
+    }
+    s.resize(n);
 }
 
 // Copies a text into a fixed field of cap bytes (NUL included), cut as above.

@@ -14,7 +14,7 @@ void BOL_ClipSheet::Set(const BGB_CSheet* sheet)
     *this = BOL_ClipSheet();
     if (!sheet) return;
     const char* name = sheet->GetSheetName();
-    memcpy(m_szName, name, Cp932CutLen(name, strlen(name), sizeof(m_szName) - 1));
+    memcpy(m_szName, name, Cp932FitLen(name, sizeof(m_szName) - 1));
     m_scale = sheet->GetScale();
     m_bUseZumScale = !sheet->HasOwnScale();
     m_bColor = sheet->IsEnableColor(true);
@@ -44,7 +44,7 @@ int BOL_ClipSheet::Load(B_CFSEQBASE* reader)
     if (reader->ReadRecVec(rec) != 0 || rec.size() < BOL_CLIPSHEET_SIZE) return -1;
     BOL_ClipSheet s;
     const char* name = (const char*)rec.data() + 8;
-    memcpy(s.m_szName, name, Cp932CutLen(name, strnlen(name, sizeof(s.m_szName)), sizeof(s.m_szName) - 1));
+    memcpy(s.m_szName, name, Cp932FitLen(name, sizeof(s.m_szName) - 1));
     memcpy(&s.m_scale.numer, rec.data() + 40, 4);
     memcpy(&s.m_scale.denom, rec.data() + 44, 4);
     s.m_bUseZumScale = rec[48] != 0;
