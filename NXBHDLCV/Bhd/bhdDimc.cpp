@@ -363,7 +363,8 @@ void ObliqueSlant(B_CFigAttrDimDX& a, const tagRPT base[3])
     ltransTurnPt(b[0].x, b[0].y, turn, &b[2].x, &b[2].y);
     double ang = bhdlcAngle(b[2].x - b[0].x, b[2].y - b[0].y);
     if (ang >= 180) ang -= 180;
-    int slant = ang <= 90 ? (int)(90 - ang) : -(int)(ang - 90);
+    // Whole degrees, truncated (a rounding error below a degree kept out).
+    int slant = ang <= 90 ? (int)(90 - ang + 1e-9) : -(int)(ang - 90 + 1e-9);
     a.Str().slant[0] = (signed char)slant;
 }
 
@@ -656,10 +657,11 @@ int bhdlcDimcPreview(const BhdlCall& c)
 
 namespace {
 
+// The layer of the first form below a node with a layer.
 WORD FirstLayer(B_FigNode* n)
 {
     for (B_FigNode* c = n->child; c; c = c->next) {
-        WORD l = (WORD)((bhdlIsForm(c) ? bhdlAttrWord(c) : c->attr.layer) & BHDL_AW_LAYER);
+        WORD l = bhdlIsForm(c) ? (WORD)(bhdlAttrWord(c) & BHDL_AW_LAYER) : 0;
         if (l) return l;
         if (WORD d = FirstLayer(c)) return d;
     }

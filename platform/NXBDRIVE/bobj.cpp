@@ -220,13 +220,19 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
         if (!rec || !rec->source) return Fail();
         CopyFrom(node, rec->source);
         for (B_FigNode* c = rec->source->child; c; c = c->next) {
+            // The copy is a child while its handler runs (it sees its sheet).
             B_FigNode* cc = bfigNewNode(c->kind);
+            bfigAppendChild(node, cc);
             B_ObjCopyRec sub{c, rec->keepSize};
             if (bobjSend(cc, B_MSG_COPY, &sub) != 0) {
-                bfigFreeNode(cc);
+                // A handler that refused may have removed its node already.
+                for (B_FigNode* k = node->child; k; k = k->next)
+                    if (k == cc) {
+                        bfigFreeNode(cc);
+                        break;
+                    }
                 return Fail();
             }
-            bfigAppendChild(node, cc);
         }
         return 0;
     }

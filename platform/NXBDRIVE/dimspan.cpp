@@ -741,6 +741,18 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
     BHDL_DimSpanValues v{};
     if (rec.values) {
         v = *rec.values;
+    } else if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) {
+        // A given design text stands: a number is a typed value in the
+        // design unit, anything else a free text.
+        std::string t = bhdlHalfDigits(
+            TextFilter(bhdlTextString(rec.plan).c_str(), m_front.c_str(), m_back.c_str(), TRUE).c_str());
+        double f = bhdlUnitFactor(m_attr.GetUnitPlan());
+        if (f != 0 && lschkFdigit(t.c_str())) {
+            v.kindPlan = 1;
+            v.plan = atof(t.c_str()) * f;
+        } else {
+            v.kindPlan = 2;
+        }
     } else {
         v.kindPlan = rec.kindPlan;
         v.plan = rec.kindPlan == 0 ? 0.0 : rec.planValue;
