@@ -5,7 +5,8 @@
 // The shared fixture: dimension points at x = 0, 100, 200, ... on y = 0,
 // the dimension line on y = 20 (P0 (0, 20), P1 along x, P2 along y), the
 // attribute of MakeAttr (figure gap 1.5, overshoot 2, text distance 0.75,
-// design texts "約<value>mm" with two decimals).
+// design texts "約<value>mm" with two decimals) with an extension-line text
+// indent of 1.25.
 #pragma once
 #include "hdl_fixture.h"
 #include "NXBDRIVE/BOB_Parm.h"
@@ -34,6 +35,7 @@ inline BHDL_CDimcDxLineParm ChainRecord(BGB_CZum* zum, const ChainSpec& s)
     ls.tipType = s.tipType;
     ls.turnMode = s.turnMode;
     r.attr = MakeAttr(ls);
+    r.attr.SetIndent(1.25);
     r.base[0] = {0, 20};
     r.base[1] = {1, 20};
     r.base[2] = {0, 21};
@@ -96,6 +98,13 @@ inline std::vector<double> Real(B_FigNode* line, int span)
     tagRPT s{}, e{};
     SpanOf(line, span).GetRealAux(&s, &e);
     return {s.x, s.y, e.x, e.y};
+}
+
+// The length of a text as the handlers measure it: its box's diagonal.
+inline double TextDiag(const B_FigNode* t)
+{
+    double b[8];
+    return t && bfrmTextBox(t, b) ? std::hypot(b[4] - b[0], b[5] - b[1]) : 0.0;
 }
 
 inline std::string PlanText(B_FigNode* line, int span) { return bhdlTextString(SpanOf(line, span).GetPlan()); }
