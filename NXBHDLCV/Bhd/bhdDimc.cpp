@@ -452,6 +452,9 @@ int bhdlcDimcCreate(const BhdlCall& c)
         sr.pt1 = pts.GetAt(i + 1).pt;
         sr.index = i;
         sr.last = i + 2 == n;
+        // Extension line 2 of a later span lies on the preceding span's
+        // extension line 1.
+        sr.hidePull2 = made > 0;
         sr.plan = rec->GetText(0, i);
         sr.msr = rec->GetText(1, i);
         sr.err = rec->GetText(2, i);

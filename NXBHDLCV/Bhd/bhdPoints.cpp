@@ -98,9 +98,10 @@ void TakeTextStyle(B_CFigAttrDimDX& a, const B_FigNode* t, double k)
 // A new span for the line from pt2 to pt1 after the template span's
 // extension line 2 and dimension line.
 B_FigNode* NewSpan(const Ctx& c, const B_CFigAttrDimDX& attr, BHDL_CDimMotifBase& tmpl, const tagRPT& pt2,
-                   const tagRPT& pt1, int index)
+                   const tagRPT& pt1, int index, BOOL hidePull2 = TRUE)
 {
     tagBHDL_DimcDXCreateParm r;
+    r.hidePull2 = hidePull2;
     r.line = c.line;
     r.hasBase = TRUE;
     r.p0 = c.base[0];
@@ -261,7 +262,7 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
         ResetPull(s);
         s.UpdateDimMotif();
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            B_FigNode* ns = NewSpan(x, attr, s, pts[i], pts[i + 1], (int)i);
+            B_FigNode* ns = NewSpan(x, attr, s, pts[i], pts[i + 1], (int)i, i > 0);
             if (ns) baltInsert(c.node, ns, spans.front());
         }
     }
