@@ -238,7 +238,7 @@ void bhdlcSetBase(B_FigNode* line, const tagRPT b[3])
     std::vector<double> ng(g, g + 6);
     if (base->geom == ng && base->Kind() == B_FIGKIND_POLYLINE) return;
     B_FigNode* f = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &base->attr);
-    bhdlSetAttrWord(f, bhdlAttrWord(base) | BHDL_AW_SHOWN);
+    bhdlSetAttrWord(f, bhdlAttrWord(base));
     bfrmAltReplace(base, f);
     bfigFreeNode(f);
 }
@@ -420,7 +420,8 @@ int bhdlcDimcCreate(const BhdlCall& c)
     if (attr.GetTurnMode() == 0 && rec->mirror) b[2] = Reflect(b[2], b[0], b[1]);
     double g[6] = {b[0].x, b[0].y, b[1].x, b[1].y, b[2].x, b[2].y};
     B_FigNode* base = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &rec->points->attr);
-    bhdlSetAttrWord(base, (pw & ~BHDL_AW_PAINT) | BHDL_AW_SHOWN);
+    // The base polyline is a construction form: it is never drawn.
+    bhdlSetAttrWord(base, pw & ~(BHDL_AW_PAINT | BHDL_AW_SHOWN));
     bfigAppendChild(line, base);
     // 7. The span record.
     BBATR_Color cur = zum ? zum->GetCurStdAttr().color : 0;
@@ -697,7 +698,6 @@ int bhdlcDimcPlacement(const BhdlCall& c)
     if (bhdlIsForm(base) && base->Kind() == B_FIGKIND_POLYGON) {
         B_FigNode* f = bhdlCopyNode(base);
         f->kind = (f->kind & ~B_FIGKIND_MASK) | B_FIGKIND_POLYLINE | B_FIGFLAG_MARK;
-        bhdlSetAttrWord(f, bhdlAttrWord(f) | BHDL_AW_SHOWN);
         bfrmAltReplace(base, f);
         bfigFreeNode(f);
     }

@@ -25,6 +25,7 @@ TEST_F(DimcCreate, ARecordMakesTheBasePolylineAndOneSpanPerPair)
     B_FigNode* base = bfigNodeChild(line, 0);
     ASSERT_TRUE(bhdlIsForm(base));
     EXPECT_EQ(base->Kind(), B_FIGKIND_POLYLINE);
+    EXPECT_FALSE(bhdlIsShown(base)) << "a construction form, never drawn";
     ExpectNear(base->geom, {0, 20, 1, 20, 0, 21}, "base");
     ASSERT_EQ(SpanCount(line), 3);
     for (int i = 0; i < 3; ++i) {
@@ -200,7 +201,7 @@ TEST_F(DimcCreate, PlacementFixUp)
     WORD spanLayer = (WORD)(bhdlAttrWord(bfigNodeChild(bfigNodeChild(line, 1), 0)) & BHDL_AW_LAYER);
     EXPECT_EQ(bobjSend(line, 549, nullptr), 0);
     EXPECT_EQ(base->Kind(), B_FIGKIND_POLYLINE);
-    EXPECT_TRUE(bhdlIsShown(base));
+    EXPECT_TRUE(bhdlIsForm(base));
     EXPECT_EQ(bhdlAttrWord(base) & BHDL_AW_LAYER, spanLayer) << "the first layer below the line";
     // A changed measured-value setting lays texts with a negative text
     // distance out again.
