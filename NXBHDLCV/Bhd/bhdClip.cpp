@@ -215,6 +215,7 @@ int bhdlcDimcClip(const BhdlCall& c)
         r.SetText(0, at, s.GetPlan());
         r.SetText(1, at, s.GetMsr());
         r.SetText(2, at, s.GetErr());
+        // The span's own front and back texts (empty ones: the new line's).
         B_CAddStringMotif pair;
         if (bhdlGetAttr(spans[i], BHDL_ATTR_ADDSTR) || bhdlGetAttr(spans[i], BHDL_ATTR_ADDSTR2)) {
             pair.front = s.GetMotifFrontPlan().c_str();
@@ -245,20 +246,28 @@ int bhdlcDimcClip(const BhdlCall& c)
     if (!anyInside) return 0;
     if (!anyOutside) return wholeCopy();
     // Every part is created, or none is and the line stays.
-    BFG_CAlt alt;
-    if (!p->keep) alt.Begin(line, c.message);
+    std::vector<BGB_CSheet*> targets;
     for (auto& part : parts) {
         BGB_CSheet* target = part->inside ? p->inSheet : p->outSheet;
         if (!target) continue;
         B_FigNode* n = bobjCreate(target, B_FIGKIND_DIMC, 6, &part->rec, 0);
         if (!n) {
-            for (B_FigNode* m : made) bobjDelete(m, 0);
-            alt.Cancel();
+            for (B_FigNode* m : made) bfigFreeNode(m);
             return bhdlRefuse();
         }
         made.push_back(n);
-        if (target == sheet) bfigInsertTopAfter(target, n, made.size() > 1 ? made[made.size() - 2] : line);
-        else bobjEntry(target, n);
+        targets.push_back(target);
+    }
+    BFG_CAlt alt;
+    if (!p->keep) alt.Begin(line, c.message);
+    B_FigNode* after = line;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (targets[i] == sheet) {
+            bfigInsertTopAfter(sheet, made[i], after);
+            after = made[i];
+        } else {
+            bobjEntry(targets[i], made[i]);
+        }
     }
     alt.End();
     if (!p->keep) bobjDelete(line, 0);
@@ -330,12 +339,13 @@ int bhdlcDimcExplode(const BhdlCall& c)
         prevTips.swap(tips);
     }
     bhdlFreeForms(prevTips);
-    alt.End();
     if (failed) {
         // The line stays unless every part was made.
+        alt.Cancel();
         for (B_FigNode* n : made) bobjDelete(n, 0);
         return bhdlRefuse();
     }
+    alt.End();
     bobjDelete(line, 0);
     return 0;
 }

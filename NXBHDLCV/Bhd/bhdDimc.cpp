@@ -460,10 +460,13 @@ int bhdlcDimcCreate(const BhdlCall& c)
         sr.msr = rec->GetText(1, i);
         sr.err = rec->GetText(2, i);
         sr.hasMsr = sr.msr != nullptr;
-        sr.hasAddStr = i < (int)rec->addStrings.size();
-        if (sr.hasAddStr) {
+        // A pair of its own for a span whose pair has a text (an empty pair:
+        // the line's texts).
+        sr.hasAddStr = FALSE;
+        if (i < (int)rec->addStrings.size()) {
             sr.front = rec->addStrings[(size_t)i].front.GetString();
             sr.back = rec->addStrings[(size_t)i].back.GetString();
+            sr.hasAddStr = !sr.front.empty() || !sr.back.empty();
         }
         sr.addAttr = i < (int)rec->addStrAttrs.size() ? &rec->addStrAttrs[(size_t)i] : nullptr;
         sr.correct = i < (int)rec->corrections.size() ? &rec->corrections[(size_t)i] : nullptr;

@@ -311,7 +311,8 @@ public:
     std::vector<B_FigNode*> GetCancelLine() const;
 
     // End symbols of the span by the line's dimension attribute (tip type,
-    // number, size times the scale factor). New forms.
+    // number, size times the scale factor); closed symbols take the fill
+    // code of the line's tip attribute (291) when it has one. New forms.
     std::vector<B_FigNode*> GetTip(double scale) const;
     // TRUE when end symbols of the attribute fit inside the segment at the
     // scale: the segment is at least twice the symbol size long.

@@ -925,6 +925,15 @@ std::vector<B_FigNode*> BHDL_CDimMotifBase::GetTip(double scale) const
             out.push_back(bhdlNewSegment(e.x - tx, e.y - ty, e.x + tx, e.y + ty, &at));
         }
     }
+    // The tip attribute's fill code goes to the closed symbols (1 filled,
+    // 2 erasing what lies below).
+    B_FigAttrTipJacic tj;
+    if (bhdlGetTipJacic(m_pLine, &tj) && (tj.fill & (BDM_TIPJ_FILL1 | BDM_TIPJ_FILL2))) {
+        DWORD code = (tj.fill & BDM_TIPJ_FILL1) ? 1u : 2u;
+        for (B_FigNode* f : out)
+            if (f->Kind() == B_FIGKIND_POLYGON || f->Kind() == B_FIGKIND_CIRCLE)
+                bhdlSetAttrWord(f, (bhdlAttrWord(f) & ~BHDL_AW_PAINT) | (code << 16));
+    }
     return out;
 }
 
