@@ -55,7 +55,7 @@ private:
             m_inline[m_nPages++] = page;
             return TRUE;
         }
-        if (m_nPages == m_nTable) {
+        if (!m_pTable || m_nPages == m_nTable) {
             int cap = m_nTable ? m_nTable * 2 : INLINE * 2;
             tagRPT** t = new (std::nothrow) tagRPT*[cap];
             if (!t) {

@@ -609,8 +609,10 @@ int bhdlcDimcSplit(const BhdlCall& c)
     }
     // The spans from the split on go to a new line.
     size_t from = kind == 2 ? (size_t)n - 1 : (size_t)n;
+    // The spans move to the new line (a move, not a removal: the
+    // alteration does not take them).
     std::vector<B_FigNode*> tail(spans.begin() + (long)from, spans.end());
-    for (B_FigNode* s : tail) baltDetach(s);
+    for (B_FigNode* s : tail) bfigDetach(s);
     BHDL_CDimDxMotif first;
     first.SetDimMotif(line, tail.front());
     if (first.GetPull2() && !bfrmIsPoint(first.GetPull2()) && !bhdlIsShown(first.GetPull2())) {
@@ -622,6 +624,7 @@ int bhdlcDimcSplit(const BhdlCall& c)
     bfigFreeNode(baseCopy);
     if (!nl) {
         // Nothing divided: the spans go back.
+        for (B_FigNode* s : tail) bfigAppendChild(line, s);
         alt.Cancel();
         ++p->undivided;
         return 0;
