@@ -72,17 +72,31 @@ BOOL CVelkMainFrame::CheckPlacement(DWORD& left, DWORD& top, DWORD& width, DWORD
 {
     RECT rcDesk;
     ::GetWindowRect(::GetDesktopWindow(), &rcDesk);
-    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
-    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
-    for (const POINT& p : pts)
-        if (::PtInRect(&rcDesk, p)) return FALSE;
     RECT rcWork;
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    left = rcWork.left;
-    top = rcWork.top;
-    width = rcWork.right - rcWork.left;
-    height = rcWork.bottom - rcWork.top;
-    return TRUE;
+    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
+    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
+    bool bOnDesk = false;
+    for (const POINT& p : pts)
+        if (::PtInRect(&rcDesk, p)) bOnDesk = true;
+    if (!bOnDesk) {
+        left = rcWork.left;
+        top = rcWork.top;
+        width = rcWork.right - rcWork.left;
+        height = rcWork.bottom - rcWork.top;
+        return TRUE;
+    }
+    // A record too small to work in (never kept, or zeroed) gets most of
+    // the work area, centred.
+    if (w < kMinPlacementWidth || h < kMinPlacementHeight) {
+        int ww = rcWork.right - rcWork.left, wh = rcWork.bottom - rcWork.top;
+        width = (DWORD)(ww * 4 / 5);
+        height = (DWORD)(wh * 4 / 5);
+        left = (DWORD)(rcWork.left + (ww - (int)width) / 2);
+        top = (DWORD)(rcWork.top + (wh - (int)height) / 2);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CVelkMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -112,6 +126,8 @@ int CVelkMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 0);
+    // the idle text stands from the start
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
     BGB_sCSys.m_pStatusBar = &m_wndStatusBar;
     BGB_sCSys.m_dwStatusBarParm = 0;
     return 0;
@@ -180,8 +196,10 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
             ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&r, 2);
             return r;
         };
+        // Without a right dock bar (converter mode has no dock bars) the
+        // status bar, which spans the frame, gives the change of width.
         int dy = hStatus ? rcClient.bottom - rectOf(hStatus).bottom : 0;
-        int dx = hRight ? rcClient.right - rectOf(hRight).right : 0;
+        int dx = hRight ? rcClient.right - rectOf(hRight).right : hStatus ? rcClient.right - rectOf(hStatus).right : 0;
         auto move = [&](HWND h, int ddx, int ddy, int dw, int dh) {
             if (!h) return;
             RECT r = rectOf(h);
@@ -194,7 +212,9 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
         move(hLeft, 0, 0, 0, dy);
         HWND hClient = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
         if (hClient) {
-            RECT rc = rectOf(hClient);
+            // an edge without its bar is the frame's own edge, so that the
+            // client follows the frame
+            RECT rc = rcClient;
             if (hLeft) rc.left = rectOf(hLeft).right;
             if (hTop) rc.top = rectOf(hTop).bottom;
             if (hRight) rc.right = rectOf(hRight).left;

@@ -46,6 +46,9 @@ public:
     virtual void SetFrame(CFrameWnd* pFrame) { m_pFrame = pFrame; }
     virtual void SetEraseStart(int x) { m_nEraseStart = x; }
     virtual void RecalcButtons() {}
+    // The Ctrl key went down or up in the drawing view (key flags: 8, with
+    // 0x8000 on release); the plain bar does nothing with it.
+    virtual void OnCtrlKey(UINT nFlags) { (void)nFlags; }
     void AddEmptyTab();
     CVelkTabInfo m_tabs;
 

@@ -22,6 +22,7 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/BBATR_Attr.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -44,6 +45,13 @@ typedef int (*BGB_ZUMSABUNPROC)(const char* file, BGB_CZum* zum, B_CFSEQ* seq, D
 // Shell callback of the program (codes 1..6); its answer may carry a
 // pointer, so it is pointer-sized.
 typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
+
+// Main-window placement kept between sessions (the base libraries read it
+// at the first system start and write it at the system end).
+struct BGB_WndPlacement {
+    DWORD bMaximized;
+    DWORD left, top, width, height;
+};
 
 // User settings of the system object. They live in the program's key,
 // section "General" (bcmnregGetComnInfo): "AutoSaveInterval" holds the
@@ -75,6 +83,14 @@ public:
     BOOL SetAutoSaveInterval(DWORD minutes);
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
+    // The main window's placement kept from one run to the next: value
+    // "MainWindowPlacement" of the "General" section, the text
+    // "maximised,left,top,width,height" (decimal, left and top may be
+    // negative). Load fills the record (all zero when the value is missing
+    // or malformed; the main frame places such a record itself) and
+    // answers whether a value was read; Save writes the record.
+    BOOL LoadWndPlacement(BGB_WndPlacement* placement);
+    BOOL SaveWndPlacement(const BGB_WndPlacement& placement);
 
     WORD GetTmpFileTerm();
     BOOL IsZumenBackup();
@@ -121,10 +137,17 @@ public:
     void FlagOnMenu() { m_bMenu = TRUE; }
     void FlagOffMenu() { m_bMenu = FALSE; }
     BOOL IsFlagOnMenu() const { return m_bMenu; }
+    // Help on a topic of the windows (the overview 28, the magnifier 31):
+    // the topic becomes the help in force; recorded in the trace
+    // ("BGB_CHelp::OnHelp(topic)"). The help files are not part of this
+    // system.
+    void OnHelp(DWORD topic);
+    DWORD GetLastTopic() const { return m_dwTopic; }
 
 private:
     DWORD m_dwHelpName;
     BOOL m_bMenu;
+    DWORD m_dwTopic = 0;
 };
 
 // Product record filled by the equipment library.
@@ -138,12 +161,6 @@ struct BGB_ProductInfo {
 struct BGB_TemplateInfo {
     char szPath[MAX_PATH];
     int bUse;
-};
-
-// Main-window placement kept between sessions.
-struct BGB_WndPlacement {
-    DWORD bMaximized;
-    DWORD left, top, width, height;
 };
 
 // Text styles of the system (the word table): style n (0 to 15) gives the
@@ -172,6 +189,39 @@ public:
 private:
     BGB_StringStyle m_style[STYLES];
     char m_names[STYLES][32];
+};
+
+// What the drawing views read of the system object: the hover delay, the
+// wheel and middle-button modes, the cursor mode and shape, the last mouse
+// record of the command interpreter and the point record of the context
+// menu, the zoom factors of a zoom step, the child-maximised value, the
+// rubber-band anchor of the draft and the switch that keeps the current
+// drawing when a magnifier is activated.
+struct BGB_MouseRec {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+};
+struct BGB_CtxMenuPt {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+    BYTE flag;
+};
+struct BGB_CSys_ViewSet {
+    UINT nHoverDelay = 500;       // milliseconds
+    int nWheelMode = 0;           // 0: plain wheel scrolls vertically (see the view)
+    int bMiddleEnter = 0;         // set: the middle button acts as Enter; clear: it pans
+    BYTE byCursorMode = 0;        // 1 to 6
+    BYTE byCursorShape = 0;       // 1 to 15
+    BGB_MouseRec lastMouse{};
+    BGB_CtxMenuPt ctxMenuPt{};
+    double dZoomUpFactor = 2.0;   // a zoom-up step divides the ratio by it
+    double dZoomDownFactor = 0.5; // a zoom-down step divides the ratio by it
+    int bChildMaximized = 0;
+    WORD wRubbZid = 0;            // rubber-band anchor: drawing and real point
+    tagRPT rubbPt{};
+    int bKeepCurZid = 0;
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -221,6 +271,7 @@ public:
     void* m_pPrintAccess;      // print-access object
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
     void* m_pOleState;         // OLE state object
+    BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
     void* m_pStatusBar;        // status bar of the main frame
@@ -254,7 +305,12 @@ public:
     DWORD m_dwCmdLineValue;    // reset by the program's command-line parse
     char m_szCmdLineText[MAX_PATH];
     int m_bCmdLineFlag;
-    BCM_CVersion m_version;    // version of the base system
+    // Version of the base system: stamped on every standard head and
+    // equipment block written here. It lies above every version whose
+    // drawings the readers correct (the Velk line ends at 2.10), so a
+    // drawing this system wrote is never taken for an older one when it is
+    // read again.
+    BCM_CVersion m_version;
     BGB_ProductInfo m_product;
     char m_szProductWord[8];   // magic of the standard heads written here
     int m_bAplLoading;         // an equipment start-up library is being loaded
@@ -325,9 +381,14 @@ extern NXBCOMMN_API int BGB_fSystemSetting;
 // replaces VQ_DATA_ROOT and the default.
 NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
 // Path data of an equipment kind: sets up the folders when not done yet,
-// makes the kind current and its equipment path text; FALSE for a kind
-// outside 1..16.
+// makes the kind current and its equipment path text, loads the user
+// settings and, at its first call of the run, the main window's placement
+// record; FALSE for a kind outside 1..16.
 NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+// Writes the main window's placement record back to the registry (the
+// system end of the program does: binitSysExit(0), binitSysExitFree),
+// once it was loaded at the system start.
+NXBCOMMN_API void bgbSaveWndPlacement();
 // Whether the equipment of a kind is part of the system: non-zero for the
 // kinds 1..16 (whether its start-up library can be loaded is found by its
 // start), 0 for the others. Recorded in the trace

@@ -33,6 +33,10 @@ struct tagBMC_MainCtlInputParm {
 };
 
 NXBMCTRL_API int bmainControl(tagBMC_MainCtlInputParm* parm);
+// The interpreter's busy status: 0 idle, non-zero while a command runs (a
+// scripted answer under "bmainGetSMMStatus" gives it; the interpreter runs
+// no commands here, so it is idle otherwise).
+NXBMCTRL_API int bmainGetSMMStatus();
 NXBMCTRL_API int bmainPause();
 NXBMCTRL_API int bmainRestart();
 NXBMCTRL_API int bmainAplExit();

@@ -81,6 +81,7 @@ BOOL MakeFolder(const char* dir)
 }
 
 BOOL s_bFoldersDone = FALSE;
+BOOL s_bPlacementRead = FALSE;   // the main window's placement came from the registry
 
 struct ZumEntry {
     BGB_CZum* zum;
@@ -122,7 +123,7 @@ BGB_CSys::BGB_CSys()
     m_dwCmdLineValue = 0;
     m_szCmdLineText[0] = 0;
     m_bCmdLineFlag = 0;
-    m_version.SetVersion(1, 0, 0, 2026, "");
+    m_version.SetVersion(2, 11, 0, 2026, "");
     memset(&m_product, 0, sizeof(m_product));
     memset(m_szProductWord, 0, sizeof(m_szProductWord));
     memcpy(m_szProductWord, "QUON", 4);
@@ -274,9 +275,20 @@ BOOL bgblsysGetRegInfoAndSetPathData(WORD kind)
                   BGB_CSys::GetEquipSubFolder(kind));
         BGB_sCSys.m_szEquipPath[MAX_PATH - 1] = 0;
         BGB_sCSys.m_userSet.Load();
+        // the main window's placement, once per run (an equipment switch
+        // keeps the window where it is)
+        if (!s_bPlacementRead) {
+            BGB_sCSys.m_userSet.LoadWndPlacement(&BGB_sCSys.m_placement);
+            s_bPlacementRead = TRUE;
+        }
     }
     ltraceCall("bgblsysGetRegInfoAndSetPathData", "%u", kind);
     return ok;
+}
+
+void bgbSaveWndPlacement()
+{
+    if (s_bPlacementRead) BGB_sCSys.m_userSet.SaveWndPlacement(BGB_sCSys.m_placement);
 }
 
 int bgblsysCheckEquipmentsExistence(WORD kind)
@@ -437,6 +449,12 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
 }
 
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)

@@ -34,6 +34,8 @@ int bmainControl(tagBMC_MainCtlInputParm* parm)
     return Scripted("bmainControl", answer);
 }
 
+int bmainGetSMMStatus() { return Scripted("bmainGetSMMStatus", 0); }
+
 int bmainPause()
 {
     ltraceCall("bmainPause");

@@ -179,9 +179,13 @@ TEST_F(DimcDisplay, PlacementOfSpans)
     EXPECT_EQ(bobjSend(span, 549, nullptr), 0);
     EXPECT_EQ(BFG_CAlt::CurrentFigId(), 341u);
     alt.End();
-    std::vector<std::string> routes = ltraceEntries("bhdlRoute(290,");
-    ASSERT_EQ(routes.size(), 2u);
-    EXPECT_EQ(routes[1], "bhdlRoute(290,0x20000225,default)");
+    // The span gets 549, then 549 as a plain message, which the default
+    // handler serves.
+    std::vector<std::string> sends = ltraceEntries("bobjSend(");
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_NE(sends[1].find(",0x20000225,"), std::string::npos) << sends[1];
+    std::vector<std::string> defs = ltraceEntries("bobjDefHandler(0x20000225,");
+    EXPECT_EQ(defs.size(), 1u);
     ltraceEnable(FALSE);
     // A broken span of a line is deleted.
     B_FigNode* two = MakeChain(d, ChainSpec{2});
