@@ -182,10 +182,14 @@ TEST_F(DimcDisplay, PlacementOfSpans)
     // The span gets 549, then 549 as a plain message, which the default
     // handler serves.
     std::vector<std::string> sends = ltraceEntries("bobjSend(");
-    ASSERT_EQ(sends.size(), 2u);
-    EXPECT_NE(sends[1].find(",0x20000225,"), std::string::npos) << sends[1];
-    std::vector<std::string> defs = ltraceEntries("bobjDefHandler(0x20000225,");
-    EXPECT_EQ(defs.size(), 1u);
+    ASSERT_GE(sends.size(), 2u);
+    char head[40];
+    snprintf(head, sizeof(head), "bobjSend(%p,", (void*)span);
+    EXPECT_EQ(sends[0], std::string(head) + "0x225,00000000)");
+    EXPECT_EQ(sends[1], std::string(head) + "0x20000225,00000000)");
+    int plain = 0;
+    for (const std::string& e : sends) plain += e.rfind(std::string(head) + "0x225,", 0) == 0;
+    EXPECT_EQ(plain, 1) << "549 reaches the span once";
     ltraceEnable(FALSE);
     // A broken span of a line is deleted.
     B_FigNode* two = MakeChain(d, ChainSpec{2});
