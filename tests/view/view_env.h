@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "vq_bmp.h"
 #include <string>
 #include <vector>
 #include "../convert/convert_env.h"
@@ -68,27 +69,7 @@ public:
         return n;
     }
     // Writes the pixels as a BMP file (for looking at a failure).
-    bool Save(const std::string& path) const
-    {
-        BITMAPFILEHEADER fh{};
-        BITMAPINFOHEADER ih{};
-        ih.biSize = sizeof ih;
-        ih.biWidth = m_w;
-        ih.biHeight = -m_h;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        DWORD bytes = (DWORD)m_px.size() * 4;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof ih;
-        fh.bfSize = fh.bfOffBits + bytes;
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        DWORD n;
-        bool ok = WriteFile(h, &fh, sizeof fh, &n, nullptr) && WriteFile(h, &ih, sizeof ih, &n, nullptr) &&
-                  WriteFile(h, m_px.data(), bytes, &n, nullptr);
-        CloseHandle(h);
-        return ok;
-    }
+    bool Save(const std::string& path) const { return vqtest::SaveBmp32(path.c_str(), m_w, m_h, m_px.data()); }
     int W() const { return m_w; }
     int H() const { return m_h; }
 

@@ -5,6 +5,7 @@
 // go to the drawing window the user means.
 #include "view_env.h"
 #include "BaseFrmM.h"
+#include "BFR_CFrameAccess.h"
 
 using namespace viewtest;
 
@@ -338,4 +339,56 @@ TEST_F(Input, WithoutAFrameSetTheContextMenuResetsItsPointRecord)
     EXPECT_EQ(cp.flag, 0);
     MSG msg = {m_v->GetSafeHwnd(), WM_CONTEXTMENU, 0, 0};
     EXPECT_TRUE(m_v->PreTranslateMessage(&msg));
+}
+
+namespace {
+// A manager whose context pop-up is "view" of its container.
+class MenuManager : public BFR_CFrameManager {
+public:
+    void PopupMenu(CStringArray* pNames, int* pWithBase) override
+    {
+        if (m_bNames) {
+            pNames->Add("view");
+            pNames->Add("missing");
+        }
+        *pWithBase = 0;
+    }
+    BOOL m_bNames = TRUE;
+};
+} // namespace
+
+TEST_F(Input, TheContextMenuTakesTheManagersPopUpsAndSendsTheChoiceToTheMainWindow)
+{
+    MenuManager m;
+    HMENU hContainer = ::CreateMenu(), hPopup = ::CreatePopupMenu();
+    ::AppendMenuA(hPopup, MF_STRING, 0x8101, "A");
+    ::AppendMenuA(hPopup, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hPopup, MF_STRING, 0x8102, "B");
+    ::AppendMenuA(hPopup, MF_STRING, 0x8103, "no command of the manager");
+    ::AppendMenuA(hContainer, MF_POPUP, (UINT_PTR)hPopup, "view");
+    m.m_hContextMenus = hContainer;
+    BFR_CmdEntry e;
+    m.SetCommand(0x8101, e);
+    m.SetCommand(0x8102, e);
+    BFR_CFrameAccess::Get().SetManagers(1, &m, nullptr, nullptr);
+    HMENU h = BFR_CFrameAccess::Get().CreateContextMenu();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(::GetMenuItemCount(h), 3) << "A, a separator and B";
+    EXPECT_EQ(::GetMenuItemID(h, 2), 0x8102u);
+    ::DestroyMenu(h);
+
+    ::SendMessageA(m_v->GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+    lscriptPush("CMenu::TrackPopupMenu", 0x8102);
+    ::SendMessageA(m_v->GetSafeHwnd(), WM_CONTEXTMENU, (WPARAM)m_v->GetSafeHwnd(), MAKELPARAM(10, 10));
+    WPARAM wp = 0;
+    EXPECT_EQ(TakePosted(s_pMain->GetSafeHwnd(), WM_COMMAND, &wp), (UINT)WM_COMMAND);
+    EXPECT_EQ(wp, 0x8102u);
+    const BGB_CtxMenuPt& cp = BGB_sCSys.m_view.ctxMenuPt;
+    EXPECT_EQ(cp.wid, m_v->m_windowId) << "the last mouse record";
+    EXPECT_EQ(cp.zid, m_v->GetZid());
+    EXPECT_EQ(cp.pt.x, BGB_sCSys.m_view.lastMouse.pt.x);
+    m.m_bNames = FALSE;
+    EXPECT_EQ(BFR_CFrameAccess::Get().CreateContextMenu(), nullptr) << "no pop-up named";
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+    ::DestroyMenu(hContainer);
 }
