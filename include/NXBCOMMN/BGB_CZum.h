@@ -259,6 +259,19 @@ public:
     std::vector<WORD> GetEquipKinds() const;
     void ClearEquipBlocks() { m_equip.clear(); }
 
+    // Settings texts the converter was handed for the drawing when it
+    // opened it (two numbers and the text of each entry, in order); an
+    // import starts them afresh.
+    struct CnvText {
+        int n1;
+        int n2;
+        std::string text;
+    };
+    void AddCnvText(int n1, int n2, const char* text) { m_cnvTexts.push_back(CnvText{n1, n2, text ? text : ""}); }
+    int GetCnvTextCount() const { return (int)m_cnvTexts.size(); }
+    const CnvText* GetCnvText(int i) const { return i >= 0 && i < GetCnvTextCount() ? &m_cnvTexts[i] : nullptr; }
+    void ClearCnvTexts() { m_cnvTexts.clear(); }
+
     // What the equipment libraries keep on a drawing: the source of a
     // derived drawing (mark and drawing id), the second change mark, the
     // own-layer-names flag, application layer names and the equipment
@@ -361,6 +374,7 @@ private:
     DWORD m_dwPrinted;
     DWORD m_dwNextGrp;
     std::map<WORD, std::vector<BYTE>> m_equip;
+    std::vector<CnvText> m_cnvTexts;
     int m_nSourceMark = 0;
     WORD m_wSourceZid = 0;
     WORD m_wChangeMark2 = 0;

@@ -40,6 +40,15 @@ inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
     return pFrame;
 }
 
+// The end of a suite over the program's objects: no main window, the main
+// frame destroyed.
+inline void TearDownProgram(CWinApp& app, CVelkMainFrame*& frame)
+{
+    app.m_pMainWnd = nullptr;
+    if (frame) frame->DestroyWindow();
+    frame = nullptr;
+}
+
 // The state every test starts from: the trace on and empty, no scripted
 // answers and nobody to answer, no job, the base system, no unattended open.
 inline void ResetForTest()
@@ -83,6 +92,14 @@ inline std::string UnansweredQuestion()
     auto e = ltraceEntries();
     for (int i = nAsked > 25 ? nAsked - 25 : 0; i <= nAsked && i < (int)e.size(); ++i) t += e[i] + "\n";
     return t;
+}
+
+// The end of every test: every document closed without a question; the
+// answer is UnansweredQuestion() of the test.
+inline std::string EndTest(CWinApp& app)
+{
+    CloseAllDocuments(app);
+    return UnansweredQuestion();
 }
 
 inline int OpenDocumentCount(CWinApp& app)

@@ -135,9 +135,7 @@ protected:
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, BGB_sCSys.m_szRegRoot);
         strcpy(BGB_sCSys.m_szRegRoot, s_savedRoot);
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
+        TearDownProgram(g_app, s_pFrame);
     }
     void SetUp() override
     {
@@ -149,9 +147,8 @@ protected:
     }
     void TearDown() override
     {
-        CloseAllDocuments(g_app);
+        EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer";
         BGB_sCSys.m_wTitleHold = 0;
-        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
     }
     // A value of the user settings ("General"), read again at once.
     static void SetUserValue(const char* name, const char* value)

@@ -202,22 +202,6 @@ bool AppendText(BOP_CallBackParmOxel* parm, const ZGB_CShoki* shoki)
 
 } // namespace
 
-BOP_CallBackParmOxel::~BOP_CallBackParmOxel()
-{
-    for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
-        delete (BOP_COxelEntry*)m_list[i];
-    m_list.RemoveAll();
-}
-
-void BOP_CallBackParmOxel::Append(int n1, int n2, const CString& text)
-{
-    BOP_COxelEntry* e = new BOP_COxelEntry;
-    e->n1 = n1;
-    e->n2 = n2;
-    e->text = text;
-    m_list.Add(e);
-}
-
 CString agbZmnMakeSettingsText(const ZGB_CShoki* shoki)
 {
     CString text;
