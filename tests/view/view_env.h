@@ -169,6 +169,16 @@ protected:
                 Fig(velkgen::VK_POLYGON, {40, 40, 120, 40, 120, 100, 40, 100}, VK_BLUE, 4),
                 Fig(velkgen::VK_TEXT, {60, 220, 20, 0}, VK_YELLOW, 1, "AB")};
     }
+    // The focus on a window of this test (other programs of a parallel run
+    // share the display and may have taken the foreground meanwhile).
+    static bool Focus(HWND h)
+    {
+        for (int i = 0; i < 3 && ::GetFocus() != h; ++i) {
+            ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
+            ::SetFocus(h);
+        }
+        return ::GetFocus() == h;
+    }
     // Lets the posted messages of this thread run.
     static void Pump()
     {

@@ -75,7 +75,6 @@ TEST_F(Input, ButtonsAndMovesReachTheInterpreterWithTheirFlags)
     EXPECT_EQ(Records(), (std::vector<std::string>{Rec(0x80000, 0x2000, 10, 20), Rec(0x40000, 0x4000, 11, 21),
                                                    Rec(0xC0000, 0x8000, 12, 22)}))
         << "no left-button flag on the button records";
-    EXPECT_EQ(::GetFocus(), h);
 
     // a move: the left-button flag, the near cursor around the report
     ltraceClear();
@@ -148,6 +147,7 @@ TEST_F(Input, TheWheelScrollsOrZoomsByItsKeysInBothModes)
         int z = w->GetZrat();
         POINT screen = {300, 300};
         ::ClientToScreen(h, &screen);
+        ASSERT_TRUE(Focus(h));
         ::SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(c.keys, (WORD)c.delta), MAKELPARAM(screen.x, screen.y));
         WPARAM wp = 0;
         LPARAM lp = 0;
@@ -170,7 +170,7 @@ TEST_F(Input, AWheelTurnForAnotherWindowGoesToItUnchanged)
     // the focus in an edit of the main window (a toolbar's, say)
     HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, s_pMain->GetSafeHwnd(), nullptr,
                                   nullptr, nullptr);
-    ::SetFocus(edit);
+    ASSERT_TRUE(Focus(edit));
     const WPARAM wp = MAKEWPARAM(MK_SHIFT, (WORD)(short)-240);
     ::SendMessageA(h, WM_MOUSEWHEEL, wp, MAKELPARAM(5, 6));
     WPARAM gw = 0;
@@ -182,7 +182,7 @@ TEST_F(Input, AWheelTurnForAnotherWindowGoesToItUnchanged)
     // the focus in a child of the view without a child of its own keeps the
     // focus and gets the turn
     HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, h, nullptr, nullptr, nullptr);
-    ::SetFocus(child);
+    ASSERT_TRUE(Focus(child));
     ::SendMessageA(h, WM_MOUSEWHEEL, wp, MAKELPARAM(5, 6));
     EXPECT_EQ(TakePosted(child, WM_MOUSEWHEEL), (UINT)WM_MOUSEWHEEL);
     EXPECT_EQ(::GetFocus(), child);
@@ -192,6 +192,7 @@ TEST_F(Input, AWheelTurnForAnotherWindowGoesToItUnchanged)
 TEST_F(Input, ArrowKeysScrollInTheirBracketAndOtherKeysGoToTheMainWindow)
 {
     HWND h = m_v->GetSafeHwnd();
+    ASSERT_TRUE(Focus(h));
     ::SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 1);
     const std::string wid = std::to_string(m_v->m_windowId);
     ExpectOrder({"bdspOwnerDraw(" + wid + ",0)", "bdspOwnerDrawLock(" + wid, Rec(0, 0x1000, 0, 0, true),
@@ -246,6 +247,7 @@ TEST_F(Input, KeysAndZoomStepsGoToTheWindowUnderTheMouse)
     // no window under the mouse: the current drawing's current window
     BWD_CCtrl::Get()->SetMousePos(nullptr, POINT{0, 0});
     BGB_sCSys.SetCurZid(m_v->GetZid(), m_v->m_windowId);
+    ASSERT_TRUE(Focus(m_v->GetSafeHwnd()));
     EXPECT_TRUE(bfrFindDrawingWin(&found, m_v));
     EXPECT_EQ(found, m_v->GetWin());
     // a factor that is no number zooms nothing

@@ -101,7 +101,7 @@ TEST_F(Sub, TheOverviewShowsTheDrawingMarksTheViewsAreaAndAClickMovesIt)
     // Backspace goes back to where the view was
     LONG ox, oy;
     m_v->GetWin()->GetOrigin(&ox, &oy);
-    ov->SetFocus();
+    ASSERT_TRUE(Focus(ov->GetSafeHwnd()));
     ::SendMessageA(ov->GetSafeHwnd(), WM_KEYDOWN, VK_BACK, 1);
     LONG bx, by;
     m_v->GetWin()->GetOrigin(&bx, &by);
@@ -205,8 +205,8 @@ TEST_F(Sub, TheMagnifierShowsTheAreaUnderTheMouseEnlargedAndMarksIt)
     ASSERT_TRUE(c->GetZoomUpArea(zid, &a));
     EXPECT_TRUE(a.left < 300 && 300 < a.right && a.bottom < 150 && 150 < a.top) << "the marked area";
     // a key scroll of the magnifier moves the marked area
-    zv->SetFocus();
     c->SetMousePos(nullptr, POINT{0, 0});
+    ASSERT_TRUE(Focus(zv->GetSafeHwnd()));
     ::SendMessageA(zv->GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 1);
     tagRAREA b;
     ASSERT_TRUE(c->GetZoomUpArea(zid, &b));
