@@ -230,7 +230,7 @@ BOOL CVelkDoc::InitZumen()
         }
         pZum->SetNumber(set.strNumber);
         pZum->SetMarginFlag((BYTE)set.bMargin);
-        pZum->SetPrintMargin(set.dMargin[0], set.dMargin[2], set.dMargin[1], set.dMargin[3]);
+        pZum->SetPrintMargin(set.dMargin[2], set.dMargin[3], set.dMargin[0], set.dMargin[1]);
     } else {
         pZum->SetHeadChanged(FALSE);
         pZum->SetPaperChanged(FALSE);

@@ -9,7 +9,3 @@ void CVelkView::DrawForShell(LPARAM lDC)
     OnDraw(reinterpret_cast<CDC*>(lDC));
 }
 
-void CVelkView::PlayVisibleArea(DWORD, int, int, int, int)
-{
-    // the drawing window's visible area is played by the view's printing
-}

@@ -12,11 +12,7 @@
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxcoll.h"
-
-// The id of a sheet or sheet group in the base libraries.
-struct B_UID {
-    DWORD dw[2] = {0, 0};
-};
+#include "NXBLIBRY/B_UID.h"
 
 struct BFR_TabInfo {
     CString strName;   // the sheet name (with the sheet kind's mark) or the group name

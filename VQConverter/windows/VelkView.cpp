@@ -45,6 +45,8 @@ BEGIN_MESSAGE_MAP(CVelkView, CScrollView)
     ON_WM_KILLFOCUS()
     ON_MESSAGE(WM_IME_STARTCOMPOSITION, &CVelkView::OnImeStartComposition)
     ON_MESSAGE(WM_COMMANDHELP, &CVelkView::OnCommandHelp)
+    ON_COMMAND(ID_FILE_PRINT, &CVelkView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CVelkView::OnFilePrint)
 END_MESSAGE_MAP()
 
 WORD CVelkView::s_cfObjectDescriptor = 0;

@@ -11,6 +11,9 @@
 //   VelkViewInput.cpp   buttons, moves and the middle-button pan, the
 //                       wheel, keys, the hover timer, cursors, the context
 //                       menu, focus and input method
+//   VelkViewPrint.cpp   printing: the print command and loop, placement,
+//                       the header and footer, the visible area played into
+//                       a device context
 //
 // The view keeps no objects of the base libraries, only ids: the drawing
 // id is the document's, the window id the one binitWinInit gave.
@@ -18,8 +21,11 @@
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxole.h"
+#include "NXBCOMMN/BDL_CDialog.h"
 
 class CVelkDoc;
+struct CPrintInfo;
+struct tagRAREA;
 class BGB_CWin;
 class BGB_CZum;
 class BWD_CWnd;
@@ -73,6 +79,30 @@ public:
     WORD GetZid() const;
     BGB_CWin* GetWin() const;
     BWD_CWnd* GetWndObj() const;
+
+    // Printing (VelkViewPrint.cpp). The print command (ID_FILE_PRINT,
+    // ID_FILE_PRINT_DIRECT) runs the print-access object's job around the
+    // print loop; PrintForAccess is the same for the print-access object
+    // and answers whether the loop printed (it ended its document).
+    afx_msg void OnFilePrint();
+    BOOL PrintForAccess();
+    BOOL RunPrintLoop();
+    static BOOL CALLBACK PrintAbortProc(HDC hDC, int nCode);
+    void DrawHeaderFooter(CDC* pDC, const RECT& rcPrintable, CPrintInfo* pInfo);
+    // Limits the area to print to the drawing's coordinate range, with the
+    // device rectangle that shows it.
+    static void ClipPrintArea(BGB_CZum* pZum, WORD wRotate, tagRAREA& area, RECT& rc);
+    // The header or footer text of the system's item codes (bHeader: the
+    // high bytes) for a drawing at a local time; *pbLine tells whether a
+    // ruled line was asked for.
+    static CString BuildStampText(BGB_CZum* pZum, BOOL bHeader, const SYSTEMTIME& st, BOOL* pbLine);
+    // The first name found in the records of a drawing's history file
+    // ("" when there is none or the file cannot be read).
+    static CString FirstHistoryName(const char* pszPath);
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
 public:
     WORD m_windowId = 0;
@@ -144,6 +174,17 @@ protected:
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
+
+// The modeless print-progress dialog (resource 332) with the process-wide
+// user-abort flag: cleared when the dialog is made, set by its Cancel.
+class CVelkPrintingDialog : public BDL_CDialog {
+public:
+    explicit CVelkPrintingDialog(CWnd* pParent);
+    ~CVelkPrintingDialog() override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+};
+extern int g_nVelkPrintUserAbort;
 
 // The cursor of a cursor resource of the program (null when it does not
 // load).

@@ -344,6 +344,42 @@ public:
     // (0 for the import types 6 and 7, 1 for every other file).
     BYTE m_byJobDispOption = 0;
 
+    // Printing.
+    //  - print settings word: bit 23, the print size is given by scale or
+    //    criterion (the print dialog writes it back);
+    //  - print options: bit 0 writes a drawing's printed count into its
+    //    file after a print, bit 1 then gives the file new time stamps,
+    //    bit 2 writes on removable drives too; bits 28..31 header on,
+    //    footer on, header right-aligned, footer right-aligned;
+    //  - header and footer: eight item codes (header item in the high
+    //    byte, footer item in the low byte), the free texts (at most 55
+    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - the sampling switch with its value (the print DC's sampling mode);
+    //  - per-paper margins in millimetres by paper kind 0..12: left, right,
+    //    top, bottom (tables 0..3);
+    //  - the print mode (1 while a view prints paint, 0 without), see
+    //    SetPrintMode.
+    // The values are the base libraries' print settings; nothing here
+    // reads or writes them elsewhere, so they start as zero (no header or
+    // footer, no margins, no write-back).
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    DWORD m_dwPrintSettings;
+    DWORD m_dwPrintOptions;
+    WORD m_wHFItems[HF_ITEMS];
+    char m_szHeaderText[HF_TEXT];
+    char m_szFooterText[HF_TEXT];
+    int m_nHeaderDistance;
+    int m_nFooterDistance;
+    BYTE m_bySampling;
+    BYTE m_bySamplingValue;
+    double m_dPaperMargin[4][PAPER_KINDS];
+    int GetPrintMode() const { return m_nPrintMode; }
+    // Sets the print mode; a change sends notification 96.
+    void SetPrintMode(int nMode);
+    // The open drawings in the order of their ids: the first for NULL,
+    // then the one after prev; NULL at the end.
+    BGB_CZum* GetNextZum(const BGB_CZum* prev) const;
+
     // Registry root below HKEY_CURRENT_USER (default
     // "Software\BRENORG\VtoQCv\1.10"); tests point it at keys of their own.
     char m_szRegRoot[MAX_PATH];
@@ -358,6 +394,7 @@ public:
     char m_szTempDir[MAX_PATH];
 
 private:
+    int m_nPrintMode;
     BGB_ZUMREADPROC m_readProc[BGB_EQUIP_MAX];
     BGB_ZUMWRITEPROC m_writeProc[BGB_EQUIP_MAX];
     BGB_ZUMSABUNPROC m_sabunProc[BGB_EQUIP_MAX];

@@ -68,6 +68,20 @@ private:
     int m_nKind;
 };
 
+class BGB_CZum;
+
+// The document time manager: the counts a drawing keeps of its own use.
+// IncPrintedCount adds printed copies to the drawing's printed count
+// (nothing for a NULL drawing or a count below 1); recorded in the trace
+// as "BTM_CDocTimeMng::IncPrintedCount(zid,copies)".
+class NXBMCTRL_API BTM_CDocTimeMng {
+public:
+    static BTM_CDocTimeMng* Instance();
+    void IncPrintedCount(BGB_CZum* zum, int nCopies);
+private:
+    BTM_CDocTimeMng() {}
+};
+
 class NXBMCTRL_API BTM_CTimeCount {
 public:
     BTM_CTimeCount() : m_nMoves(0), m_nIdles(0) {}

@@ -31,8 +31,9 @@
 // failed save never removes the file it was writing to.
 //
 // Not part of this layer: docking and toolbars (CToolBar, CDockState,
-// floating frames: only m_pFloatingFrameClass is kept), print and print
-// preview commands, help (WinHelp / HTML Help), the framework's own DDE
+// floating frames: only m_pFloatingFrameClass is kept), the framework's
+// print command and print preview (the printing itself is: CPrintInfo,
+// CPrintDialog, the application's printer, DoPreparePrinting), help (WinHelp / HTML Help), the framework's own DDE
 // answers to the shell, user-interface threads other than the
 // application's.
 #pragma once
@@ -85,6 +86,8 @@ class CDialog;
 class CControlBar;
 class CStatusBar;
 class CDataExchange;
+class CPrintDialog;
+struct CPrintInfo;
 struct CCreateContext;
 
 // ---------------------------------------------------------------------------
@@ -245,6 +248,17 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     int GetDeviceCaps(int nIndex) const;
+    int SetMapMode(int nMapMode);
+    int GetMapMode() const;
+    void DPtoLP(LPRECT lpRect) const;
+    // Printing (the job's calls on a printer DC).
+    int StartDoc(LPDOCINFOA lpDocInfo);
+    int EndDoc();
+    int AbortDoc();
+    int StartPage();
+    int EndPage();
+    int SetAbortProc(BOOL(CALLBACK* lpfn)(HDC, int));
+    int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
     BOOL IsPrinting() const { return m_bPrinting; }
     BOOL m_bPrinting;
 };
@@ -963,6 +977,21 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
 
+    // Printing. OnPreparePrinting answers FALSE by default (a view that
+    // prints calls DoPreparePrinting from it); OnPrepareDC ends a job of
+    // unknown length (maximum page 0xFFFF) after its first page; OnPrint
+    // draws with OnDraw. The print command and its loop are the program's
+    // view's own (this layer has no CView::OnFilePrint).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Direct jobs (m_bDirect) take the application's printer without a
+    // dialog and make the DC when none is given; other jobs run the print
+    // dialog (DoPrintDialog). TRUE with a printer DC in pInfo->m_pPD.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+
     CDocument* m_pDocument;
 
 protected:
@@ -1332,6 +1361,18 @@ public:
     BOOL Register();
     BOOL Unregister();
 
+    // The application's printer: a DEVMODE and a DEVNAMES block in
+    // moveable global memory, owned by the application. Until a print
+    // dialog chose one, the selection follows the system's default printer:
+    // GetPrinterDeviceDefaults takes it afresh when the default printer
+    // changed since it was read. GetPrinterDeviceDefaults hands the two
+    // handles to pPrintDlg (FALSE when there is no printer); DoPrintDialog
+    // runs a print dialog on them and keeps what it chose.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    void UpdatePrinterSelection(BOOL bForceDefaults);
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
@@ -1369,6 +1410,9 @@ public:
     AFX_HELP_TYPE m_eHelpType;
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
+    HGLOBAL m_hDevMode;         // the application's printer (see GetPrinterDeviceDefaults)
+    HGLOBAL m_hDevNames;
+    BOOL m_bPrinterIsDefault;   // the selection is the system's default printer
 
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
@@ -1392,6 +1436,8 @@ AFX_API CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPrio
                                           UINT nStackSize = 0, DWORD dwCreateFlags = 0,
                                           LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 AFX_API CWinApp* AFXAPI AfxGetApp();
+// Takes and dispatches one message of the thread (FALSE on WM_QUIT).
+AFX_API BOOL AFXAPI AfxPumpMessage();
 AFX_API CWnd* AFXAPI AfxGetMainWnd();
 AFX_API CWinThread* AFXAPI AfxGetThread();
 AFX_API LPCSTR AFXAPI AfxGetAppName();

@@ -139,6 +139,14 @@ BGB_CSys::BGB_CSys()
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
     memset(m_byHiroiOption, 0, sizeof(m_byHiroiOption));
     m_wSaveLevel = 0;
+    m_dwPrintSettings = 0;
+    m_dwPrintOptions = 0;
+    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    m_szHeaderText[0] = m_szFooterText[0] = 0;
+    m_nHeaderDistance = m_nFooterDistance = 0;
+    m_bySampling = m_bySamplingValue = 0;
+    memset(m_dPaperMargin, 0, sizeof(m_dPaperMargin));
+    m_nPrintMode = 0;
 }
 
 BGB_CSys::~BGB_CSys() {}
@@ -348,6 +356,23 @@ BGB_CZum* bgbZidToPtr(WORD zid)
 }
 
 int bgbGetZumCount() { return (int)s_zumOrder.size(); }
+
+BGB_CZum* BGB_CSys::GetNextZum(const BGB_CZum* prev) const
+{
+    auto it = s_zums.begin();
+    if (prev) {
+        it = s_zums.upper_bound(prev->GetId());
+    }
+    return it == s_zums.end() ? nullptr : it->second.zum;
+}
+
+void BGB_CSys::SetPrintMode(int nMode)
+{
+    if (m_nPrintMode == nMode)
+        return;
+    m_nPrintMode = nMode;
+    bgbMsgNotify(96, (WORD)nMode, 0);
+}
 
 int bgbGetZumIds(WORD* ids, int max)
 {

@@ -264,7 +264,7 @@ TEST_F(Doc, PendingNewDrawingSettingsGoToTheNextNewDrawingOnce)
     EXPECT_STREQ(z->GetDrawingKey(4), "KEY4");
     EXPECT_EQ(z->GetMarginFlag(), 0);
     double l, t, r, b;
-    z->GetPrintMargin(&l, &t, &r, &b);
+    z->GetPrintMargin(&t, &b, &l, &r);
     EXPECT_EQ(l, 1.0);
     EXPECT_EQ(r, 2.0);
     EXPECT_EQ(t, 3.0);
