@@ -264,19 +264,26 @@ TEST_F(Input, TheMiddleButtonPansAndInEnterModeClicksEnter)
     m_v->UpdateWindow();
     BGB_CWin* w = m_v->GetWin();
     const int z = w->GetZrat();
-    LONG ox0, oy0;
-    ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
-    ::SendMessageA(h, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(100, 100));
-    EXPECT_EQ(CVelkView::s_hMiddleDragWnd, h);
-    EXPECT_EQ(::GetCapture(), h);
-    w->GetOrigin(&ox0, &oy0);
-    // two queued moves: one pan step by the whole distance
-    ::PostMessageA(h, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(110, 105));
-    ::PostMessageA(h, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(130, 90));
-    ltraceClear();
-    Pump();
-    LONG ox1, oy1;
-    w->GetOrigin(&ox1, &oy1);
+    // a pan ends when the view loses the focus, which another program of a
+    // parallel run may take: tried again then
+    LONG ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;
+    bool bPanned = false;
+    for (int attempt = 0; attempt < 3 && !bPanned; ++attempt) {
+        ASSERT_TRUE(Focus(h));
+        ::SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+        ::SendMessageA(h, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(100, 100));
+        EXPECT_EQ(::GetCapture(), h);
+        w->GetOrigin(&ox0, &oy0);
+        // two queued moves: one pan step by the whole distance
+        ::PostMessageA(h, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(110, 105));
+        ::PostMessageA(h, WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(130, 90));
+        ltraceClear();
+        Pump();
+        w->GetOrigin(&ox1, &oy1);
+        bPanned = CVelkView::s_hMiddleDragWnd == h;
+        if (!bPanned) w->SetOrigin(ox0, oy0);
+    }
+    ASSERT_TRUE(bPanned);
     EXPECT_EQ(ox1 - ox0, -30 * z) << "the drawing follows the mouse right";
     EXPECT_EQ(oy1 - oy0, -10 * z) << "and up";
     EXPECT_EQ(ltraceEntries("bgbMsgNotify(0x7D4").size(), 1u) << "the origin moved once";
