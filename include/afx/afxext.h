@@ -2,3 +2,4 @@
 // bar (declared with the frames in afx/afxwin.h, which this includes).
 #pragma once
 #include "afx/afxwin.h"
+#include "afx/afxdock.h"
