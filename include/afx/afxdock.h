@@ -25,7 +25,9 @@
 //   0x10000 added).
 // A docked bar's position is its window's top-left corner in the client
 // coordinates of its dock bar; a floating frame's record (id
-// AFX_IDW_DOCKBAR_FLOAT) holds the frame's screen position. Loading a state
+// AFX_IDW_DOCKBAR_FLOAT) holds the screen position of the floating dock
+// bar's corner (the frame's client area), and SetDockState puts the
+// frame where that corner lands there again. Loading a state
 // stored for another screen size scales the positions to the present
 // screen (m_bScaling); loading leaves the records for SetDockState or for
 // the program to apply.

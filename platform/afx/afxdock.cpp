@@ -750,12 +750,12 @@ void CDockBar::GetBarInfo(CControlBarInfo* pInfo)
     pInfo->m_bDocking = FALSE;
     pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     if (m_bFloating) {
-        if (CFrameWnd* pMini = GetParentFrame()) {
-            CRect rc;
-            pMini->GetWindowRect(&rc);
-            pInfo->m_pointPos = rc.TopLeft();
+        // the floating dock bar's own corner on the screen
+        CRect rc;
+        GetWindowRect(&rc);
+        pInfo->m_pointPos = rc.TopLeft();
+        if (CFrameWnd* pMini = GetParentFrame())
             pInfo->m_bVisible = pMini->IsWindowVisible();
-        }
     } else {
         pInfo->m_pointPos = CPoint(0, 0);
     }

@@ -209,12 +209,18 @@ void CFrameWnd::SetDockState(const CDockState& state)
             CFrameWnd* pFrame = CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
             if (!pFrame)
                 continue;
-            // the frame's corner stays on the screen
-            CPoint pt = pInfo->m_pointPos;
+            // the record holds the floating dock bar's corner: the frame goes
+            // where that corner lands there, and stays on the screen
+            CDockBar* pDock = &static_cast<CMiniDockFrameWnd*>(pFrame)->m_wndDockBar;
+            CRect rcFrame, rcDock;
+            pFrame->GetWindowRect(&rcFrame);
+            pDock->GetWindowRect(&rcDock);
+            CPoint pt(pInfo->m_pointPos.x - (rcDock.left - rcFrame.left),
+                      pInfo->m_pointPos.y - (rcDock.top - rcFrame.top));
             pt.x = std::max(state.m_rectDevice.left, std::min(pt.x, state.m_rectClip.right));
             pt.y = std::max(state.m_rectDevice.top, std::min(pt.y, state.m_rectClip.bottom));
             ::SetWindowPos(pFrame->m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            pInfo->m_pBar = &static_cast<CMiniDockFrameWnd*>(pFrame)->m_wndDockBar;
+            pInfo->m_pBar = pDock;
             newFrames.push_back(pFrame->m_hWnd);
         } else if (pInfo->m_nBarID != AFX_IDW_DOCKBAR_FLOAT) {
             pInfo->m_pBar = GetControlBar(pInfo->m_nBarID);

@@ -351,7 +351,9 @@ TEST_F(Docking, DockStateIsCapturedStoredLoadedAndApplied)
     ASSERT_EQ(loaded.m_arrBarInfo.GetSize(), 9);
     CControlBarInfo* pFloat = static_cast<CControlBarInfo*>(loaded.m_arrBarInfo[8]);
     EXPECT_TRUE(pFloat->m_bDockBar && pFloat->m_bFloating);
-    EXPECT_EQ(pFloat->m_pointPos, CPoint(333, 222));
+    CPoint corner(0, 0);
+    FloatingFrames(frame)[0]->ClientToScreen(&corner);
+    EXPECT_EQ(pFloat->m_pointPos, corner) << "a floating frame's record holds its dock bar's corner";
     ASSERT_EQ(pFloat->m_arrBarID.GetSize(), 3);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(pFloat->m_arrBarID[1]), 103u);
     CControlBarInfo* pHidden = static_cast<CControlBarInfo*>(loaded.m_arrBarInfo[6]);
