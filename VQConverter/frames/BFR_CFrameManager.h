@@ -224,6 +224,8 @@ public:
     static BOOL FindToolBarIndexById(DWORD dwId, const B_CAEAR<CVelkToolBar*>& list, int* pIndex);
     BOOL FindToolBoxIndex(const CString& strName, int* pIndex) const;
     static DWORD GetToolBoxIdOfBar(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list);
+    // The tool box of a list that has a page of that bar id, null when none.
+    static CVelkToolBox* FindToolBoxOfBarId(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list);
     BOOL IsToolBoxBar(DWORD dwBarId) const;
     // Inserts a bar into a list in id order.
     static BOOL InsertToolBar(B_CAEAR<CVelkToolBar*>& list, CVelkToolBar* pBar);

@@ -108,9 +108,12 @@ DWORD BFR_CFrameManager::CopyAccelRecords(HACCEL hAccel, void** ppBlock)
 DWORD BFR_CFrameManager::WriteAccelChunk(void** ppBlock)
 {
     *ppBlock = nullptr;
-    // what the user changed with the shortcut dialog is what is saved
+    // what the user changed with the shortcut dialog is what is saved: the
+    // main window's present table, when this manager's set is the one
+    // installed there (a manager that is not attached keeps its own table
+    // and takes no other's)
     CFrameWnd* pMain = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-    if (pMain && pMain->m_hAccelTable && pMain->m_hAccelTable != m_hAccel[ACCEL_MAIN]) {
+    if (pMain && pMain == m_pAccelFrame && pMain->m_hAccelTable && pMain->m_hAccelTable != m_hAccel[ACCEL_MAIN]) {
         HACCEL hOld = m_hAccel[ACCEL_MAIN];
         m_hAccel[ACCEL_MAIN] = pMain->m_hAccelTable;
         if (hOld && hOld != m_hFrameAccelBefore)

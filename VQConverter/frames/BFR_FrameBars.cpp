@@ -154,7 +154,7 @@ BOOL BFR_CFrameManager::CreateBars(CFrameWnd* pFrame, B_CAEAR<CVelkToolBar*>& to
         for (UINT i = 0; i < toolBars.GetSize(); ++i) {
             CVelkToolBar* pBar = *toolBars.GetAt(i);
             pBar->m_pParentFrame = pFrame;
-            if (GetToolBoxIdOfBar(pBar->m_dwBarId, toolBoxes))
+            if (FindToolBoxOfBarId(pBar->m_dwBarId, toolBoxes))
                 continue;
             const CControlBarInfo* pInfo = FindBarInfo(pBar->m_dwBarId);
             if (pInfo && !pInfo->m_bVisible && pBar->m_pairs.GetSize() == 0)
@@ -209,7 +209,7 @@ BOOL BFR_CFrameManager::CreateBars(CFrameWnd* pFrame, B_CAEAR<CVelkToolBar*>& to
         for (UINT i = 0; i < toolBars.GetSize(); ++i) {
             CVelkToolBar* pBar = *toolBars.GetAt(i);
             pBar->m_pParentFrame = pFrame;
-            if (GetToolBoxIdOfBar(pBar->m_dwBarId, toolBoxes))
+            if (FindToolBoxOfBarId(pBar->m_dwBarId, toolBoxes))
                 continue;
             if (!CreateBarWindow(pBar, pFrame))
                 return FALSE;

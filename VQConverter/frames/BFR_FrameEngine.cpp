@@ -51,10 +51,6 @@ int CompareNotify(const void* a, const void* b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-BFR_FmtChunkRef Absent()
-{
-    return BFR_FmtChunkRef();
-}
 
 // Runs one reader of a chain: an archive or memory exception ends the
 // chain like a refusal.
@@ -437,17 +433,24 @@ BOOL BFR_CFrameManager::FindToolBoxIndex(const CString& strName, int* pIndex) co
     return FALSE;
 }
 
-DWORD BFR_CFrameManager::GetToolBoxIdOfBar(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list)
+CVelkToolBox* BFR_CFrameManager::FindToolBoxOfBarId(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list)
 {
     for (UINT i = 0; i < list.GetSize(); ++i)
         if ((*list.GetAt(i))->HasPageBarId(dwBarId))
-            return (*list.GetAt(i))->m_dwId;
-    return 0;
+            return *list.GetAt(i);
+    return nullptr;
+}
+
+DWORD BFR_CFrameManager::GetToolBoxIdOfBar(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list)
+{
+    CVelkToolBox* pBox = FindToolBoxOfBarId(dwBarId, list);
+    return pBox ? pBox->m_dwId : 0;
 }
 
 BOOL BFR_CFrameManager::IsToolBoxBar(DWORD dwBarId) const
 {
-    return GetToolBoxIdOfBar(dwBarId, m_toolBoxes) || GetToolBoxIdOfBar(dwBarId, m_inPlaceToolBoxes);
+    // by the tool box, not its id: a tool box of id 0 is one too
+    return FindToolBoxOfBarId(dwBarId, m_toolBoxes) || FindToolBoxOfBarId(dwBarId, m_inPlaceToolBoxes);
 }
 
 BOOL BFR_CFrameManager::IsUserToolBarId(DWORD dwId) const
@@ -537,7 +540,7 @@ BOOL BFR_CFrameManager::ReadToolBarChunk(const BYTE* p, size_t n)
     for (const BFR_FmtToolBar& b : bars) {
         CString strName = b.strName.c_str();
         CVelkToolBar* pBar = nullptr;
-        if (GetToolBoxIdOfBar(b.dwId, m_toolBoxes)) {
+        if (FindToolBoxOfBarId(b.dwId, m_toolBoxes)) {
             pBar = FindToolBar(b.dwId);   // the page bar is updated
         } else {
             BFR_CFrameManager* pOwner = m_pFacade ? m_pFacade->GetToolBarOwner(b.dwId) : nullptr;
@@ -890,7 +893,7 @@ BOOL BFR_CFrameManager::ReleaseFrameSet()
     m_pDockState = nullptr;
     for (UINT i = 0; i < m_inPlaceToolBars.GetSize(); ++i) {
         CVelkToolBar* pBar = *m_inPlaceToolBars.GetAt(i);
-        if (!GetToolBoxIdOfBar(pBar->m_dwBarId, m_inPlaceToolBoxes))
+        if (!FindToolBoxOfBarId(pBar->m_dwBarId, m_inPlaceToolBoxes))
             delete pBar;
     }
     if (m_inPlaceToolBars.IsCreated())

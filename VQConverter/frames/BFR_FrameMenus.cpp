@@ -82,24 +82,59 @@ BOOL AppendCopyOf(HMENU hTo, HMENU hFrom, int nPos)
     return ::InsertMenuItemA(hTo, static_cast<UINT>(::GetMenuItemCount(hTo)), TRUE, &mii);
 }
 
+// What a level holds, read once: separator, pop-up, command id.
+struct LevelItem {
+    bool bSeparator;
+    HMENU hSub;
+    UINT nId;
+};
+
+std::vector<LevelItem> ReadLevel(HMENU hMenu)
+{
+    std::vector<LevelItem> items;
+    const int n = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < n; ++i) {
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_ID;
+        ::GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &mii);
+        items.push_back({(mii.fType & MFT_SEPARATOR) && !mii.hSubMenu, mii.hSubMenu, mii.wID});
+    }
+    return items;
+}
+
+// Separators: a separator directly followed by another goes (unless the
+// pairs are the OLE group markers of an in-place menu), and so does one
+// at either end of the level.
+void CleanLevel(HMENU hMenu, std::vector<LevelItem>& items, BOOL bKeepPairs)
+{
+    auto drop = [&](size_t i) {
+        ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        items.erase(items.begin() + static_cast<long>(i));
+    };
+    if (!bKeepPairs)
+        for (size_t i = items.size(); i-- > 1;)
+            if (items[i].bSeparator && items[i - 1].bSeparator)
+                drop(i - 1);
+    if (!items.empty() && items.front().bSeparator)
+        drop(0);
+    if (!items.empty() && items.back().bSeparator)
+        drop(items.size() - 1);
+}
+
 void CleanSeparators(HMENU hMenu, BOOL bKeepPairs)
 {
-    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
-        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
-            CleanSeparators(hSub, bKeepPairs);
-            if (::GetMenuItemCount(hSub) == 0)
-                ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+    std::vector<LevelItem> items = ReadLevel(hMenu);
+    for (size_t i = items.size(); i-- > 0;) {
+        if (!items[i].hSub)
+            continue;
+        CleanSeparators(items[i].hSub, bKeepPairs);
+        if (::GetMenuItemCount(items[i].hSub) == 0) {
+            ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+            items.erase(items.begin() + static_cast<long>(i));
         }
     }
-    if (!bKeepPairs)
-        for (int i = ::GetMenuItemCount(hMenu) - 2; i >= 0; --i)
-            if (IsSeparatorAt(hMenu, i) && IsSeparatorAt(hMenu, i + 1))
-                ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (::GetMenuItemCount(hMenu) > 0 && IsSeparatorAt(hMenu, 0))
-        ::DeleteMenu(hMenu, 0, MF_BYPOSITION);
-    int n = ::GetMenuItemCount(hMenu);
-    if (n > 0 && IsSeparatorAt(hMenu, n - 1))
-        ::DeleteMenu(hMenu, static_cast<UINT>(n - 1), MF_BYPOSITION);
+    CleanLevel(hMenu, items, bKeepPairs);
 }
 
 // The first marker item of each level goes (the pop-ups before it first).
@@ -269,21 +304,23 @@ BOOL BFR_CFrameManager::FilterMenu(HMENU hMenu)
 {
     if (!hMenu)
         return FALSE;
-    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
-        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
-            if (!FilterMenu(hSub))
+    std::vector<LevelItem> items = ReadLevel(hMenu);
+    const BOOL bKeepPairs = hMenu == m_hContainerMenu || hMenu == m_hServerMenu;
+    for (size_t i = items.size(); i-- > 0;) {
+        bool bDrop = false;
+        if (items[i].hSub) {
+            if (!FilterMenu(items[i].hSub))
                 return FALSE;
-            if (::GetMenuItemCount(hSub) == 0)
-                ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
-            continue;
+            bDrop = ::GetMenuItemCount(items[i].hSub) == 0;
+        } else if (!items[i].bSeparator) {
+            bDrop = items[i].nId >= 0x8100 && items[i].nId <= 0xDFFF && !FindCommand(items[i].nId);
         }
-        if (IsSeparatorAt(hMenu, i))
-            continue;
-        UINT nId = ::GetMenuItemID(hMenu, i);
-        if (nId >= 0x8100 && nId <= 0xDFFF && !FindCommand(nId))
+        if (bDrop) {
             ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+            items.erase(items.begin() + static_cast<long>(i));
+        }
     }
-    CleanSeparators(hMenu, hMenu == m_hContainerMenu || hMenu == m_hServerMenu);
+    CleanLevel(hMenu, items, bKeepPairs);
     return TRUE;
 }
 

@@ -103,7 +103,8 @@ BFR_FmtItem BFR_ItemDesc::ToFormat() const
 }
 
 // ---------------------------------------------------------------------------
-BFR_CmdInfo::BFR_CmdInfo() : pairs(10, 10) {}
+// The pair list is made with the first pair (most commands have none).
+BFR_CmdInfo::BFR_CmdInfo() = default;
 
 BFR_CmdInfo::~BFR_CmdInfo()
 {
@@ -139,14 +140,18 @@ BFR_CmdInfo* BFR_CmdInfo::Clone() const
     p->chPrefix = chPrefix;
     BFR_ItemDesc::Copy(&p->horz, &horz);
     BFR_ItemDesc::Copy(&p->vert, &vert);
-    for (UINT i = 0; i < pairs.GetSize(); ++i)
-        p->pairs.Add(pairs.GetAt(i));
+    if (pairs.GetSize() && p->pairs.Create(10, 10))
+        for (UINT i = 0; i < pairs.GetSize(); ++i)
+            p->pairs.Add(pairs.GetAt(i));
     return p;
 }
 
 void BFR_CmdInfo::SetPairs(const std::vector<BFR_NotifyPair>& list)
 {
-    pairs.RemoveAll();
+    if (pairs.IsCreated())
+        pairs.RemoveAll();
+    else if (list.empty() || !pairs.Create(10, 10))
+        return;
     for (const BFR_NotifyPair& pr : list)
         pairs.Add(&pr);
 }

@@ -58,7 +58,7 @@ struct BFR_CmdInfo {
     char chPrefix = 0;    // '@', '#', '$' or 0
     BFR_ItemDesc horz = {};
     BFR_ItemDesc vert = {};
-    B_CAEAR<BFR_NotifyPair> pairs;
+    B_CAEAR<BFR_NotifyPair> pairs;   // (10, 10), made with the first pair
 
     BFR_CmdInfo();
     ~BFR_CmdInfo();

@@ -13,8 +13,8 @@ CVelkApp g_app;
 
 CFramesHost& CFramesHost::Get()
 {
-    static CFramesHost s_host;
-    return s_host;
+    static CFramesHost theHost;
+    return theHost;
 }
 
 BOOL CFramesHost::Start()

@@ -254,6 +254,8 @@ bool bfrgenBuildFrameSet(BFR_GenFrameSet& set)
         cmd.dwId = id;
         set.commands.push_back(cmd);
     }
+    // the tool boxes' page selector (a command the reader adds) shows bitmap 1
+    usedBitmaps.insert(1);
     set.bitmaps.assign(usedBitmaps.begin(), usedBitmaps.end());
     return true;
 }
