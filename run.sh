@@ -7,8 +7,10 @@
 # Without drawings it converts the samples in samples/. The Quon drawings
 # go into DIR (default out/ in the current folder), named after their
 # sources with the extension ".qns"; an existing one is replaced only by a
-# complete new one.
-# Exit status: 0 every file converted, 1 some file refused, 2 no job ran.
+# complete new one, never while another process holds it, and never by a
+# later drawing of the same run with the same name (abort code 13).
+# Exit status: 0 every file converted, 1 some file refused, 2 no job ran
+# (also when DIR cannot be made: every file's line says so).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 
@@ -18,7 +20,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) [ $# -ge 2 ] || { echo "run.sh: --out needs a folder" >&2; exit 2; }; OUT=$2; shift 2 ;;
     --out=*) OUT=${1#--out=}; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     --) shift; files+=("$@"); break ;;
     *) files+=("$1"); shift ;;
   esac
@@ -26,10 +28,16 @@ done
 if [ ${#files[@]} -eq 0 ]; then
   files=("$ROOT"/samples/*.nxc)
 fi
-mkdir -p "$OUT"
-OUT=$(realpath "$OUT")
 abs=()
 for f in "${files[@]}"; do abs+=("$(realpath -m "$f")"); done
+if ! mkdir -p -- "$OUT" 2>/dev/null || [ ! -d "$OUT" ]; then
+  # no job runs without its output folder; every file says why
+  for src in "${files[@]}"; do
+    printf '%s\tnot run (the output folder %s cannot be made)\t-\n' "$src" "$OUT"
+  done
+  exit 2
+fi
+OUT=$(realpath "$OUT")
 
 cd "$ROOT"
 ./tools/setup.sh
@@ -68,9 +76,10 @@ meaning() {
     7) echo "no equipment kind for the drawing" ;;
     8) echo "unsupported equipment kind" ;;
     9) echo "equipment switch failed" ;;
-    10) echo "drawing locked by another" ;;
+    10) echo "drawing or its Quon drawing locked by another" ;;
     11) echo "could not be converted" ;;
     12) echo "Quon drawing could not be written" ;;
+    13) echo "a Quon drawing of that name was written from an earlier file" ;;
     *) echo "refused" ;;
   esac
 }
@@ -87,14 +96,20 @@ while read -r kw n c _; do
 done <<<"$state"
 
 status=0
+declare -A wrote   # Quon drawing -> the source it was written from
 for i in "${!files[@]}"; do
   n=$((i + 1))
   src=${files[$i]}
   base=$(basename "${abs[$i]}")
   target=$OUT/${base%.*}.qns
+  key=${target,,}
   c=${code[$n]:-}
   if [ "$c" = 0 ]; then
     printf '%s\tconverted\t%s\n' "$src" "$target"
+    wrote[$key]=$src
+  elif [ "$c" = 13 ] && [ -n "${wrote[$key]:-}" ]; then
+    printf '%s\tabort code 13 (%s was written from %s; it is kept)\t-\n' "$src" "$target" "${wrote[$key]}"
+    status=1
   elif [ -n "$c" ]; then
     printf '%s\tabort code %s (%s)\t-\n' "$src" "$c" "$(meaning "$c")"
     status=1

@@ -112,12 +112,14 @@ endfunction()
 # A built-in frame set made at build time. The build machine's compiler
 # builds the generator (tools/framegen) from the frame-set format and the
 # table SOURCES, and the generator writes FrameData.bin, the button bitmaps
-# and FrameRes.rc into the build folder. A resource script RC of a module
-# includes "FrameRes.rc" once FRAMERES names it for the script:
-#   vq_frame_resource(vq_mainframe SOURCES res/framedata/MainFrameSet.cpp)
+# and FrameRes.rc into the build folder; the bitmaps that the module's
+# SCRIPTS define by number keep their ids. A resource script of a module
+# includes "FrameRes.rc" once the global property names the set for it:
+#   vq_frame_resource(vq_mainframe SOURCES res/framedata/MainFrameSet.cpp
+#                     SCRIPTS res/VQConverter.rc)
 #   set_property(GLOBAL APPEND PROPERTY VQ_RES_FRAMERES_<script name> vq_mainframe)
 function(vq_frame_resource NAME)
-  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;SCRIPTS" ${ARGN})
   find_program(VQ_HOST_CXX NAMES g++ c++ clang++)
   if(NOT VQ_HOST_CXX)
     message(FATAL_ERROR "The frame sets need a C++ compiler of the build machine (g++).")
@@ -139,6 +141,13 @@ function(vq_frame_resource NAME)
     list(APPEND incs -I${srcdir})
     list(APPEND deps ${src} ${hdrs})
   endforeach()
+  set(scripts)
+  foreach(rc ${A_SCRIPTS})
+    if(NOT IS_ABSOLUTE "${rc}")
+      set(rc ${CMAKE_CURRENT_SOURCE_DIR}/${rc})
+    endif()
+    list(APPEND scripts ${rc})
+  endforeach()
   file(MAKE_DIRECTORY ${out})
   add_custom_command(OUTPUT ${exe}
     COMMAND ${VQ_HOST_CXX} -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset=CP932 ${incs}
@@ -146,8 +155,8 @@ function(vq_frame_resource NAME)
     DEPENDS ${deps}
     COMMENT "Frame-set generator ${NAME}")
   add_custom_command(OUTPUT ${out}/FrameRes.rc ${out}/FrameData.bin
-    COMMAND ${exe} ${out}
-    DEPENDS ${exe}
+    COMMAND ${exe} ${out} ${scripts}
+    DEPENDS ${exe} ${scripts}
     COMMENT "Built-in frame set ${NAME}")
   add_custom_target(${NAME} DEPENDS ${out}/FrameRes.rc)
   set_property(GLOBAL PROPERTY VQ_FRAMERES_DIR_${NAME} ${out})

@@ -12,20 +12,6 @@
 
 namespace {
 
-const char* CellName(const BhdlRow* row, int col, WORD kind)
-{
-    static char buf[8];
-    switch (row ? row->cell[col] : BHDL_CELL_DEFAULT) {
-    case BHDL_CELL_OWN: wsprintfA(buf, "%u", kind); return buf;
-    case BHDL_CELL_AS289: return "289";
-    case BHDL_CELL_AS290: return "290";
-    case BHDL_CELL_ZERO: return "0";
-    case BHDL_CELL_YES: return "0x40000";
-    case BHDL_CELL_DRIVER: return "driver";
-    default: return "default";
-    }
-}
-
 int RunOp(const BhdlRow* row, int col, const BhdlCall& c)
 {
     BhdlOp op = row->op[col];
@@ -48,14 +34,9 @@ int bhdlRefuse()
 int bhdlRoute(WORD kind, DWORD message, void* parameter, int extra, tagB_FigElem* element)
 {
     B_FigNode* node = bobjCurrentNode(0);
-    if (!(message & B_MSG_NOSXF)) {
-        if (ltraceIsEnabled()) ltraceCall("bsxfSupplimentMsg", "0x%X", (unsigned)message);
-        bsxfSupplimentMsg(node, message, parameter, extra, element);
-    }
+    if (!(message & B_MSG_NOSXF)) bsxfSupplimentMsg(node, message, parameter, extra, element);
     int col = kind - 289;
     const BhdlRow* row = (col >= 0 && col < 6) ? bhdlFindRow(message) : nullptr;
-    if (ltraceIsEnabled())
-        ltraceCall("bhdlRoute", "%u,0x%X,%s", (unsigned)kind, (unsigned)message, CellName(row, col, kind));
     BhdlCall c{message, parameter, extra, element, node, kind};
     if (!row) return bobjDefHandler(message, parameter, extra, element);
     switch (row->cell[col]) {

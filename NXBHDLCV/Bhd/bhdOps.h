@@ -145,8 +145,11 @@ int bhdlWithSpan(const BhdlCall& c, F f)
 // line whole, -1 nothing remains, n > 0 the number of pieces.
 int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span,
                     const std::vector<B_FigNode*>& tips, int textFlag);
-// Head record and attributes of a cumulative or line-less line in the old
-// layout (after its group head).
+// The 208-byte text attribute of a line as every writer files it (under
+// BHDL_ATTR_TEXT_STORE, with the file copy of its text-direction state).
+int bhdlcMakeTextAttr(BFG_CNodeSeq* ns, const B_FigAttrDimStringDX& text);
+// Attributes of a cumulative or line-less line in the old layout, after its
+// group head (which carries the head record).
 int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line);
 // One span of a cumulative or line-less line in the old layout; the forms
 // the span's group leaves out go to collected.

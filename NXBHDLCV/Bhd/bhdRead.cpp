@@ -217,21 +217,34 @@ B_FigNode* ReadForm(BFG_CSeqNode* seq)
 // The records of an owning figure up to its end: attributes, head, forms
 // (each handed to takeForm), groups as children of groupParent (without one
 // a group is created as any other record), and at the end record fix() mends
-// the whole.
+// the whole. The writer always ends the own records, so a group that never
+// did was cut short and is refused: its fix-ups never ran, and what it kept
+// would not read back.
 template <class TakeForm, class Fix>
 int ReadOwned(BFG_CSeqNode* seq, B_FigNode* groupParent, TakeForm takeForm, Fix fix)
 {
+    BOOL ended = FALSE;
+    auto done = [&]() -> int {
+        if (!seq->GetErrNo() && !ended) seq->SetErrNo(BFG_SEQ_ERR_FORM);
+        return (int)seq->GetErrNo();
+    };
     for (;;) {
         DWORD k = seq->GetRecKind();
         if (k == BFG_REC_GROUP && groupParent) {
             B_FigNode* child = bobjSequential(seq->GetSheet(), seq, 0, groupParent);
             if (!child) return 1;
             if (!child->parent) bfigAppendChild(groupParent, child);
+            // Children with the form flag are written as form records: a
+            // group that carries it could not be written back as read.
+            if (bhdlIsForm(child)) {
+                seq->SetErrNo(BFG_SEQ_ERR_FORM);
+                return BHDL_FAIL;
+            }
             continue;
         }
         switch (k) {
         case 0:
-            return (int)seq->GetErrNo();
+            return done();
         case BFG_REC_ATTR:
             if (seq->CreateAttr(1) != 0) return (int)seq->GetErrNo();
             break;
@@ -251,10 +264,11 @@ int ReadOwned(BFG_CSeqNode* seq, B_FigNode* groupParent, TakeForm takeForm, Fix 
                 seq->SetErrNo(BFG_SEQ_ERR_FORM);
                 return r;
             }
+            ended = TRUE;
             break;
         }
         default:
-            if (seq->Create() == 1) return (int)seq->GetErrNo();
+            if (seq->Create() == 1) return done();
             break;
         }
     }

@@ -338,8 +338,8 @@ int bhdlcNodeSeq(const BhdlCall& c)
 
 int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line)
 {
-    DWORD head[3] = {12, BFG_REC_HEAD, 1};
-    if (!ns || !line || ns->Write(head, sizeof(head)) != 0) return BHDL_FAIL;
+    // The group head of the driver carries the head record, as for the spans.
+    if (!ns || !line) return BHDL_FAIL;
     for (const tagB_FigAttrRec& a : line->attrs) {
         DWORD no = bhdlAttrDimNo(a.no);
         if (IsSkippedAttr(no, TRUE)) continue;
@@ -371,8 +371,7 @@ int bhdlcWriteOldAttr(BFG_CNodeSeq* ns, B_FigNode* line)
     attr.SetRedReverse(FALSE);
     attr.SetCentering(FALSE);
     if (ns->MakeAttr(0, &attr.Dim(), sizeof(B_FigAttrDimDX)) != 0) return BHDL_FAIL;
-    if (ns->MakeAttr(1, &attr.Str(), sizeof(B_FigAttrDimStringDX)) != 0) return BHDL_FAIL;
-    return 0;
+    return bhdlcMakeTextAttr(ns, attr.Str());
 }
 
 int bhdlcWriteOldSpan(BFG_CNodeSeq* ns, BHDL_CDimMotifBase& span, std::vector<B_FigNode*>& collected)

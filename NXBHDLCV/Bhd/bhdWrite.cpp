@@ -5,6 +5,18 @@
 #include "NXBCOMMN/BGB_CZumLayer.h"
 #include <cstring>
 
+int bhdlcMakeTextAttr(BFG_CNodeSeq* ns, const B_FigAttrDimStringDX& text)
+{
+    // The record goes out with the file copy of its text-direction state;
+    // the figure keeps its own.
+    B_FigAttrDimStringDX s = text;
+    if ((s.word27 & BDM_T_DIRMASK) == BDM_T_DIR800)
+        s.word27 |= BDM_T_DIRCOPY;
+    else
+        s.word27 &= ~BDM_T_DIRCOPY;
+    return ns->MakeAttr(BHDL_ATTR_TEXT_STORE, &s, sizeof(s)) == 0 ? 0 : BHDL_FAIL;
+}
+
 int bhdlcWrite(const BhdlCall& c)
 {
     BFG_CNodeSeq* ns = (BFG_CNodeSeq*)c.parameter;
@@ -15,16 +27,9 @@ int bhdlcWrite(const BhdlCall& c)
     if (ns->MakeAttr(B_FIGATTR_STD, &node->attr, sizeof(node->attr)) != 0) return BHDL_FAIL;
     for (const tagB_FigAttrRec& a : node->attrs) {
         if (a.no == BHDL_ATTR_TEXT_STORE && a.data.size() == sizeof(B_FigAttrDimStringDX)) {
-            // The text attribute goes out with the file copy of its
-            // text-direction state; the figure keeps its own.
-            BYTE buf[208] = {};
-            memcpy(buf, a.data.data(), sizeof(buf));
-            B_FigAttrDimStringDX* s = (B_FigAttrDimStringDX*)buf;
-            if ((s->word27 & BDM_T_DIRMASK) == BDM_T_DIR800)
-                s->word27 |= BDM_T_DIRCOPY;
-            else
-                s->word27 &= ~BDM_T_DIRCOPY;
-            if (ns->MakeAttr(a.no, buf, sizeof(buf)) != 0) return BHDL_FAIL;
+            B_FigAttrDimStringDX t;
+            memcpy(&t, a.data.data(), sizeof(t));
+            if (bhdlcMakeTextAttr(ns, t) != 0) return BHDL_FAIL;
         } else if (ns->MakeAttr(a.no, a.data.data(), (DWORD)a.data.size()) != 0) {
             return BHDL_FAIL;
         }

@@ -22,10 +22,84 @@ unsigned short g_charClass[257]; // [0] is the class of EOF, [1 + c] of code c
 char g_szLockName[64] = "QOpenQnsSystemSemaphore1";
 char g_szInstName[64] = "QOpenQnsSystemSemaphore2";
 
+// The holder record beside the lock: a named shared section of one 64-bit
+// word, the holder's process id in the low half and a stamp of its start
+// time in the high half (so that a process id given again to a later
+// process is not taken for the holder); 0 while no holder of this program
+// is known (the lock is free, or another program holds it).
+HANDLE g_hHolderMap = nullptr;
+volatile LONGLONG* g_pHolder = nullptr;
+const DWORD kWaitSlice = 2000;   // milliseconds between two looks at the holder
+
 void SetLockOwned(BOOL b)
 {
     g_bLockOwned = b;
     BGB_fSystemSetting = b ? 1 : 0;
+}
+
+BOOL StartStamp(HANDLE hProcess, DWORD* pStamp)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(hProcess, &created, &exited, &kernel, &user)) return FALSE;
+    *pStamp = created.dwLowDateTime ^ created.dwHighDateTime;
+    return TRUE;
+}
+
+LONGLONG HolderWord(DWORD dwPid, DWORD dwStamp)
+{
+    return (LONGLONG)(((ULONGLONG)dwStamp << 32) | dwPid);
+}
+
+LONGLONG SelfWord()
+{
+    static LONGLONG s_word = [] {
+        DWORD dwStamp = 0;   // 0: not known, the process id alone tells
+        StartStamp(GetCurrentProcess(), &dwStamp);
+        return HolderWord(GetCurrentProcessId(), dwStamp);
+    }();
+    return s_word;
+}
+
+// TRUE only when the recorded holder is known to run no more: a process
+// that cannot be asked (no right to open it) counts as running.
+BOOL HolderGone(LONGLONG word)
+{
+    DWORD dwPid = (DWORD)(ULONGLONG)word;
+    DWORD dwStamp = (DWORD)((ULONGLONG)word >> 32);
+    if (!dwPid || dwPid == GetCurrentProcessId()) return FALSE;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, dwPid);
+    if (!h) return GetLastError() == ERROR_INVALID_PARAMETER;
+    // ended, or a later process under the same id
+    DWORD dwNow = 0;
+    BOOL bGone = WaitForSingleObject(h, 0) == WAIT_OBJECT_0 ||
+                 (dwStamp && StartStamp(h, &dwNow) && dwNow != dwStamp);
+    CloseHandle(h);
+    return bGone;
+}
+
+void OpenHolderRecord(const char* pszLockName, SECURITY_ATTRIBUTES* pAttr)
+{
+    if (g_pHolder) UnmapViewOfFile((void*)g_pHolder);
+    if (g_hHolderMap) CloseHandle(g_hHolderMap);
+    g_pHolder = nullptr;
+    char szName[128];
+    wsprintfA(szName, "%s.Holder", pszLockName);
+    g_hHolderMap = CreateFileMappingA(INVALID_HANDLE_VALUE, pAttr, PAGE_READWRITE, 0, sizeof(LONGLONG), szName);
+    if (!g_hHolderMap && pAttr)
+        g_hHolderMap = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONGLONG), szName);
+    if (g_hHolderMap)
+        g_pHolder = (volatile LONGLONG*)MapViewOfFile(g_hHolderMap, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0,
+                                                      sizeof(LONGLONG));
+}
+
+void RecordHolder()
+{
+    if (g_pHolder) InterlockedExchange64((LONGLONG*)g_pHolder, SelfWord());
+}
+
+void ForgetHolder()
+{
+    if (g_pHolder) InterlockedCompareExchange64((LONGLONG*)g_pHolder, 0, SelfWord());
 }
 
 } // namespace
@@ -41,6 +115,10 @@ void CQuonUtility::CloseHandlesForTest()
     if (g_hLock) CloseHandle(g_hLock);
     if (g_hInstance) CloseHandle(g_hInstance);
     g_hLock = g_hInstance = nullptr;
+    if (g_pHolder) UnmapViewOfFile((void*)g_pHolder);
+    if (g_hHolderMap) CloseHandle(g_hHolderMap);
+    g_pHolder = nullptr;
+    g_hHolderMap = nullptr;
     SetLockOwned(FALSE);
 }
 
@@ -72,16 +150,19 @@ int CQuonUtility::CreateSettingsLock()
         lstrcpyA(szName, g_szLockName);
     HANDLE h = CreateSemaphoreA(bAttr ? &sa : nullptr, 0, 100, szName);
     DWORD dwErr = GetLastError();
+    bool bGlobal = h && bAttr;
     if (!h && bAttr) {
         h = CreateSemaphoreA(nullptr, 0, 100, g_szLockName);
         dwErr = GetLastError();
     }
+    if (h) OpenHolderRecord(bGlobal ? szName : g_szLockName, bGlobal ? &sa : nullptr);
     if (bAttr) LocalFree(sa.lpSecurityDescriptor);
     if (!h) return -1;
     if (g_hLock && g_hLock != h) CloseHandle(g_hLock);
     g_hLock = h;
     if (dwErr == ERROR_ALREADY_EXISTS) return 1;
     SetLockOwned(TRUE);
+    RecordHolder();
     return 0;
 }
 
@@ -92,17 +173,40 @@ int CQuonUtility::AcquireSettingsLock()
         BGB_fSystemSetting = 1;
         return 1;
     }
-    DWORD dw = WaitForSingleObject(g_hLock, INFINITE);
-    if (dw == WAIT_OBJECT_0 || dw == WAIT_ABANDONED) {
-        SetLockOwned(TRUE);
-        return 1;
+    // The wait is bounded: after each slice the holder recorded beside the
+    // lock is looked at, and a holder that no longer runs (killed while it
+    // held the lock, which a semaphore never gives back by itself) leaves
+    // the lock to the first waiter that finds it gone.
+    LONGLONG gone = 0;
+    for (;;) {
+        DWORD dw = WaitForSingleObject(g_hLock, kWaitSlice);
+        if (dw == WAIT_OBJECT_0 || dw == WAIT_ABANDONED) break;
+        if (dw != WAIT_TIMEOUT) return 0;
+        LONGLONG holder = g_pHolder ? InterlockedCompareExchange64((LONGLONG*)g_pHolder, 0, 0) : 0;
+        ltraceCall("CQuonUtility::AcquireSettingsLock", "waiting,%lu", (unsigned long)(DWORD)(ULONGLONG)holder);
+        if (holder && HolderGone(holder) &&
+            InterlockedCompareExchange64((LONGLONG*)g_pHolder, SelfWord(), holder) == holder) {
+            gone = holder;
+            break;
+        }
     }
-    return 0;
+    SetLockOwned(TRUE);
+    RecordHolder();
+    if (gone) {
+        char szValue[96];
+        wsprintfA(szValue, "taken over from process %lu, which no longer runs", (unsigned long)(DWORD)(ULONGLONG)gone);
+        BIN_CInitLog log("CQuonUtility::AcquireSettingsLock", 1);
+        log.InfoLog("SettingsLock", szValue);
+    }
+    return 1;
 }
 
 void CQuonUtility::ReleaseSettingsLock()
 {
-    if (g_bLockOwned && g_hLock) ReleaseSemaphore(g_hLock, 1, nullptr);
+    if (g_bLockOwned && g_hLock) {
+        ForgetHolder();
+        ReleaseSemaphore(g_hLock, 1, nullptr);
+    }
     SetLockOwned(FALSE);
 }
 

@@ -4,7 +4,15 @@
 //  - the settings lock: a named semaphore (count 0, maximum 100) that
 //    serialises start-up, exit and the equipment switch across every
 //    process of the program; its creator holds it, a release lets exactly
-//    one waiting process through;
+//    one waiting process through. Beside it a named shared section
+//    ("<lock name>.Holder", same namespace and security) records the
+//    process that holds it; a waiter looks at that record after every
+//    slice of its wait, and when the holder no longer runs (a process
+//    killed while it held the lock) the first waiter to find it takes the
+//    lock over, once, and writes that in the start-up log (the holder is
+//    looked at every 2 seconds of the wait). A holder that
+//    records nothing (another program sharing the semaphore) is waited for
+//    as long as it holds the lock;
 //  - the first-instance semaphore of the logon session (created once,
 //    kept open and never released);
 //  - the security descriptor both are created with;

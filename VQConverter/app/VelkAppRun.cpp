@@ -167,9 +167,37 @@ struct RunArgs {
     int nResult;
 };
 
+// A stack overflow leaves the inner filter a few kilobytes of stack, far
+// too little for a dump: it keeps a copy of the exception (no call, no
+// stack to speak of) and the dump is written once the outer frame has
+// taken the exception and the stack is whole again.
+struct OverflowDump {
+    bool bPending;
+    EXCEPTION_RECORD rec;
+    CONTEXT ctx;
+};
+OverflowDump g_overflow;
+
 LONG DumpFilter(EXCEPTION_POINTERS* e, void*)
 {
+    if (e && e->ExceptionRecord && e->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+        if (g_wexa.bDone && !g_overflow.bPending && e->ContextRecord) {
+            g_overflow.rec = *e->ExceptionRecord;
+            g_overflow.rec.ExceptionRecord = nullptr;
+            g_overflow.ctx = *e->ContextRecord;
+            g_overflow.bPending = true;
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
     return WexaExceptionDump(e);
+}
+
+void DumpAfterOverflow()
+{
+    if (!g_overflow.bPending) return;
+    EXCEPTION_POINTERS pointers = {&g_overflow.rec, &g_overflow.ctx};
+    WexaExceptionDump(&pointers);
+    g_overflow.bPending = false;
 }
 
 void RunInner(void* p)
@@ -196,6 +224,7 @@ int CVelkApp::Run()
     try {
         // outer frame: the base libraries' filter
         if (!lsehRun(&RunOuter, &args, &lexceptFilterArg, nullptr)) {
+            DumpAfterOverflow();
             EndAfterFatalException();
             return 0;
         }

@@ -122,6 +122,13 @@ BOOL CVelkDoc::SaveBody(LPCSTR pszPath)
     pZum->CreateHistFile();
     auto writeFailed = [&]() -> BOOL {
         DeleteWorkFile(pZum);
+        // a job learns why its drawing was not written: its target is
+        // locked by another (10), or it could not be written (12)
+        BOP_CManager* pMgr = BOP_CManager::Instance();
+        if (pMgr->IsJobMode()) {
+            DWORD dwMsg = bmsgGetMsgNo();
+            pMgr->ReportAbortEnd(dwMsg == BZL_MSG_LOCKED || dwMsg == BZL_MSG_LOCKED_ANON ? 10 : 12);
+        }
         ReportLibraryMessage();
         return failTail();
     };
@@ -479,6 +486,7 @@ void CVelkDoc::OnCloseDocument()
         CView* pView = GetNextView(pos);
         if (CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr)
             if (pFrame->GetSafeHwnd()) pFrame->ShowWindow(SW_HIDE);
+        if (CVelkView* pVelk = DYNAMIC_DOWNCAST(CVelkView, pView)) pVelk->ExitWin();
     }
     if (ExitZumen() && m_refAccess.GetRefCount() != 0) {
         // others still hold the drawing: the document stays open

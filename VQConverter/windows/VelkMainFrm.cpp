@@ -9,6 +9,7 @@
 #include "VelkDocShell.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
+#include "VelkPrintAccess.h"
 #include "BFR_CFrameAccess.h"
 #include "VelkToolBar.h"
 #include "resource.h"
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CVelkMainFrame, CMDIFrameWnd)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_SETTINGCHANGE()
     ON_MESSAGE(WM_VQ_ENABLEITEM, OnEnableItemMsg)
     ON_MESSAGE(WM_VQ_CHECKITEM, OnCheckItemMsg)
     ON_MESSAGE(WM_VQ_STATUSMESSAGE, OnStatusMessageMsg)
@@ -72,17 +74,31 @@ BOOL CVelkMainFrame::CheckPlacement(DWORD& left, DWORD& top, DWORD& width, DWORD
 {
     RECT rcDesk;
     ::GetWindowRect(::GetDesktopWindow(), &rcDesk);
-    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
-    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
-    for (const POINT& p : pts)
-        if (::PtInRect(&rcDesk, p)) return FALSE;
     RECT rcWork;
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-    left = rcWork.left;
-    top = rcWork.top;
-    width = rcWork.right - rcWork.left;
-    height = rcWork.bottom - rcWork.top;
-    return TRUE;
+    int l = (int)left, t = (int)top, w = (int)width, h = (int)height;
+    const POINT pts[5] = {{l, t}, {l, t + h}, {l + w, t}, {l + w, t + h}, {l + w / 2, t + h / 2}};
+    bool bOnDesk = false;
+    for (const POINT& p : pts)
+        if (::PtInRect(&rcDesk, p)) bOnDesk = true;
+    if (!bOnDesk) {
+        left = rcWork.left;
+        top = rcWork.top;
+        width = rcWork.right - rcWork.left;
+        height = rcWork.bottom - rcWork.top;
+        return TRUE;
+    }
+    // A record too small to work in (never kept, or zeroed) gets most of
+    // the work area, centred.
+    if (w < kMinPlacementWidth || h < kMinPlacementHeight) {
+        int ww = rcWork.right - rcWork.left, wh = rcWork.bottom - rcWork.top;
+        width = (DWORD)(ww * 4 / 5);
+        height = (DWORD)(wh * 4 / 5);
+        left = (DWORD)(rcWork.left + (ww - (int)width) / 2);
+        top = (DWORD)(rcWork.top + (wh - (int)height) / 2);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CVelkMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -112,6 +128,8 @@ int CVelkMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 0);
+    // the idle text stands from the start
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
     BGB_sCSys.m_pStatusBar = &m_wndStatusBar;
     BGB_sCSys.m_dwStatusBarParm = 0;
     return 0;
@@ -180,8 +198,10 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
             ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&r, 2);
             return r;
         };
+        // Without a right dock bar (converter mode has no dock bars) the
+        // status bar, which spans the frame, gives the change of width.
         int dy = hStatus ? rcClient.bottom - rectOf(hStatus).bottom : 0;
-        int dx = hRight ? rcClient.right - rectOf(hRight).right : 0;
+        int dx = hRight ? rcClient.right - rectOf(hRight).right : hStatus ? rcClient.right - rectOf(hStatus).right : 0;
         auto move = [&](HWND h, int ddx, int ddy, int dw, int dh) {
             if (!h) return;
             RECT r = rectOf(h);
@@ -194,7 +214,9 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
         move(hLeft, 0, 0, 0, dy);
         HWND hClient = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
         if (hClient) {
-            RECT rc = rectOf(hClient);
+            // an edge without its bar is the frame's own edge, so that the
+            // client follows the frame
+            RECT rc = rcClient;
             if (hLeft) rc.left = rectOf(hLeft).right;
             if (hTop) rc.top = rectOf(hTop).bottom;
             if (hRight) rc.right = rectOf(hRight).left;
@@ -403,6 +425,12 @@ LRESULT CVelkMainFrame::OnRunCommandMsg(WPARAM wParam, LPARAM lParam)
     return bmainControl(&parm) ? 0 : 1;
 }
 
+void CVelkMainFrame::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
+{
+    if (CVelkPrintCtrl* pCtrl = static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl)) pCtrl->RefreshPrinterDefaults();
+    CMDIFrameWnd::OnSettingChange(uFlags, lpszSection);
+}
+
 LRESULT CVelkMainFrame::OnNotifyPreviewMsg(WPARAM wParam, LPARAM lParam)
 {
     if ((wParam == 1014 || wParam == 1105) && BGB_sCSys.m_pPrintCtrl) CVelkPrintCtrl::DrawPreview(HIWORD(lParam));
@@ -473,11 +501,12 @@ int CVelkMainFrame::FileCtrlPrintFile(int nFlags, const char* pszPath)
                 nResult = 2;
             } else {
                 BTM_CWorkingTimeMng::Instance()->BeginNotCommand(5);
-                pAccess->GetDrawingDC();
-                BOOL bAbort = pAccess->GetModuleStateValue();
+                BOOL bPrinted = pAccess->PrintDrawing();
+                BOOL bAbort = pAccess->IsUserAbort();
                 BTM_CWorkingTimeMng::Instance()->EndNotCommand();
                 if (bSetId) pAccess->SetDrawingId(0);
-                nResult = bAbort ? 2 : 1;
+                // printed only when the print loop ended its document
+                nResult = (!bPrinted || bAbort) ? 2 : 1;
             }
             if (!before.count(pDoc)) pDoc->OnCloseDocument();
         }

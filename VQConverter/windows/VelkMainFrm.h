@@ -56,9 +56,12 @@ public:
     void SetStatusText(const char* pszText);
     CString GetStatusText();
 
-    // The placement check of PreCreateWindow: TRUE when the rectangle lay
-    // wholly off the desktop and was replaced by the work area.
+    // The placement check of PreCreateWindow: TRUE when the rectangle was
+    // replaced: by the work area when it lay wholly off the desktop, by
+    // four fifths of the work area, centred, when it is narrower or lower
+    // than the least size below (a record never kept is all zero).
     static BOOL CheckPlacement(DWORD& left, DWORD& top, DWORD& width, DWORD& height);
+    enum { kMinPlacementWidth = 320, kMinPlacementHeight = 200 };
 
     // The unattended open, print and one-file step (also the file-control
     // operations).
@@ -96,6 +99,7 @@ protected:
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
 
 public:
     afx_msg LRESULT OnEnableItemMsg(WPARAM, LPARAM);

@@ -17,14 +17,22 @@
 //    live inside the body are not destroyed (as with __try); keep bodies
 //    that may fault free of owning objects, or let them clean up after.
 //    Filters run on the stack of the exception dispatcher and must not
-//    throw.
+//    throw. On a stack overflow that stack is nearly used up (a few
+//    kilobytes): a filter then does only what fits (no formatting, no
+//    debugger output, no locks). After the frame took a stack overflow it
+//    sets the stack's guard page again, so the next overflow is raised
+//    and taken as well instead of ending the process.
 //  - lexceptFilter: the base library's filter of structured exceptions.
 //    It records the exception (the last code and address, the trace entry
 //    "lexceptFilter(0xCODE)", a line on the debugger output) and takes
 //    every exception of error severity (code 0xC0000000 and above: access
 //    violations, stack overflow, division by zero, software errors); other
 //    codes (debugger notices, warnings, breakpoints) search on. A test may
-//    script its answer under the name "lexceptFilter".
+//    script its answer under the name "lexceptFilter". It never waits for
+//    the trace's lock (the fault may have come while this thread held it):
+//    its entry joins the trace at the next traced call, or when the frame
+//    has taken the exception. On a stack overflow it only keeps the code,
+//    the address and the entry (no debugger line, no scripted answer).
 //  - lcppexcpFilter: the filter for framework exceptions that reach a run
 //    loop or a window procedure; it records "lcppexcpFilter(...)" in the
 //    trace and takes (answers 1) every exception object it is given; a
@@ -93,18 +101,32 @@ BRENORST_API BOOL lsehRun(LSEH_BODY body, void* bodyArg, LSEH_FILTER filter, voi
 // Number of frames of lsehRun active on the calling thread.
 BRENORST_API int lsehDepth();
 
-// lsehRun with callables: body() and filter(EXCEPTION_POINTERS*) -> LONG.
+// What lsehTry calls: an object where it is, a plain function through a
+// pointer to it.
+template <class T>
+decltype(auto) lsehCallable(T& t)
+{
+    if constexpr (std::is_function_v<T>)
+        return &t;
+    else
+        return (t);
+}
+
+// lsehRun with callables: body() and filter(EXCEPTION_POINTERS*) -> LONG;
+// each may be a lambda, a function object, a plain function or a pointer
+// to one.
 template <class Body, class Filter>
 BOOL lsehTry(Body&& body, Filter&& filter, DWORD* pdwCode = nullptr)
 {
-    // Callables may come as lvalues (Body deduced as a reference).
-    using B = std::remove_reference_t<Body>;
-    using F = std::remove_reference_t<Filter>;
+    auto&& b = lsehCallable(body);
+    auto&& f = lsehCallable(filter);
+    using B = std::remove_reference_t<decltype(b)>;
+    using F = std::remove_reference_t<decltype(f)>;
     struct Thunk {
         static void Run(void* p) { (*static_cast<B*>(p))(); }
         static LONG Ask(EXCEPTION_POINTERS* e, void* p) { return (*static_cast<F*>(p))(e); }
     };
-    return lsehRun(&Thunk::Run, (void*)&body, &Thunk::Ask, (void*)&filter, pdwCode);
+    return lsehRun(&Thunk::Run, (void*)&b, &Thunk::Ask, (void*)&f, pdwCode);
 }
 
 BRENORST_API LONG lexceptFilter(EXCEPTION_POINTERS* pExp);

@@ -29,6 +29,9 @@ BRENORST_API void ltraceCall(const char* name, const char* fmt = nullptr, ...);
 BRENORST_API std::vector<std::string> ltraceEntries(const char* prefix = nullptr);
 // Index of the first entry at or after `from` that starts with `prefix`; -1 if none.
 BRENORST_API int ltraceFind(const char* prefix, int from = 0);
+// Runs fn(arg) while holding the trace's lock: a test of a caller that must
+// never wait for the lock (an exception filter) holds it with this.
+BRENORST_API void ltraceRunLocked(void (*fn)(void*), void* arg);
 
 // Queues one answer for the call `name` (and the last error it leaves).
 BRENORST_API void lscriptPush(const char* name, long answer, DWORD lastError = 0);

@@ -22,6 +22,7 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/BBATR_Attr.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -44,6 +45,13 @@ typedef int (*BGB_ZUMSABUNPROC)(const char* file, BGB_CZum* zum, B_CFSEQ* seq, D
 // Shell callback of the program (codes 1..6); its answer may carry a
 // pointer, so it is pointer-sized.
 typedef LRESULT (*BGB_SHELLCALLBACK)(int code, WPARAM wParam, LPARAM lParam);
+
+// Main-window placement kept between sessions (the base libraries read it
+// at the first system start and write it at the system end).
+struct BGB_WndPlacement {
+    DWORD bMaximized;
+    DWORD left, top, width, height;
+};
 
 // User settings of the system object. They live in the program's key,
 // section "General" (bcmnregGetComnInfo): "AutoSaveInterval" holds the
@@ -75,6 +83,14 @@ public:
     BOOL SetAutoSaveInterval(DWORD minutes);
     // Default drawing folder of a file kind (ends with "\").
     void GetDefDirectory(CString* out, int kind);
+    // The main window's placement kept from one run to the next: value
+    // "MainWindowPlacement" of the "General" section, the text
+    // "maximised,left,top,width,height" (decimal, left and top may be
+    // negative). Load fills the record (all zero when the value is missing
+    // or malformed; the main frame places such a record itself) and
+    // answers whether a value was read; Save writes the record.
+    BOOL LoadWndPlacement(BGB_WndPlacement* placement);
+    BOOL SaveWndPlacement(const BGB_WndPlacement& placement);
 
     WORD GetTmpFileTerm();
     BOOL IsZumenBackup();
@@ -121,10 +137,17 @@ public:
     void FlagOnMenu() { m_bMenu = TRUE; }
     void FlagOffMenu() { m_bMenu = FALSE; }
     BOOL IsFlagOnMenu() const { return m_bMenu; }
+    // Help on a topic of the windows (the overview 28, the magnifier 31):
+    // the topic becomes the help in force; recorded in the trace
+    // ("BGB_CHelp::OnHelp(topic)"). The help files are not part of this
+    // system.
+    void OnHelp(DWORD topic);
+    DWORD GetLastTopic() const { return m_dwTopic; }
 
 private:
     DWORD m_dwHelpName;
     BOOL m_bMenu;
+    DWORD m_dwTopic = 0;
 };
 
 // Product record filled by the equipment library.
@@ -138,12 +161,6 @@ struct BGB_ProductInfo {
 struct BGB_TemplateInfo {
     char szPath[MAX_PATH];
     int bUse;
-};
-
-// Main-window placement kept between sessions.
-struct BGB_WndPlacement {
-    DWORD bMaximized;
-    DWORD left, top, width, height;
 };
 
 // Text styles of the system (the word table): style n (0 to 15) gives the
@@ -167,6 +184,39 @@ public:
 
 private:
     BGB_StringStyle m_style[STYLES];
+};
+
+// What the drawing views read of the system object: the hover delay, the
+// wheel and middle-button modes, the cursor mode and shape, the last mouse
+// record of the command interpreter and the point record of the context
+// menu, the zoom factors of a zoom step, the child-maximised value, the
+// rubber-band anchor of the draft and the switch that keeps the current
+// drawing when a magnifier is activated.
+struct BGB_MouseRec {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+};
+struct BGB_CtxMenuPt {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+    BYTE flag;
+};
+struct BGB_CSys_ViewSet {
+    UINT nHoverDelay = 500;       // milliseconds
+    int nWheelMode = 0;           // 0: plain wheel scrolls vertically (see the view)
+    int bMiddleEnter = 0;         // set: the middle button acts as Enter; clear: it pans
+    BYTE byCursorMode = 0;        // 1 to 6
+    BYTE byCursorShape = 0;       // 1 to 15
+    BGB_MouseRec lastMouse{};
+    BGB_CtxMenuPt ctxMenuPt{};
+    double dZoomUpFactor = 2.0;   // a zoom-up step divides the ratio by it
+    double dZoomDownFactor = 0.5; // a zoom-down step divides the ratio by it
+    int bChildMaximized = 0;
+    WORD wRubbZid = 0;            // rubber-band anchor: drawing and real point
+    tagRPT rubbPt{};
+    int bKeepCurZid = 0;
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -216,6 +266,7 @@ public:
     void* m_pPrintAccess;      // print-access object
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
     void* m_pOleState;         // OLE state object
+    BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
     char m_szFrameFile[MAX_PATH]; // the user's frame file (".FRM"), empty until built
@@ -250,7 +301,12 @@ public:
     DWORD m_dwCmdLineValue;    // reset by the program's command-line parse
     char m_szCmdLineText[MAX_PATH];
     int m_bCmdLineFlag;
-    BCM_CVersion m_version;    // version of the base system
+    // Version of the base system: stamped on every standard head and
+    // equipment block written here. It lies above every version whose
+    // drawings the readers correct (the Velk line ends at 2.10), so a
+    // drawing this system wrote is never taken for an older one when it is
+    // read again.
+    BCM_CVersion m_version;
     BGB_ProductInfo m_product;
     char m_szProductWord[8];   // magic of the standard heads written here
     int m_bAplLoading;         // an equipment start-up library is being loaded
@@ -289,6 +345,42 @@ public:
     // (0 for the import types 6 and 7, 1 for every other file).
     BYTE m_byJobDispOption = 0;
 
+    // Printing.
+    //  - print settings word: bit 23, the print size is given by scale or
+    //    criterion (the print dialog writes it back);
+    //  - print options: bit 0 writes a drawing's printed count into its
+    //    file after a print, bit 1 then gives the file new time stamps,
+    //    bit 2 writes on removable drives too; bits 28..31 header on,
+    //    footer on, header right-aligned, footer right-aligned;
+    //  - header and footer: eight item codes (header item in the high
+    //    byte, footer item in the low byte), the free texts (at most 55
+    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - the sampling switch with its value (the print DC's sampling mode);
+    //  - per-paper margins in millimetres by paper kind 0..12: left, right,
+    //    top, bottom (tables 0..3);
+    //  - the print mode (1 while a view prints paint, 0 without), see
+    //    SetPrintMode.
+    // The values are the base libraries' print settings; nothing here
+    // reads or writes them elsewhere, so they start as zero (no header or
+    // footer, no margins, no write-back).
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    DWORD m_dwPrintSettings;
+    DWORD m_dwPrintOptions;
+    WORD m_wHFItems[HF_ITEMS];
+    char m_szHeaderText[HF_TEXT];
+    char m_szFooterText[HF_TEXT];
+    int m_nHeaderDistance;
+    int m_nFooterDistance;
+    BYTE m_bySampling;
+    BYTE m_bySamplingValue;
+    double m_dPaperMargin[4][PAPER_KINDS];
+    int GetPrintMode() const { return m_nPrintMode; }
+    // Sets the print mode; a change sends notification 96.
+    void SetPrintMode(int nMode);
+    // The open drawings in the order of their ids: the first for NULL,
+    // then the one after prev; NULL at the end.
+    BGB_CZum* GetNextZum(const BGB_CZum* prev) const;
+
     // Registry root below HKEY_CURRENT_USER (default
     // "Software\BRENORG\VtoQCv\1.10"); tests point it at keys of their own.
     char m_szRegRoot[MAX_PATH];
@@ -303,6 +395,7 @@ public:
     char m_szTempDir[MAX_PATH];
 
 private:
+    int m_nPrintMode;
     BGB_ZUMREADPROC m_readProc[BGB_EQUIP_MAX];
     BGB_ZUMWRITEPROC m_writeProc[BGB_EQUIP_MAX];
     BGB_ZUMSABUNPROC m_sabunProc[BGB_EQUIP_MAX];
@@ -321,9 +414,14 @@ extern NXBCOMMN_API int BGB_fSystemSetting;
 // replaces VQ_DATA_ROOT and the default.
 NXBCOMMN_API BOOL bgbSysSetUpFolders(const char* root = nullptr);
 // Path data of an equipment kind: sets up the folders when not done yet,
-// makes the kind current and its equipment path text; FALSE for a kind
-// outside 1..16.
+// makes the kind current and its equipment path text, loads the user
+// settings and, at its first call of the run, the main window's placement
+// record; FALSE for a kind outside 1..16.
 NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
+// Writes the main window's placement record back to the registry (the
+// system end of the program does: binitSysExit(0), binitSysExitFree),
+// once it was loaded at the system start.
+NXBCOMMN_API void bgbSaveWndPlacement();
 // Whether the equipment of a kind is part of the system: non-zero for the
 // kinds 1..16 (whether its start-up library can be loaded is found by its
 // start), 0 for the others. Recorded in the trace

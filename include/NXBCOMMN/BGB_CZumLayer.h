@@ -2,7 +2,8 @@
 //
 // A drawing has 256 layers (n = 0..255), each with 8 sub-numbers
 // (s = 0..7). A layer is named by its 16-bit key (0x400 | n) * 8 + s.
-// Every layer has a name (empty by default) and a status byte
+// Every layer has a name (empty by default; at most BGB_LAYER_NAME_MAX
+// bytes, a longer one is cut where a character ends) and a status byte
 // (BGB_LAYER_* bits; a fresh layer is shown and editable). The current
 // layer is the one new figures go to; the active layer is the one the
 // layer list shows as chosen (both start at layer 0, sub-number 0).
@@ -15,6 +16,7 @@
 #define BGB_LAYER_COUNT    256
 #define BGB_LAYER_SUBCOUNT 8
 #define BGB_LAYER_KEYS     (BGB_LAYER_COUNT * BGB_LAYER_SUBCOUNT)
+#define BGB_LAYER_NAME_MAX 4096   // bytes of a layer name (code page 932)
 
 #define BGB_LAYER_SHOW 0x01
 #define BGB_LAYER_EDIT 0x02

@@ -2,8 +2,9 @@
 //
 // A BIN_CInitLog opens a section; InfoLog(key, value) and OutputOK(step)
 // append one line each to the text file "InitLog.txt" in the user folder
-// of the system object (nothing is written while that folder is not set
-// up, or when flag 0 was given):
+// of the system object (nothing is written when flag 0 was given; lines
+// logged while that folder is not set up yet, up to 64, are written ahead
+// of the first line logged once it is):
 //   yyyy/mm/dd hh:mm:ss [section] key : value
 //   yyyy/mm/dd hh:mm:ss [section] OK  step
 // Each call is also recorded in the trace as

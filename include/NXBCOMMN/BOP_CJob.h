@@ -19,7 +19,9 @@
 //   DONE converted refused
 // A Quon drawing is named after its source with the extension ".qns" and
 // goes into OUTDIR; an existing drawing there is replaced only by a
-// complete new one (the new drawing is written beside it first).
+// complete new one, never one that another process holds, and never one
+// that this job wrote itself (a second source of the same name is refused
+// with code 13).
 #pragma once
 #include <windows.h>
 #include <string>
@@ -50,15 +52,19 @@ private:
     BCLB_CFileCtrl* m_pOuter;
 };
 
-// Abort codes that the runner itself gives (beside those of the open path:
-// 1 missing file, 3 illegal version, 5 not accepted, 7 no equipment kind,
-// 8 unsupported equipment kind, 9 equipment switch failed, 10 locked).
+// Abort codes beside those of the open path (1 missing file, 3 illegal
+// version, 5 not accepted, 7 no equipment kind, 8 unsupported equipment
+// kind, 9 equipment switch failed, 10 the drawing or its target locked by
+// another): the save of a job reports 12 for a drawing it could not write
+// (10 when its target is locked); the runner gives 11 to a file that
+// failed without a code and 13 to a file whose Quon drawing this job has
+// already written from another file of the same name.
 #define BOP_ABORT_NOT_CONVERTED 11   // opened or saved without success, no code reported
-#define BOP_ABORT_NOT_WRITTEN   12   // the Quon drawing could not be put in place
+#define BOP_ABORT_NOT_WRITTEN   12   // the Quon drawing could not be written
+#define BOP_ABORT_SAME_TARGET   13   // the target was written by an earlier file of this job
 
 struct BOP_JobFile {
-    std::string source;
-    std::string target;   // set by the runner
+    std::string source;   // its Quon drawing is the job's TargetOf(source)
     int code = -1;        // -1 not run yet, 0 converted, else the abort code
 };
 

@@ -9,7 +9,10 @@
 // Adjusted build: wherever a build number is compared against a limit, a
 // build from 8000 to 8999 counts 6000 less (8026 -> 2026); every other
 // build counts as it is. bcmAdjustedBuild is the one helper for this rule;
-// BCM_CVersion::GetAdjustedBuild applies it to the record's own build.
+// BCM_CVersion::GetAdjustedBuild applies it to the record's own build, and
+// bcmCompareAdjusted compares two versions by major, minor, sub and then
+// their adjusted builds (every "at most", "earlier than" or "not newer
+// than" a version of the equipment files is this comparison).
 #pragma once
 #include <windows.h>
 #include <string.h>
@@ -89,3 +92,10 @@ public:
     char m_szText[TEXT_SIZE];
 };
 static_assert(sizeof(BCM_CVersion) == 48, "BCM_CVersion is 48 bytes");
+
+// <0, 0, >0 by major, minor, sub and the adjusted builds.
+inline int bcmCompareAdjusted(const BCM_CVersion& a, const BCM_CVersion& b)
+{
+    return BCM_CVersion(a.m_dwMajor, a.m_dwMinor, a.m_dwSub, a.GetAdjustedBuild())
+        .Compare(BCM_CVersion(b.m_dwMajor, b.m_dwMinor, b.m_dwSub, b.GetAdjustedBuild()));
+}

@@ -56,6 +56,12 @@ NXBCOMMN_API BOOL bfileGetStdHeader(const char* path, tagBFL_StdHead* head);
 
 NXBCOMMN_API void bfileSplitPath(const char* path, char* drive, char* dir, char* name, char* ext);
 
+// Drive-access test of a path: nonzero when the drive the path names ("X:"
+// of a full or drive-relative path, "\\server\share" of a network path, the
+// current drive of any other path) is there to be read or written. FALSE
+// for an empty or null path.
+NXBCOMMN_API BOOL bfileCheckDriveAccess(const char* path);
+
 // Removes the files matching pattern (for example "*.tmp") in folder
 // (which ends with "\"); days 0 removes all of them, otherwise only those
 // last written more than that many days ago. Files in use stay. Answers

@@ -4,10 +4,13 @@
 // from the message table (placeholders %1 .. %9 take the inserted texts in
 // order; texts with no placeholder are left out); a number that has no
 // entry gets a plain text of ours naming the number, followed by the
-// inserted texts. The kind is kept (bmsgGetKind); it chooses the buttons
-// of a number without an entry: kind 2 asks Yes/No, every other kind shows
-// OK. The call answers nonzero when the message was prepared (0 for the
-// id 0) and leaves a pending status: 1 for a box, 2 for a status-bar text.
+// inserted texts. The kind is kept (bmsgGetKind). The entry gives the
+// buttons; every message that asks a question has a question's buttons in
+// its entry, and kind 2 (a question) gets Yes/No for an entry that shows
+// only OK and for a number without an entry; every other kind of a number
+// without an entry shows OK. The call answers nonzero when the message was
+// prepared (0 for the id 0) and leaves a pending status: 1 for a box, 2 for
+// a status-bar text.
 //
 // bmsgDispMsgBox(flag) shows the prepared message in a message box and
 // answers the button (IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7); flag 1 makes

@@ -223,6 +223,20 @@ public:
     BYTE GetNo() const;
     bool operator==(const B_CIfColor& o) const { return m_bNone == o.m_bNone && GetColor() == o.GetColor(); }
 
+    // The display's colour table and background (bdsp.h): the colour
+    // numbers 1 to 16 are red, green, yellow, blue, cyan, magenta, white,
+    // grey, maroon, dark green, olive, navy, teal, purple, silver and black,
+    // 17 to 255 a grey ramp from dark to light; the background is black
+    // unless set, and the foreground (of unset colours and colour 0) its
+    // complement.
+    static COLORREF TableRGB(int no);
+    static COLORREF WordRGB(BBATR_Color color);
+    static COLORREF Back();
+    static void SetBack(COLORREF c);
+    static COLORREF Fore();
+    // Lightness of the background on the 0..240 scale of HSL.
+    static int BackLightness();
+
 private:
     BBATR_Color m_color;
     BOOL m_bNone;
@@ -239,6 +253,13 @@ public:
     // The width number of older readers (0 to 15).
     BYTE GetCompatibleNo() const;
     bool operator==(const B_CIfLineWidth& o) const { return m_bNone == o.m_bNone && GetWidth() == o.GetWidth(); }
+
+    // Millimetres of a width number on paper (bdsp.h): 0 the thinnest line
+    // (one device pixel), 1 0.13, 2 0.18, 3 0.2, 4 0.25, 5 0.35, 6 0.4, 7 0.5,
+    // 8 0.7, 9 0.8, 10 1.0, 11 1.2, 12 1.4, 13 1.6, 14 2.0, 15 2.8; larger
+    // numbers as 15. Normal is the width number of a normal line.
+    static double Millimetres(int width);
+    static int Normal() { return 0; }
 
 private:
     DWORD m_width;

@@ -12,7 +12,11 @@
 //           DWORD m, m bytes of text
 //   head    DWORD 1
 //
-// BFG_CNodeSeq writes groups; BFG_CSeqNode reads them back. The reader
+// BFG_CNodeSeq writes groups; BFG_CSeqNode reads them back. Each writer
+// call of BFG_CNodeSeq is recorded in the trace ("BFG_CNodeSeq::MakeGrp(
+// kind,group number)", "MakeAttr(number,size)", "MakeForm(id,n,text
+// size)", "MakeString(size)", "MakeEndOwn()", "MakeDeli()",
+// "Write(size)", "WriteNode(node)"). The reader
 // answers kind 0 at the end of a group (and at a failure, which GetErrNo
 // then tells), so a handler reads "record by record until kind 0".
 // Groups nest at most BFG_SEQ_MAXDEPTH deep; a deeper file is refused.
@@ -81,6 +85,7 @@ public:
     int WriteNode(B_FigNode* node);
 
 private:
+    int Put(const void* data, DWORD size);
     B_CFSEQBASE* m_pWriter;
     int m_nType;
     DWORD m_dwGrpBase;

@@ -9,6 +9,14 @@
 // Answers: 0 done (or no), B_OBJ_FAIL refused or failed (the thread's
 // last error 0x21000002), B_OBJ_HIT hit, B_OBJ_YES yes.
 //
+// The trace records every call of the handler protocol with its
+// arguments: "bobjRegstFigHandler(kind,procedure)", "bobjSend(node,
+// 0xMESSAGE,parameter)", "bobjSendStatic(kind,sheet,0xMESSAGE,parameter)",
+// "bobjDefHandler(0xMESSAGE,parameter,extra,element)", "bobjDelete(node)"
+// and "bsxfSupplimentMsg(node,0xMESSAGE,parameter,extra,element)"
+// (pointers as %p prints them). A test may script the default handler's
+// answer under "bobjDefHandler": it then answers that and does nothing.
+//
 // Messages the default handler serves:
 //   B_MSG_COPY (3)        copy-create: parameter B_ObjCopyRec; the current
 //                         node takes the source's attributes, form and a
@@ -26,6 +34,8 @@
 //                         figure's layer (and its children's) set TRUE
 //   B_MSG_CHECK (0xC0000247) integrity: B_OBJ_FAIL when the geometry does
 //                         not fit the kind
+//   B_MSG_DSPDATA (0xC0000009) display data: parameter BDP_CMakeDspDat
+//                         (bdsp.h); the node's form and its children's
 //   B_MSG_SELECT (0xC000023A) parameter BOB_CSelectParm: B_OBJ_HIT when the
 //                         form (for a figure: one of its shown forms) is
 //                         selected

@@ -14,7 +14,11 @@
 // bzlZumWrite (path, drawing) writes the drawing: 1 written, 0 failed. It
 // writes to a temporary file beside the target and replaces the target
 // only when the temporary file is complete, so a failed save leaves the
-// old file as it was (the temporary file is removed).
+// old file as it was (the temporary file is removed). A drawing that
+// another process has locked (BFL_CZum::IsLocked) is never replaced: the
+// write fails with BZL_MSG_LOCKED (path and holder) or, when the holder is
+// not known, BZL_MSG_LOCKED_ANON (path); a drawing that nobody holds is
+// locked by the writer while it writes.
 //
 // Equipment blocks: for every equipment kind whose reader and writer an
 // equipment library installed in the system object, the writer writes the
@@ -37,6 +41,8 @@ class BGB_CZum;
 #define BZL_MSG_BROKEN 0x9004A
 #define BZL_MSG_EQUIP  0x9004B
 #define BZL_MSG_WRITE  0x4003F
+#define BZL_MSG_LOCKED 0x40079       // not written: locked by another (path, holder)
+#define BZL_MSG_LOCKED_ANON 0x4007A  // not written: locked by another (path)
 #define BZL_MSG_ILLEGAL 0x404DD
 
 // Record kinds of a Quon drawing file.

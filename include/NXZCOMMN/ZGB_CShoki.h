@@ -110,11 +110,12 @@ static_assert(sizeof(tagZGB_Djido) == 32 && sizeof(tagZGB_Pboki) == 96 &&
               sizeof(ZGB_CSonota) == 40 && sizeof(ZGB_CSonota_v210) == 256 &&
               sizeof(tagZGB_Folder) == 24, "settings parts");
 
-// Drawing switches (240 bytes); byte 0 is the layer-name switch
-// (GetLayName: 1 lets the usages name their layers).
+// Drawing switches (240 bytes): the v1.60 image, the v2.00 part and the
+// v2.00B part (ZGB_RecFields.h names the fields). Byte 14 of the v2.00
+// part is the layer-name switch (GetLayName: 1 lets the usages name their
+// layers).
 struct ZGB_CDraw {
-    BYTE layName;
-    BYTE data[239];
+    BYTE data[240];
 };
 static_assert(sizeof(ZGB_CDraw) == 240, "drawing switches");
 
@@ -160,8 +161,15 @@ public:
     ZGB_CDyoto* GetDyoto(int i);
     const ZGB_CDyoto* GetDyoto(int i) const;
 
-    int GetLayName() const { return m_draw.layName; }
-    void SetLayName(int v) { m_draw.layName = (BYTE)v; }
+    int GetLayName() const { return m_draw.data[152 + 14]; }
+    void SetLayName(int v) { m_draw.data[152 + 14] = (BYTE)v; }
+
+    // Copies every rule of o and keeps this object's borrowed system
+    // records.
+    void CopyRules(const ZGB_CShoki& o);
+    // Checks the layer references of the usages and slabs: a sub-number
+    // keeps only its bits 0-2 (the rest of the second byte is cleared).
+    void CheckAllLayerData();
 
     void SetSysGbl(ZGB_CSysGbl* p) { m_pSysGbl = p; }
     ZGB_CSysGbl* GetSysGbl() const { return m_pSysGbl; }

@@ -54,3 +54,35 @@ static_assert(sizeof(tagZGB_Pyoto_v210) == 32 && sizeof(tagZGB_Dyoto_v210) == 32
               sizeof(ZGB_CKiban_v210_Old) == 88,
               "older settings records");
 static_assert(7 * sizeof(tagZGB_Sonota_v210_Entry) <= sizeof(ZGB_CSonota_v210), "other settings v2.10");
+
+// --- conversions of the older forms into the current parts ----------------
+//
+// Each takes the older record over the current part it is given (which
+// the caller has cleared, or which holds the values to keep).
+
+// A usage's v2.10 part: its first 20 bytes (colour word and line type)
+// replace those of the v2.10B part; a colour word that is not 0 first gets
+// the bits 0x11000000 set. The rest of the v2.10B part is kept.
+NXZCOMMN_API void zgbConvYotoV210(BYTE* v210B, const BYTE* v210);
+inline void zgbConvYotoV210(tagZGB_Pyoto_v210B& to, const tagZGB_Pyoto_v210& from) { zgbConvYotoV210(to.data, from.data); }
+inline void zgbConvYotoV210(tagZGB_Dyoto_v210B& to, const tagZGB_Dyoto_v210& from) { zgbConvYotoV210(to.data, from.data); }
+// Automatic piping v2.10: every byte but the component hide mode and the
+// tangent hide type (bytes 4 and 5, which the older form lacks).
+NXZCOMMN_API void zgbConvPjidoV210(tagZGB_Pjido_v210B& to, const tagZGB_Pjido_v210& from);
+// A slab entry v2.10B: its 64 bytes over the first 64 of the v2.10C entry.
+NXZCOMMN_API void zgbConvDrawSlbV210B(tagZGB_DrawSlb_v210C& to, const tagZGB_DrawSlb_v210B& from);
+// Component colours and widths v2.10: the 16-bit widths widened, the colour
+// words copied.
+NXZCOMMN_API void zgbConvCompCWV210(tagZGB_CompColorWidth_v210B& to, const tagZGB_CompColorWidth_v210& from);
+// Line-width tables of v2.00 and the old v2.10 table into the current
+// table: the v2.00 table gives the W width of every slot (ducts 1, ducts 2,
+// pipes; 7 slots each), the flange tables the pipe and duct flanges, the
+// old v2.10 table the W, M, S and Tan widths of every slot.
+NXZCOMMN_API void zgbConvLineWidthV200(ZGB_CLineWidth_v210& to, const ZGB_CLineWidth_v200& from);
+NXZCOMMN_API void zgbConvLineWidthPFlgV200(ZGB_CLineWidth_v210& to, const ZGB_CLineWidthPFlg_v200& from);
+NXZCOMMN_API void zgbConvLineWidthDFlgV200(ZGB_CLineWidth_v210& to, const ZGB_CLineWidthDFlg_v200& from);
+NXZCOMMN_API void zgbConvLineWidthV210Old(ZGB_CLineWidth_v210& to, const ZGB_CLineWidth_v210_Old& from);
+// The older 88-byte balloon record: the 32-byte balloon part and the
+// 48-byte attribute part; its last 8 bytes are reserved (the font name of
+// the balloons is kept).
+NXZCOMMN_API void zgbConvKibanOld(ZGB_CShoki& s, const ZGB_CKiban_v210_Old& from);

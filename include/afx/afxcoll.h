@@ -14,7 +14,10 @@
 // An index outside [0, GetSize()) given to GetAt, SetAt, ElementAt,
 // operator[], RemoveAt or InsertAt throws CInvalidArgException instead of
 // touching memory outside the array; so does a POSITION of null given to
-// GetAt/GetNext/GetPrev/SetAt/RemoveAt of a list.
+// GetAt/GetNext/GetPrev/SetAt/RemoveAt of a list. Bounds are checked so
+// that no sum can overflow: RemoveAt(i, n) with a huge n is refused the
+// same way, and growing to a size an index cannot count (InsertAt,
+// SetAtGrow, Append, SetSize) throws CMemoryException.
 //
 // Serialize: arrays and lists of strings store the count (WriteCount) and
 // then each string; arrays of numbers the count and then the elements;

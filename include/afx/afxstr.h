@@ -15,8 +15,11 @@
 //
 // Format/AppendFormat take printf forms; a CString argument goes in as
 // its text (a class object itself cannot go through "..."; the compiler
-// would pass its address). FormatV and the *Raw forms take plain C
-// arguments only.
+// would pass its address), and may be the string's own text. Wide text
+// (%ls, %ws, %S, %lc, %wc, %C) is converted to code page 932 as
+// CString(LPCWSTR) converts it; a precision cuts it where a character
+// ends. FormatV and the *Raw forms take plain C arguments only. A length
+// beyond what a string can count throws CMemoryException.
 #pragma once
 #include <windows.h>
 #include <stdarg.h>

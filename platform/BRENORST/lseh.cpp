@@ -6,6 +6,7 @@
 // lets RtlUnwind call the handlers of the frames inside it, and jumps back
 // into lsehRun with a context saved by __builtin_setjmp.
 #include "BRENORST/lsys.h"
+#include "ltracenowait.h"
 #include <excpt.h>
 
 extern "C" NTSYSAPI VOID NTAPI RtlUnwind(PVOID TargetFrame, PVOID TargetIp, PEXCEPTION_RECORD ExceptionRecord,
@@ -64,6 +65,38 @@ extern "C" EXCEPTION_DISPOSITION __cdecl lsehHandler(EXCEPTION_RECORD* rec, void
     JumpBack(frame);
 }
 
+// After a stack overflow has been taken, the stack has no guard page left
+// (the system took it away to raise the overflow): the lowest usable page
+// of the thread's stack becomes the guard page again, as it was when the
+// thread began. Nothing is done when a guard page is still there, or when
+// the caller stands too close to the bottom.
+void ResetStackGuard()
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    const SIZE_T page = si.dwPageSize;
+    char* sp = static_cast<char*>(__builtin_frame_address(0));
+    MEMORY_BASIC_INFORMATION m;
+    if (!VirtualQuery(sp, &m, sizeof m))
+        return;
+    char* p = static_cast<char*>(m.AllocationBase);
+    while (p < sp) {
+        if (!VirtualQuery(p, &m, sizeof m))
+            return;
+        if (m.State == MEM_COMMIT) {
+            if (m.Protect & PAGE_GUARD)
+                return;   // still guarded
+            if (!(m.Protect & PAGE_NOACCESS))
+                break;    // the lowest page the stack may use
+        }
+        p = static_cast<char*>(m.BaseAddress) + m.RegionSize;
+    }
+    if (p >= sp || static_cast<SIZE_T>(sp - p) < 4 * page)
+        return;
+    DWORD old = 0;
+    VirtualProtect(p, page, PAGE_READWRITE | PAGE_GUARD, &old);
+}
+
 // Pops the frame however lsehRun is left (also by a C++ exception that
 // the body lets pass).
 struct Unlink {
@@ -90,6 +123,9 @@ __attribute__((noinline)) BOOL lsehRun(LSEH_BODY body, void* bodyArg, LSEH_FILTE
         // Back from the handler: the frames inside are gone.
         Frame* f = pFrame;
         SetChainHead(f->reg.prev);
+        if (f->code == STATUS_STACK_OVERFLOW)
+            ResetStackGuard();
+        ltraceFlushStored(false);   // what the filters could not record at once
         if (pdwCode)
             *pdwCode = f->code;
         return FALSE;

@@ -2,6 +2,7 @@
 // filters (see lsys.h).
 #include "BRENORST/lsys.h"
 #include "BRENORST/ltrace.h"
+#include "ltracenowait.h"
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -82,7 +83,22 @@ void lsysThrowStandard(int nLine, const char* pszPath)
 namespace {
 std::atomic<DWORD> g_lastCode{0};
 std::atomic<void*> g_lastAddress{nullptr};
+
+// "name(0xCODE)" without the C library: it fits the stack of an overflow.
+void CodeEntry(char* out, const char* name, DWORD code)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    while (*name)
+        *out++ = *name++;
+    *out++ = '(';
+    *out++ = '0';
+    *out++ = 'x';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *out++ = hex[(code >> shift) & 0xF];
+    *out++ = ')';
+    *out = 0;
 }
+} // namespace
 
 LONG lexceptFilter(EXCEPTION_POINTERS* pExp)
 {
@@ -94,14 +110,18 @@ LONG lexceptFilter(EXCEPTION_POINTERS* pExp)
     }
     g_lastCode = code;
     g_lastAddress = address;
-    ltraceCall("lexceptFilter", "0x%08lX", (unsigned long)code);
-    char line[96];
-    std::snprintf(line, sizeof line, "BRENORST: exception 0x%08lX at %p\n", (unsigned long)code, address);
-    OutputDebugStringA(line);
-
-    long scripted = 0;
-    if (lscriptTake("lexceptFilter", &scripted))
-        return (LONG)scripted;
+    const bool overflow = code == STATUS_STACK_OVERFLOW;
+    char entry[32];
+    CodeEntry(entry, "lexceptFilter", code);
+    ltraceRecordNoWait(entry, overflow);
+    if (!overflow) {
+        char line[96];
+        std::snprintf(line, sizeof line, "BRENORST: exception 0x%08lX at %p\n", (unsigned long)code, address);
+        OutputDebugStringA(line);
+        long scripted = 0;
+        if (lscriptTakeNoWait("lexceptFilter", &scripted))
+            return (LONG)scripted;
+    }
     // Error severity (the two top bits set) is taken; notices, warnings and
     // breakpoints go on to the frames outside.
     return (code & 0xC0000000u) == 0xC0000000u ? EXCEPTION_EXECUTE_HANDLER : EXCEPTION_CONTINUE_SEARCH;

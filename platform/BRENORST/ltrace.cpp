@@ -1,6 +1,8 @@
 // Call trace and scripted answers (see ltrace.h).
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lsys.h"
+#include "ltracenowait.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -46,17 +48,92 @@ void AppendToFile(const std::string& file, const std::string& line)
     CloseHandle(h);
 }
 
-void Record(std::string entry)
+// Entries of callers that could not wait for the lock: fixed slots taken
+// and filled without a lock or the heap, moved into the trace (in the
+// order they were filled) by the next caller that holds the lock. When
+// every slot is full an entry is lost.
+struct Stored {
+    std::atomic<int> state{0};   // 0 free, 1 being filled, 2 filled
+    unsigned order = 0;
+    char text[64];
+};
+constexpr int kStored = 16;
+Stored g_stored[kStored];
+std::atomic<unsigned> g_storedOrder{0};
+std::atomic<int> g_storedCount{0};
+
+void Store(const char* entry)
 {
-    TraceState& s = State();
+    for (Stored& slot : g_stored) {
+        int free = 0;
+        if (!slot.state.compare_exchange_strong(free, 1))
+            continue;
+        size_t i = 0;
+        for (; entry[i] && i < sizeof slot.text - 1; ++i)
+            slot.text[i] = entry[i];
+        slot.text[i] = 0;
+        slot.order = g_storedOrder.fetch_add(1);
+        slot.state.store(2, std::memory_order_release);
+        ++g_storedCount;
+        return;
+    }
+}
+
+// With the lock held: the stored entries into the trace; those the file
+// still needs go to *file.
+void TakeStoredLocked(TraceState& s, std::vector<std::string>* file)
+{
+    if (g_storedCount.load(std::memory_order_acquire) == 0)
+        return;
+    Stored* filled[kStored];
+    int n = 0;
+    for (Stored& slot : g_stored)
+        if (slot.state.load(std::memory_order_acquire) == 2)
+            filled[n++] = &slot;
+    std::sort(filled, filled + n, [](const Stored* a, const Stored* b) { return (int)(a->order - b->order) < 0; });
+    for (int i = 0; i < n; ++i) {
+        s.entries.push_back(filled[i]->text);
+        if (file && !s.traceFile.empty())
+            file->push_back(filled[i]->text);
+        filled[i]->state.store(0, std::memory_order_release);
+        --g_storedCount;
+    }
+}
+
+void AppendAll(const std::string& file, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        AppendToFile(file, line);
+}
+
+// What one call adds to the trace, written to the file after the lock.
+struct Pending {
     std::string file;
+    std::vector<std::string> lines;
+    // With the lock held: the stored entries, then entry (when given).
+    void TakeLocked(TraceState& s, const char* entry)
     {
-        std::lock_guard<std::mutex> g(s.lock);
-        s.entries.push_back(entry);
+        TakeStoredLocked(s, &lines);
+        if (entry) {
+            s.entries.push_back(entry);
+            if (!s.traceFile.empty())
+                lines.push_back(entry);
+        }
         file = s.traceFile;
     }
-    if (!file.empty())
-        AppendToFile(file, entry);
+    ~Pending()
+    {
+        if (!file.empty())
+            AppendAll(file, lines);
+    }
+};
+
+void Record(const std::string& entry)
+{
+    TraceState& s = State();
+    Pending p;
+    std::lock_guard<std::mutex> g(s.lock);
+    p.TakeLocked(s, entry.c_str());
 }
 
 void PushLocked(TraceState& s, const char* name, long answer, DWORD lastError)
@@ -123,6 +200,7 @@ void ltraceClear()
 {
     TraceState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
+    TakeStoredLocked(s, nullptr);
     s.entries.clear();
 }
 
@@ -158,12 +236,13 @@ void ltraceCall(const char* name, const char* fmt, ...)
 
 std::vector<std::string> ltraceEntries(const char* prefix)
 {
+    ltraceFlushStored(true);
+    size_t len = prefix ? std::strlen(prefix) : 0;   // nothing of the caller's is read under the lock
     TraceState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
-    if (!prefix || !*prefix)
+    if (len == 0)
         return s.entries;
     std::vector<std::string> out;
-    size_t len = std::strlen(prefix);
     for (const std::string& e : s.entries)
         if (e.compare(0, len, prefix) == 0)
             out.push_back(e);
@@ -172,15 +251,51 @@ std::vector<std::string> ltraceEntries(const char* prefix)
 
 int ltraceFind(const char* prefix, int from)
 {
+    ltraceFlushStored(true);
+    size_t len = prefix ? std::strlen(prefix) : 0;
     TraceState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
-    size_t len = prefix ? std::strlen(prefix) : 0;
     if (from < 0)
         from = 0;
     for (size_t i = (size_t)from; i < s.entries.size(); ++i)
         if (len == 0 || s.entries[i].compare(0, len, prefix) == 0)
             return (int)i;
     return -1;
+}
+
+void ltraceRecordNoWait(const char* entry, bool smallStack)
+{
+    if (!g_enabled || !entry)
+        return;
+    TraceState& s = State();
+    if (smallStack || !s.lock.try_lock()) {
+        Store(entry);
+        return;
+    }
+    Pending p;
+    std::lock_guard<std::mutex> g(s.lock, std::adopt_lock);
+    p.TakeLocked(s, entry);
+}
+
+void ltraceFlushStored(bool wait)
+{
+    if (g_storedCount.load(std::memory_order_acquire) == 0)
+        return;
+    TraceState& s = State();
+    if (!wait && !s.lock.try_lock())
+        return;
+    if (wait)
+        s.lock.lock();
+    Pending p;
+    std::lock_guard<std::mutex> g(s.lock, std::adopt_lock);
+    p.TakeLocked(s, nullptr);
+}
+
+void ltraceRunLocked(void (*fn)(void*), void* arg)
+{
+    TraceState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    fn(arg);
 }
 
 void lscriptPush(const char* name, long answer, DWORD lastError)
@@ -192,6 +307,32 @@ void lscriptPush(const char* name, long answer, DWORD lastError)
     PushLocked(s, name, answer, lastError);
 }
 
+namespace {
+
+// With the lock held: the next answer queued for name, taken off the queue.
+bool TakeLocked(TraceState& s, const char* name, Answer* a)
+{
+    auto it = s.answers.find(name);
+    if (it == s.answers.end() || it->second.empty())
+        return false;
+    *a = it->second.front();
+    it->second.pop_front();
+    if (it->second.empty())
+        s.answers.erase(it);
+    --g_pending;
+    return true;
+}
+
+BOOL Hand(const Answer& a, long* answer)
+{
+    if (answer)
+        *answer = a.value;
+    SetLastError(a.lastError);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL lscriptTake(const char* name, long* answer)
 {
     if (g_pending.load(std::memory_order_relaxed) == 0 || !name)
@@ -200,19 +341,23 @@ BOOL lscriptTake(const char* name, long* answer)
     Answer a;
     {
         std::lock_guard<std::mutex> g(s.lock);
-        auto it = s.answers.find(name);
-        if (it == s.answers.end() || it->second.empty())
+        if (!TakeLocked(s, name, &a))
             return FALSE;
-        a = it->second.front();
-        it->second.pop_front();
-        if (it->second.empty())
-            s.answers.erase(it);
-        --g_pending;
     }
-    if (answer)
-        *answer = a.value;
-    SetLastError(a.lastError);
-    return TRUE;
+    return Hand(a, answer);
+}
+
+BOOL lscriptTakeNoWait(const char* name, long* answer)
+{
+    if (g_pending.load(std::memory_order_relaxed) == 0 || !name)
+        return FALSE;
+    TraceState& s = State();
+    if (!s.lock.try_lock())
+        return FALSE;
+    Answer a;
+    bool found = TakeLocked(s, name, &a);
+    s.lock.unlock();
+    return found ? Hand(a, answer) : FALSE;
 }
 
 BOOL lscriptPending(const char* name)

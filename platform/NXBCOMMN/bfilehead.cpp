@@ -84,12 +84,9 @@ BOOL bfileCheckHead(const tagBFL_StdHead* head, WORD kind, int mode, const BCM_C
         case 3:
             if (h.GetAdjustedBuild() > version->GetAdjustedBuild()) return FALSE;
             break;
-        case 4: {
-            BCM_CVersion a(h.m_dwMajor, h.m_dwMinor, h.m_dwSub, h.GetAdjustedBuild());
-            BCM_CVersion b(version->m_dwMajor, version->m_dwMinor, version->m_dwSub, version->GetAdjustedBuild());
-            if (a < b) return FALSE;
+        case 4:
+            if (bcmCompareAdjusted(h, *version) < 0) return FALSE;
             break;
-        }
         default:
             return FALSE;
         }

@@ -81,6 +81,7 @@ BOOL MakeFolder(const char* dir)
 }
 
 BOOL s_bFoldersDone = FALSE;
+BOOL s_bPlacementRead = FALSE;   // the main window's placement came from the registry
 
 struct ZumEntry {
     BGB_CZum* zum;
@@ -123,7 +124,7 @@ BGB_CSys::BGB_CSys()
     m_dwCmdLineValue = 0;
     m_szCmdLineText[0] = 0;
     m_bCmdLineFlag = 0;
-    m_version.SetVersion(1, 0, 0, 2026, "");
+    m_version.SetVersion(2, 11, 0, 2026, "");
     memset(&m_product, 0, sizeof(m_product));
     memset(m_szProductWord, 0, sizeof(m_szProductWord));
     memcpy(m_szProductWord, "QUON", 4);
@@ -139,6 +140,14 @@ BGB_CSys::BGB_CSys()
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
     memset(m_byHiroiOption, 0, sizeof(m_byHiroiOption));
     m_wSaveLevel = 0;
+    m_dwPrintSettings = 0;
+    m_dwPrintOptions = 0;
+    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    m_szHeaderText[0] = m_szFooterText[0] = 0;
+    m_nHeaderDistance = m_nFooterDistance = 0;
+    m_bySampling = m_bySamplingValue = 0;
+    memset(m_dPaperMargin, 0, sizeof(m_dPaperMargin));
+    m_nPrintMode = 0;
 }
 
 BGB_CSys::~BGB_CSys() {}
@@ -275,9 +284,20 @@ BOOL bgblsysGetRegInfoAndSetPathData(WORD kind)
                   BGB_CSys::GetEquipSubFolder(kind));
         BGB_sCSys.m_szEquipPath[MAX_PATH - 1] = 0;
         BGB_sCSys.m_userSet.Load();
+        // the main window's placement, once per run (an equipment switch
+        // keeps the window where it is)
+        if (!s_bPlacementRead) {
+            BGB_sCSys.m_userSet.LoadWndPlacement(&BGB_sCSys.m_placement);
+            s_bPlacementRead = TRUE;
+        }
     }
     ltraceCall("bgblsysGetRegInfoAndSetPathData", "%u", kind);
     return ok;
+}
+
+void bgbSaveWndPlacement()
+{
+    if (s_bPlacementRead) BGB_sCSys.m_userSet.SaveWndPlacement(BGB_sCSys.m_placement);
 }
 
 int bgblsysCheckEquipmentsExistence(WORD kind)
@@ -337,6 +357,23 @@ BGB_CZum* bgbZidToPtr(WORD zid)
 }
 
 int bgbGetZumCount() { return (int)s_zumOrder.size(); }
+
+BGB_CZum* BGB_CSys::GetNextZum(const BGB_CZum* prev) const
+{
+    auto it = s_zums.begin();
+    if (prev) {
+        it = s_zums.upper_bound(prev->GetId());
+    }
+    return it == s_zums.end() ? nullptr : it->second.zum;
+}
+
+void BGB_CSys::SetPrintMode(int nMode)
+{
+    if (m_nPrintMode == nMode)
+        return;
+    m_nPrintMode = nMode;
+    bgbMsgNotify(96, (WORD)nMode, 0);
+}
 
 int bgbGetZumIds(WORD* ids, int max)
 {
@@ -438,6 +475,12 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
 }
 
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)

@@ -118,3 +118,39 @@ void BGB_CSys_UserSet::GetDefDirectory(CString* out, int kind)
         *out = BGB_sCSys.GetDir_User();
     }
 }
+
+BOOL BGB_CSys_UserSet::LoadWndPlacement(BGB_WndPlacement* placement)
+{
+    if (!placement) return FALSE;
+    memset(placement, 0, sizeof(*placement));
+    char text[96];
+    if (!ReadGeneral("MainWindowPlacement", text, sizeof(text))) return FALSE;
+    long v[5];
+    char tail = 0;
+    if (sscanf(text, "%ld,%ld,%ld,%ld,%ld%c", &v[0], &v[1], &v[2], &v[3], &v[4], &tail) != 5) return FALSE;
+    if ((v[0] != 0 && v[0] != 1) || v[3] < 0 || v[4] < 0) return FALSE;
+    placement->bMaximized = (DWORD)v[0];
+    placement->left = (DWORD)v[1];
+    placement->top = (DWORD)v[2];
+    placement->width = (DWORD)v[3];
+    placement->height = (DWORD)v[4];
+    return TRUE;
+}
+
+BOOL BGB_CSys_UserSet::SaveWndPlacement(const BGB_WndPlacement& placement)
+{
+    char path[MAX_PATH * 2];
+    int n = _snprintf(path, sizeof(path), "%s\\General", BGB_sCSys.m_szRegRoot);
+    if (n < 0 || n >= (int)sizeof(path)) return FALSE;
+    char text[96];
+    _snprintf(text, sizeof(text), "%lu,%ld,%ld,%lu,%lu", (unsigned long)(placement.bMaximized ? 1 : 0),
+              (long)placement.left, (long)placement.top, (unsigned long)placement.width,
+              (unsigned long)placement.height);
+    text[sizeof(text) - 1] = 0;
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    LONG r = RegSetValueExA(key, "MainWindowPlacement", 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+    RegCloseKey(key);
+    return r == ERROR_SUCCESS;
+}

@@ -2,9 +2,26 @@
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
+#include <string>
+#include <vector>
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BIN_CInitLog.h"
+
+namespace {
+
+// Lines logged before the user folder is known (the first steps of a
+// start run before the folders are set up); written ahead of the next
+// line once the file can be made. At most this many are kept.
+const size_t kMaxPending = 64;
+
+std::vector<std::string>& Pending()
+{
+    static std::vector<std::string>* s = new std::vector<std::string>;   // lives until the process ends
+    return *s;
+}
+
+}  // namespace
 
 BIN_CInitLog::BIN_CInitLog(const char* section, int flag) : m_nFlag(flag)
 {
@@ -29,13 +46,6 @@ void BIN_CInitLog::Write(const char* line)
 {
     if (!m_nFlag)
         return;
-    const char* path = GetLogPath();
-    if (!*path)
-        return;
-    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
     SYSTEMTIME t;
     GetLocalTime(&t);
     char buf[1024];
@@ -45,7 +55,20 @@ void BIN_CInitLog::Write(const char* line)
         n = (int)sizeof(buf) - 3;
     buf[n++] = '\r';
     buf[n++] = '\n';
+    std::vector<std::string>& pending = Pending();
+    const char* path = GetLogPath();
+    HANDLE h = *path ? CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr)
+                     : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE) {
+        if (pending.size() < kMaxPending)
+            pending.push_back(std::string(buf, (size_t)n));
+        return;
+    }
     DWORD put;
+    for (const std::string& p : pending)
+        WriteFile(h, p.data(), (DWORD)p.size(), &put, nullptr);
+    pending.clear();
     WriteFile(h, buf, (DWORD)n, &put, nullptr);
     CloseHandle(h);
 }

@@ -95,12 +95,16 @@ BOOL binitSysInit(WORD mode)
 BOOL binitSysExit(WORD mode)
 {
     ltraceCall("binitSysExit", "%u", mode);
+    // the program's end (an equipment switch ends its kind with mode 1)
+    if (mode == 0)
+        bgbSaveWndPlacement();
     return Run(BINIT_SYS_EXIT, BGB_sCSys.m_wEquipKind, mode);
 }
 
 BOOL binitSysExitFree()
 {
     ltraceCall("binitSysExitFree");
+    bgbSaveWndPlacement();
     BOOL ok = TRUE;
     WORD ids[1024];
     int n = bgbGetZumIds(ids, 1024);
@@ -163,9 +167,11 @@ WORD binitWinInit(WORD zid, WORD wid, WORD mode)
     BGB_CZum* zum = bgbZidToPtr(zid);
     if (!zum)
         return 0;
-    if (wid != BINIT_NEW_ID) {
-        if (!bgbWidToPtr(zid, wid))
+    if (wid != BINIT_NEW_ID && wid != 0) {
+        BGB_CWin* w = bgbWidToPtr(zid, wid);
+        if (!w)
             return 0;
+        bgbCallWinObjProc(w, 1);
         return Run(BINIT_WIN_INIT, zid, wid) ? wid : 0;
     }
     BGB_CWin* win = bgbWinNew(zum);
@@ -176,6 +182,7 @@ WORD binitWinInit(WORD zid, WORD wid, WORD mode)
         bgbWinDelete(win);
         return 0;
     }
+    bgbCallWinObjProc(win, 1);
     if (!Run(BINIT_WIN_INIT, zid, id)) {
         Run(BINIT_WIN_EXIT, zid, id);
         bgbUnregistWin(zid, id);
@@ -192,6 +199,7 @@ BOOL binitWinExit(WORD zid, WORD wid, WORD mode)
     if (!win)
         return FALSE;
     BOOL ok = Run(BINIT_WIN_EXIT, zid, wid);
+    bgbCallWinObjProc(win, 0);
     if (mode == 0) {
         bgbUnregistWin(zid, wid);
         bgbWinDelete(win);

@@ -36,8 +36,11 @@ const MsgEntry s_table[] = {
     {0x40055, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が開いています。続けますか？"},
     {0x40058, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が保護しています。続けますか？"},
     {0x40075, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は書込みできません。読込み専用で開きますか？"},
-    {0x40077, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 を開けませんでした。%2"},
+    {0x40077, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 を書込み用に開けませんでした。%2読込み専用で開きますか？"},
+    {0x40079, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は %2 が使用中のため保存できませんでした。"},
+    {0x4007A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 は他で使用中のため保存できませんでした。"},
     {0x40416, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
+    {0x4044E, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "%1 はすでにあります。置き換えますか？"},
     {0x40417, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x404AF, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートから図面を作成できませんでした。"},
     {0x404DB, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "変換した図面を %1 形式で保存しますか？"},
@@ -117,9 +120,13 @@ bool NobodyToAsk()
 
 UINT bmsgGetStyle(DWORD id, int kind)
 {
-    if (const MsgEntry* e = Find(id))
-        return e->style;
-    return kind == 2 ? (MB_YESNO | MB_ICONQUESTION) : (MB_OK | MB_ICONEXCLAMATION);
+    const UINT question = MB_YESNO | MB_ICONQUESTION;
+    const MsgEntry* e = Find(id);
+    if (!e) return kind == 2 ? question : (MB_OK | MB_ICONEXCLAMATION);
+    // A message asked as a question (kind 2) gets a question's buttons,
+    // whatever its entry shows otherwise.
+    if (kind == 2 && (e->style & MB_TYPEMASK) == MB_OK) return question;
+    return e->style;
 }
 
 int bmsgSet(DWORD id, int kind, const char* text, ...)

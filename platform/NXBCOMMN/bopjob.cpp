@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "afx/afx.h"
@@ -38,6 +39,23 @@ bool ReadAll(const char* pszPath, std::string& out)
     BOOL ok = out.empty() || ::ReadFile(h, &out[0], (DWORD)out.size(), &dw, nullptr);
     ::CloseHandle(h);
     return ok && dw == out.size();
+}
+
+// A path as a key: full and in upper case.
+std::string PathKey(const std::string& path)
+{
+    char full[MAX_PATH * 2];
+    DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string s = n && n < sizeof full ? full : path;
+    if (!s.empty()) ::CharUpperBuffA(&s[0], (DWORD)s.size());
+    return s;
+}
+
+unsigned long long KeyHash(const std::string& key)
+{
+    unsigned long long h = 1469598103934665603ull;   // FNV-1a
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return h;
 }
 
 std::string BaseName(const std::string& path)
@@ -110,7 +128,7 @@ BOOL BOP_CJob::Load(const char* pszPath)
         } else if (_stricmp(key.c_str(), "OUTDIR") == 0) {
             m_strOutDir = value;
         } else if (_stricmp(key.c_str(), "FILE") == 0) {
-            if (!value.empty()) m_files.push_back(BOP_JobFile{value, std::string(), -1});
+            if (!value.empty()) m_files.push_back(BOP_JobFile{value, -1});
         }
         // RESULT and DONE lines of an earlier run are written anew
     }
@@ -139,7 +157,7 @@ BOOL BOP_CJob::Save(const char* pszPath) const
         if (f.code < 0) continue;
         snprintf(buf, sizeof buf, "RESULT %u %d ", (unsigned)(i + 1), f.code);
         out += buf;
-        out += (f.code == 0 && !f.target.empty() ? f.target : std::string("-")) + "\r\n";
+        out += (f.code == 0 ? TargetOf(f.source) : std::string("-")) + "\r\n";
         (f.code == 0 ? nDone : nRefused)++;
     }
     snprintf(buf, sizeof buf, "DONE %d %d\r\n", nDone, nRefused);
@@ -170,9 +188,10 @@ const char* BOP_CDravosinManager::AbortText(int nCode)
     case 7: return "no equipment kind for the drawing";
     case 8: return "unsupported equipment kind";
     case 9: return "equipment switch failed";
-    case 10: return "drawing locked by another";
+    case 10: return "drawing or its Quon drawing locked by another";
     case BOP_ABORT_NOT_CONVERTED: return "could not be converted";
     case BOP_ABORT_NOT_WRITTEN: return "Quon drawing could not be written";
+    case BOP_ABORT_SAME_TARGET: return "a drawing of the same name was written by this job";
     default: return "refused";
     }
 }
@@ -184,36 +203,51 @@ int BOP_CDravosinManager::RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl)
     pMgr->SetState(job.m_dwState);
     pMgr->SetEquipKind(job.m_wEquipKind);
     if (!job.m_strOutDir.empty()) ::CreateDirectoryA(job.m_strOutDir.c_str(), nullptr);
+    // The Quon drawings this job wrote: the hash of each one's path key
+    // with the index of its file, in the order of the hashes. Room for
+    // every file is made before the first one runs: a long job's memory
+    // does not grow with the drawings it converts.
+    std::vector<std::pair<unsigned long long, size_t>> written;
+    written.reserve(job.m_files.size());
+    auto wroteBefore = [&](const std::string& key, unsigned long long hash) {
+        auto it = std::lower_bound(written.begin(), written.end(), std::make_pair(hash, (size_t)0));
+        for (; it != written.end() && it->first == hash; ++it)
+            if (PathKey(job.TargetOf(job.m_files[it->second].source)) == key) return true;
+        return false;
+    };
     int nConverted = 0;
     for (size_t i = 0; i < job.m_files.size(); ++i) {
         BOP_JobFile& f = job.m_files[i];
-        f.target = job.TargetOf(f.source);
-        // the new drawing is written beside the target and put in place
-        // only when it is complete
-        std::string tmp = job.m_strOutDir + "~" + BaseName(f.source) + ".vqnew.qns";
-        ::DeleteFileA(tmp.c_str());
+        std::string target = job.TargetOf(f.source);
+        std::string key = PathKey(target);
+        unsigned long long hash = KeyHash(key);
         pMgr->SetCurrentFile(f.source.c_str());
-        size_t nBefore = pMgr->GetAbortEntries().size();
-        int r = 1;
-        try {
-            r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(tmp.c_str()));
-        } catch (...) {
-            r = 1;
-        }
-        const std::vector<BOP_AbortEntry>& aborts = pMgr->GetAbortEntries();
-        if (r == 0) {
-            if (::MoveFileExA(tmp.c_str(), f.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (wroteBefore(key, hash)) {
+            // a drawing of the same name from another folder: the one
+            // this job wrote first stays
+            f.code = BOP_ABORT_SAME_TARGET;
+            pMgr->ReportAbortEnd(f.code);
+        } else {
+            // the writer replaces the target only by a complete new
+            // drawing, and never one that another process holds
+            size_t nBefore = pMgr->GetAbortEntries().size();
+            int r = 1;
+            try {
+                r = pCtrl->OpenAndSaveAs(CString(f.source.c_str()), CString(target.c_str()));
+            } catch (...) {
+                r = 1;
+            }
+            const std::vector<BOP_AbortEntry>& aborts = pMgr->GetAbortEntries();
+            if (r == 0) {
                 f.code = 0;
+                auto pos = std::upper_bound(written.begin(), written.end(), std::make_pair(hash, i));
+                written.insert(pos, std::make_pair(hash, i));
                 ++nConverted;
             } else {
-                f.code = BOP_ABORT_NOT_WRITTEN;
-                pMgr->ReportAbortEnd(f.code);
+                f.code = aborts.size() > nBefore ? aborts[nBefore].code : BOP_ABORT_NOT_CONVERTED;
+                if (aborts.size() == nBefore) pMgr->ReportAbortEnd(f.code);
             }
-        } else {
-            f.code = aborts.size() > nBefore ? aborts[nBefore].code : BOP_ABORT_NOT_CONVERTED;
-            if (aborts.size() == nBefore) pMgr->ReportAbortEnd(f.code);
         }
-        ::DeleteFileA(tmp.c_str());
         ltraceCall("BOP_CDravosinManager::RunJob", "%s,%d", f.source.c_str(), f.code);
     }
     pMgr->SetCurrentFile(nullptr);

@@ -1,6 +1,16 @@
 // Layers of a drawing: names, status, current and active layer, template.
 #include "NXBCOMMN/BGB_CZumLayer.h"
 #include <cstring>
+#include "zumtext.h"
+
+namespace {
+std::string LayerName(const char* name)
+{
+    std::string s = name ? name : "";
+    zumCutText(s, BGB_LAYER_NAME_MAX);
+    return s;
+}
+}  // namespace
 
 BGB_CZumLayer::BGB_CZumLayer()
     : m_names(new std::string[BGB_LAYER_KEYS]), m_wCurrent(bgbLayerKey(0, 0)), m_wActive(bgbLayerKey(0, 0))
@@ -14,7 +24,7 @@ BGB_CZumLayer::~BGB_CZumLayer() { delete[] m_names; }
 BOOL BGB_CZumLayer::SetLayerName(WORD key, const char* name)
 {
     if (!bgbIsLayerKey(key)) return FALSE;
-    m_names[Index(key)] = name ? name : "";
+    m_names[Index(key)] = LayerName(name);
     return TRUE;
 }
 
@@ -53,7 +63,7 @@ BOOL BGB_CZumLayer::SetActiveLayer(WORD key)
 void BGB_CZumLayer::SetLayerTable(const char* const* names, const BYTE* sts)
 {
     for (int i = 0; i < BGB_LAYER_KEYS; ++i) {
-        if (names) m_names[i] = names[i] ? names[i] : "";
+        if (names) m_names[i] = LayerName(names[i]);
         if (sts) m_sts[i] = sts[i];
     }
 }

@@ -2,6 +2,7 @@
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "BRENORST/ltrace.h"
 #include <cstring>
 
 // ---- writer
@@ -13,45 +14,55 @@ BFG_CNodeSeq::BFG_CNodeSeq(B_CFSEQBASE* writer, int seqType)
 
 BFG_CNodeSeq::~BFG_CNodeSeq() {}
 
-int BFG_CNodeSeq::Write(const void* data, DWORD size)
+int BFG_CNodeSeq::Put(const void* data, DWORD size)
 {
     if (!m_pWriter) return -1;
     return m_pWriter->Write(data, size) == 0 ? 0 : -1;
 }
 
+int BFG_CNodeSeq::Write(const void* data, DWORD size)
+{
+    ltraceCall("BFG_CNodeSeq::Write", "%u", (unsigned)size);
+    return Put(data, size);
+}
+
 int BFG_CNodeSeq::MakeGrp(B_FigNode* node)
 {
     if (!node) return -1;
+    ltraceCall("BFG_CNodeSeq::MakeGrp", "%u,%u", (unsigned)node->kind, (unsigned)node->grpNo);
     BFG_GroupRec g{sizeof(BFG_GroupRec), BFG_REC_GROUP, node->kind, node->subKind, 0, node->grpNo,
                    (DWORD)bfigGetChildren(node)};
     DWORD head[3] = {12, BFG_REC_HEAD, 1};
-    if (Write(&g, sizeof(g)) != 0 || Write(head, sizeof(head)) != 0) return -1;
+    if (Put(&g, sizeof(g)) != 0 || Put(head, sizeof(head)) != 0) return -1;
     ++m_dwGrpCount;
     return 0;
 }
 
 int BFG_CNodeSeq::MakeGrp(DWORD kind, DWORD /*flag*/)
 {
+    ltraceCall("BFG_CNodeSeq::MakeGrp", "%u,0", (unsigned)kind);
     BFG_GroupRec g{sizeof(BFG_GroupRec), BFG_REC_GROUP, kind, 0, 0, 0, 0};
     DWORD head[3] = {12, BFG_REC_HEAD, 1};
-    if (Write(&g, sizeof(g)) != 0 || Write(head, sizeof(head)) != 0) return -1;
+    if (Put(&g, sizeof(g)) != 0 || Put(head, sizeof(head)) != 0) return -1;
     ++m_dwGrpCount;
     return 0;
 }
 
 int BFG_CNodeSeq::MakeAttr(DWORD no, const void* data, DWORD size)
 {
+    ltraceCall("BFG_CNodeSeq::MakeAttr", "%u,%u", (unsigned)no, (unsigned)size);
     m_scratch.resize(12 + size);
     DWORD* h = (DWORD*)m_scratch.data();
     h[0] = 12 + size;
     h[1] = BFG_REC_ATTR;
     h[2] = no;
     if (size) memcpy(m_scratch.data() + 12, data, size);
-    return Write(m_scratch.data(), (DWORD)m_scratch.size());
+    return Put(m_scratch.data(), (DWORD)m_scratch.size());
 }
 
 int BFG_CNodeSeq::MakeForm(DWORD formId, const double* geom, DWORD n, const void* text, DWORD nText)
 {
+    ltraceCall("BFG_CNodeSeq::MakeForm", "%u,%u,%u", (unsigned)formId, (unsigned)n, (unsigned)nText);
     DWORD total = 16 + n * 8 + 4 + nText;
     m_scratch.resize(total);
     BYTE* p = m_scratch.data();
@@ -60,29 +71,33 @@ int BFG_CNodeSeq::MakeForm(DWORD formId, const double* geom, DWORD n, const void
     if (n) memcpy(p + 16, geom, n * 8);
     memcpy(p + 16 + n * 8, &nText, 4);
     if (nText) memcpy(p + 20 + n * 8, text, nText);
-    return Write(p, total);
+    return Put(p, total);
 }
 
 int BFG_CNodeSeq::MakeString(const char* text)
 {
     DWORD n = text ? (DWORD)strlen(text) : 0;
+    ltraceCall("BFG_CNodeSeq::MakeString", "%u", (unsigned)n);
     return MakeForm(B_FIGKIND_TEXT, nullptr, 0, text, n);
 }
 
 int BFG_CNodeSeq::MakeEndOwn()
 {
+    ltraceCall("BFG_CNodeSeq::MakeEndOwn");
     DWORD r[2] = {8, BFG_REC_ENDOWN};
-    return Write(r, sizeof(r));
+    return Put(r, sizeof(r));
 }
 
 int BFG_CNodeSeq::MakeDeli()
 {
+    ltraceCall("BFG_CNodeSeq::MakeDeli");
     DWORD r[2] = {8, BFG_REC_DELI};
-    return Write(r, sizeof(r));
+    return Put(r, sizeof(r));
 }
 
 int BFG_CNodeSeq::WriteNode(B_FigNode* node)
 {
+    ltraceCall("BFG_CNodeSeq::WriteNode", "%p", (void*)node);
     if (!node) return -1;
     if (MakeGrp(node) != 0) return -1;
     if (MakeAttr(B_FIGATTR_STD, &node->attr, sizeof(node->attr)) != 0) return -1;

@@ -1,9 +1,11 @@
 // Figure handlers: registration, dispatch, the default handler of the base
 // kinds, creation, deletion and sequential reading.
 #include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/bdsp.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "BRENORST/ltrace.h"
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -157,6 +159,7 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
 
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
+    ltraceCall("bobjRegstFigHandler", "%u,%p", (unsigned)kind, (void*)proc);
     if (!proc) {
         Handlers().erase(kind);
         return TRUE;
@@ -173,10 +176,16 @@ B_FigHandlerProc bobjGetFigHandler(WORD kind)
 
 B_FigNode* bobjCurrentNode(int) { return g_current; }
 
-void bsxfSupplimentMsg(B_FigNode*, DWORD, void*, int, tagB_FigElem*) {}
-
-int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* element)
+void bsxfSupplimentMsg(B_FigNode* node, DWORD message, void* parameter, int extra, tagB_FigElem* element)
 {
+    ltraceCall("bsxfSupplimentMsg", "%p,0x%X,%p,%d,%p", (void*)node, (unsigned)message, parameter, extra, (void*)element);
+}
+
+int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* element)
+{
+    ltraceCall("bobjDefHandler", "0x%X,%p,%d,%p", (unsigned)message, parameter, extra, (void*)element);
+    long scripted = 0;
+    if (lscriptTake("bobjDefHandler", &scripted)) return (int)scripted;
     B_FigNode* node = element ? element : g_current;
     if (!node) return 0;
     switch (message) {
@@ -247,6 +256,8 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
     }
     case B_MSG_CHECK:
         return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+    case B_MSG_DSPDATA:
+        return bdspDefDspData(node, (BDP_CMakeDspDat*)parameter);
     default:
         return bobjDefHandlerConvert(message, parameter, node);
     }
@@ -254,6 +265,7 @@ int bobjDefHandler(DWORD message, void* parameter, int /*extra*/, tagB_FigElem* 
 
 int bobjSend(B_FigNode* node, DWORD message, void* parameter)
 {
+    ltraceCall("bobjSend", "%p,0x%X,%p", (void*)node, (unsigned)message, parameter);
     if (!node) return Fail();
     B_FigHandlerProc proc = bobjGetFigHandler(node->Kind());
     CurrentScope scope(node);
@@ -280,6 +292,7 @@ int bobjSend(BGB_CZum* zum, DWORD message, void* parameter)
 
 int bobjSendStatic(WORD kind, BGB_CSheet* sheet, DWORD message, void* parameter)
 {
+    ltraceCall("bobjSendStatic", "%u,%p,0x%X,%p", (unsigned)kind, (void*)sheet, (unsigned)message, parameter);
     B_FigHandlerProc proc = bobjGetFigHandler(kind);
     CurrentScope scope(nullptr);
     if (proc) return proc(message, parameter, (int)(INT_PTR)sheet, nullptr);
@@ -303,6 +316,7 @@ B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record,
 
 int bobjDelete(B_FigNode* node, int)
 {
+    ltraceCall("bobjDelete", "%p", (void*)node);
     if (!node) return Fail();
     BGB_CSheet* sheet = node->Sheet();
     bfigFreeNode(node);

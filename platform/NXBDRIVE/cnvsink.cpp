@@ -51,6 +51,24 @@ BOOL BOB_CSelectParm::IsSelect(const B_FigNode* form, BGB_CZum* zum) const
     return m_region.IsTouch(form, sc);
 }
 
+// ---- settings texts of an opened drawing
+
+BOP_CallBackParmOxel::~BOP_CallBackParmOxel()
+{
+    for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
+        delete (BOP_COxelEntry*)m_list[i];
+    m_list.RemoveAll();
+}
+
+void BOP_CallBackParmOxel::Append(int n1, int n2, const CString& text)
+{
+    BOP_COxelEntry* e = new BOP_COxelEntry;
+    e->n1 = n1;
+    e->n2 = n2;
+    e->text = text;
+    m_list.Add(e);
+}
+
 // ---- Oxel
 
 BOP_CMakeCnvOxel::~BOP_CMakeCnvOxel()

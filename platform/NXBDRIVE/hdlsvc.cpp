@@ -6,6 +6,7 @@
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/bcmVersion.h"
+#include "BRENORST/ltrace.h"
 #include <cmath>
 #include <cstring>
 
@@ -175,8 +176,9 @@ int bhdlDispatchMessage(DWORD message, void* parameter, int extra, tagB_FigElem*
     return r;
 }
 
-int bhdlDispatchMessageGrp(DWORD message, void* parameter, int, tagB_FigElem* element)
+int bhdlDispatchMessageGrp(DWORD message, void* parameter, int extra, tagB_FigElem* element)
 {
+    ltraceCall("bhdlDispatchMessageGrp", "0x%X,%p,%d,%p", (unsigned)message, parameter, extra, (void*)element);
     B_FigNode* node = element ? element : bobjCurrentNode(0);
     if (!node) return 0;
     for (B_FigNode* c = node->child; c;) {
@@ -190,8 +192,9 @@ int bhdlDispatchMessageGrp(DWORD message, void* parameter, int, tagB_FigElem* el
     return 0;
 }
 
-int bhdlSubChkSelElem(void* parameter, int, tagB_FigElem* element)
+int bhdlSubChkSelElem(void* parameter, int extra, tagB_FigElem* element)
 {
+    ltraceCall("bhdlSubChkSelElem", "%p,%d,%p", parameter, extra, (void*)element);
     tagBOB_ChkSelElemParm* p = (tagBOB_ChkSelElemParm*)parameter;
     B_FigNode* node = element ? element : bobjCurrentNode(0);
     if (!p || !node || !p->elem) return 0;

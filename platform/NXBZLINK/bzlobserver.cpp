@@ -28,7 +28,5 @@ BOOL bflIvZumIsIllegalVersion(const char* path)
     if (!BFL_CZum::ReadHead(path, &head)) return FALSE;
     const BCM_CVersion& v = ((const tagBFL_StdHead*)head.stdHead)->version;
     const BCM_CVersion& sys = BGB_sCSys.m_version;
-    BCM_CVersion a(v.GetMajor(), v.GetMinor(), v.GetSub(), 0), b(sys.GetMajor(), sys.GetMinor(), sys.GetSub(), 0);
-    if (a != b) return a > b;
-    return v.GetAdjustedBuild() > sys.GetAdjustedBuild();
+    return bcmCompareAdjusted(v, sys) > 0;
 }

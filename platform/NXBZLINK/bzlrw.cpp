@@ -241,7 +241,7 @@ bool ApplyLayerRecord(BGB_CZum* zum, const std::vector<BYTE>& v)
     for (DWORD i = 0; i < n; ++i) {
         WORD key = c.W();
         BYTE s = c.B(), tp = c.B();
-        std::string name = c.Str(4096);
+        std::string name = c.Str(BGB_LAYER_NAME_MAX);
         if (!c.ok || !bgbIsLayerKey(key)) return false;
         int idx = key - 0x2000;
         store[idx] = name;
@@ -342,7 +342,10 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     if (seq.Write(comp, sizeof(comp)) != 0) return 0;
 
     // Equipment blocks.
-    std::vector<WORD> kinds = zum->GetEquipKinds();
+    // Blocks of the kinds the reader takes (0 to BGB_EQUIP_MAX - 1).
+    std::vector<WORD> kinds;
+    for (WORD k : zum->GetEquipKinds())
+        if (k < BGB_EQUIP_MAX) kinds.push_back(k);
     for (WORD k = 0; k < BGB_EQUIP_MAX; ++k)
         if (BGB_sCSys.GetZumWriteProc(k) && std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
     for (WORD k : kinds) {
@@ -474,7 +477,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
                 result = Broken(path);
                 break;
             }
-        } else if ((kind & 0xFFFF0000u) == BZL_REC_EQUIP && (kind & 0xFFFF) < BGB_EQUIP_MAX) {
+        } else if ((kind & 0xFFFF0000u) == BZL_REC_EQUIP) {
             DWORD eh[4];
             if (size != 16 || seq.Read(eh, 16, nullptr) != 0 || eh[2] > seq.GetLimit() - seq.GetPos()) {
                 result = Broken(path);
@@ -482,6 +485,11 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             }
             WORD k = (WORD)(kind & 0xFFFF);
             DWORD at = seq.GetPos(), m = eh[2];
+            if (k >= BGB_EQUIP_MAX) {
+                // A kind this system has no place for: the block is passed over whole.
+                seq.Seek((LONG)(at + m), FILE_BEGIN);
+                continue;
+            }
             std::vector<BYTE> raw(m);
             if (m && seq.Read(raw.data(), m, nullptr) != 0) { result = Broken(path); break; }
             zum->SetEquipBlock(k, raw.data(), m);
@@ -567,6 +575,35 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
         bmsgSet(BZL_MSG_WRITE, 4, path, nullptr);
         return 0;
     }
+    // Nor is a drawing that another process has locked. A target that no
+    // one holds is locked for the time of the write, so that no other
+    // process takes it meanwhile.
+    char holder[BFL_LOCK_HOLDER_MAX + 1] = "";
+    int lock = BFL_CZum::IsLocked(path, holder);
+    if (lock == -2) return 0;
+    bool tookLock = false;
+    if (lock == 0 || lock == -1) {
+        tookLock = BFL_CZum::Lock(path) != FALSE;
+        // another process made its lock just now; any other failure (no
+        // such folder) is the write's to report
+        if (!tookLock && GetLastError() == ERROR_SHARING_VIOLATION) lock = 1;
+    }
+    if (lock != 0 && lock != -1 && lock != 2) {
+        holder[BFL_LOCK_HOLDER_MAX] = 0;
+        if (holder[0])
+            bmsgSet(BZL_MSG_LOCKED, 4, path, holder, nullptr);
+        else
+            bmsgSet(BZL_MSG_LOCKED_ANON, 4, path, nullptr);
+        return 0;
+    }
+    struct Unlock {
+        const char* path;
+        bool on;
+        ~Unlock()
+        {
+            if (on) BFL_CZum::UnlockIfMine(path);
+        }
+    } unlock{path, tookLock};
     char tmp[MAX_PATH * 2];
     snprintf(tmp, sizeof(tmp), "%s.~%lu.tmp", path, (unsigned long)GetCurrentProcessId());
     HANDLE h = CreateFileA(tmp, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -1,6 +1,7 @@
 // Extended line widths and types of the equipment record stream, and the
 // process's line-pitch and line-font tables they are numbered in.
 #include "NXZCOMMN/ZGB_RecFields.h"
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -44,6 +45,14 @@ DWORD ZGB_CLineWidthExTbl::GetNewWidthNo(DWORD old) const
     return NewOf(entries, newNo, old, &tagZGB_LineWidthEx::oldWidth);
 }
 
+void ZGB_CLineWidthExTbl::Renumber(BYTE* words, size_t count) const
+{
+    if (IsEmpty())
+        return;
+    for (size_t i = 0; i < count; ++i)
+        zgbRecSet<DWORD>(words, i * 4, GetNewWidthNo(zgbRecGet<DWORD>(words, i * 4)));
+}
+
 DWORD ZGB_CLineTypeExTbl::GetNewTypeNo(DWORD old) const
 {
     return NewOf(entries, newNo, old, &tagZGB_LineTypeEx::oldType);
@@ -51,6 +60,8 @@ DWORD ZGB_CLineTypeExTbl::GetNewTypeNo(DWORD old) const
 
 DWORD zgbRecAddLinePitch(double pitch)
 {
+    if (!std::isfinite(pitch))
+        return 0;
     std::vector<double>& v = Pitches();
     for (size_t i = 0; i < v.size(); ++i)
         if (v[i] == pitch)
@@ -110,8 +121,10 @@ void zgbMakeLineWidthExTbl(const ZGB_CShoki& shoki, ZGB_CLineWidthExTbl* out)
 {
     out->entries.clear();
     out->newNo.clear();
+    // An extended number without a registered pitch has no width to carry.
     auto add = [out](DWORD w) {
-        if (w < ZGB_LW_STD_COUNT)
+        double pitch = 0.0;
+        if (w < ZGB_LW_STD_COUNT || !zgbRecLinePitch(w, &pitch))
             return;
         for (const tagZGB_LineWidthEx& e : out->entries)
             if (e.oldWidth == w)
@@ -120,18 +133,24 @@ void zgbMakeLineWidthExTbl(const ZGB_CShoki& shoki, ZGB_CLineWidthExTbl* out)
         std::memset(&e, 0, sizeof(e));
         e.oldWidth = w;
         e.secondWidth = w;
-        e.pitch = zgbLineWidthValue(w);
+        e.pitch = pitch;
         out->entries.push_back(e);
     };
     for (int n = 0; n < ZGB_LW_WORDS; ++n)
         add(zgbRecGet<DWORD>(shoki.m_lineWidth.data, zgbLineWidthWordOffset(n)));
     add(zgbDrawHideWidth(shoki.m_draw));
+    for (const tagZGB_DrawSlb_v210C& e : shoki.m_drawSlbV210C)
+        for (int n = 0; n < ZGB_SLAB_WIDTHS; ++n)
+            add(zgbRecGet<DWORD>(e.data, ZGB_SLAB_WIDTH_AT + (size_t)n * 4));
+    for (int n = 0; n < ZGB_COMP_WIDTHS; ++n)
+        add(zgbRecGet<DWORD>(shoki.m_compCW.data, (size_t)n * 4));
 }
 
 void zgbMakeLineTypeExTbl(const ZGB_CShoki& shoki, ZGB_CLineTypeExTbl* out)
 {
     out->entries.clear();
     out->newNo.clear();
+    // An extended number without a registered font has no font to carry.
     auto add = [out](DWORD t) {
         if (t < ZGB_LT_STD_COUNT)
             return;
@@ -142,7 +161,8 @@ void zgbMakeLineTypeExTbl(const ZGB_CShoki& shoki, ZGB_CLineTypeExTbl* out)
         std::memset(&e, 0, sizeof(e));
         e.oldType = t;
         e.secondType = t;
-        zgbRecLineFont(t, e.fontIndex, e.fontData);
+        if (!zgbRecLineFont(t, e.fontIndex, e.fontData))
+            return;
         out->entries.push_back(e);
     };
     for (int i = 0; i < ZGB_PYOTO_COUNT; ++i)

@@ -58,6 +58,27 @@ BOOL ZGB_CShoki::operator==(const ZGB_CShoki& o) const
     return std::memcmp((const void*)this, (const void*)&o, n) == 0;
 }
 
+void ZGB_CShoki::CopyRules(const ZGB_CShoki& o)
+{
+    if (this == &o)
+        return;
+    ZGB_CSysGbl* gbl = m_pSysGbl;
+    ZGB_CSuply* sup = m_pSuply;
+    *this = o;
+    m_pSysGbl = gbl;
+    m_pSuply = sup;
+}
+
+void ZGB_CShoki::CheckAllLayerData()
+{
+    for (ZGB_CPyoto& y : m_pyoto)
+        y.fixed.layerEx.sub &= 7;
+    for (ZGB_CDyoto& y : m_dyoto)
+        y.fixed.layerEx.sub &= 7;
+    for (tagZGB_DrawSlb_v2& e : m_drawSlbV2)
+        e.data[1] &= 7;
+}
+
 ZGB_CPyoto* ZGB_CShoki::GetPyoto(int i)
 {
     return (i >= 0 && i < ZGB_PYOTO_COUNT) ? &m_pyoto[i] : nullptr;

@@ -4,6 +4,7 @@
 #include "BRENORST/BRENORST.h"
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -68,6 +69,11 @@ volatile int* volatile g_nowhere = nullptr;
 void Fault(void*)
 {
     *g_nowhere = 1;   // a real access violation
+}
+
+void FaultNow()
+{
+    Fault(nullptr);
 }
 
 LONG TakeAll(EXCEPTION_POINTERS*, void*)
@@ -211,6 +217,95 @@ TEST(ExceptionFilters, BaseFilterTakesErrorsAndPassesNotices)
     EXPECT_EQ(lexceptFilter(&ptrs), EXCEPTION_EXECUTE_HANDLER);
     ltraceEnable(FALSE);
     lscriptClear();
+}
+
+volatile int g_noEnd = 0x7FFFFFFF;
+
+// Deep enough to use up any stack.
+__attribute__((noinline)) int Recurse(int n)
+{
+    volatile char pad[512];
+    pad[0] = (char)n;
+    return n < g_noEnd ? Recurse(n + 1) + pad[0] : 0;
+}
+
+void Overflow(void*)
+{
+    Recurse(0);
+}
+
+TEST(ExceptionFrame, EveryStackOverflowIsTakenAndTheProgramGoesOn)
+{
+    ltraceClear();
+    ltraceEnable(TRUE);
+    int recovered = 0;
+    for (int i = 0; i < 3; ++i) {
+        DWORD code = 0;
+        if (!lsehRun(&Overflow, nullptr, &lexceptFilterArg, nullptr, &code))
+            ++recovered;   // the caller's recovery path
+        EXPECT_EQ(code, (DWORD)EXCEPTION_STACK_OVERFLOW) << i;
+        EXPECT_EQ(lsehDepth(), 0);
+    }
+    EXPECT_EQ(recovered, 3);
+    EXPECT_EQ(lexceptGetLastCode(), (DWORD)EXCEPTION_STACK_OVERFLOW);
+    EXPECT_EQ(ltraceEntries("lexceptFilter"), std::vector<std::string>(3, "lexceptFilter(0xC00000FD)"));
+    // and the stack is whole for anything else
+    DWORD code = 0;
+    EXPECT_FALSE(lsehRun(&Fault, nullptr, &lexceptFilterArg, nullptr, &code));
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    ltraceEnable(FALSE);
+}
+
+TEST(ExceptionFrame, PlainFunctionsServeAsBodyAndFilter)
+{
+    ltraceClear();
+    ltraceEnable(TRUE);
+    DWORD code = 0;
+    EXPECT_FALSE(lsehTry(FaultNow, lexceptFilter, &code));
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    LONG (*pFilter)(EXCEPTION_POINTERS*) = &lexceptFilter;
+    EXPECT_FALSE(lsehTry(&FaultNow, pFilter));
+    EXPECT_EQ(ltraceEntries("lexceptFilter").size(), 2u);
+    ltraceEnable(FALSE);
+}
+
+// A fault while the trace's lock is held: the filter records its entry
+// without waiting, and the entry joins the trace once the lock is free.
+TEST(ExceptionFilters, BaseFilterNeverWaitsForTheTraceLock)
+{
+    ltraceClear();
+    ltraceEnable(TRUE);
+    // held by this thread
+    DWORD code = 0;
+    ltraceRunLocked([](void* p) { lsehRun(&Fault, nullptr, &lexceptFilterArg, nullptr, static_cast<DWORD*>(p)); },
+                    &code);
+    EXPECT_EQ(code, (DWORD)EXCEPTION_ACCESS_VIOLATION);
+    EXPECT_EQ(ltraceEntries("lexceptFilter"), std::vector<std::string>{"lexceptFilter(0xC0000005)"});
+
+    // held by another thread until this one's filter has answered
+    struct Holder {
+        HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE answered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        bool waitedInVain = false;
+    } h;
+    std::thread holder([&] {
+        ltraceRunLocked(
+            [](void* p) {
+                Holder* h = static_cast<Holder*>(p);
+                SetEvent(h->held);
+                h->waitedInVain = WaitForSingleObject(h->answered, 20000) != WAIT_OBJECT_0;
+            },
+            &h);
+    });
+    ASSERT_EQ(WaitForSingleObject(h.held, 20000), WAIT_OBJECT_0);
+    EXPECT_FALSE(lsehRun(&Fault, nullptr, &lexceptFilterArg, nullptr));
+    SetEvent(h.answered);
+    holder.join();
+    EXPECT_FALSE(h.waitedInVain) << "the filter waited for the lock";
+    EXPECT_EQ(ltraceEntries("lexceptFilter").size(), 2u);
+    CloseHandle(h.held);
+    CloseHandle(h.answered);
+    ltraceEnable(FALSE);
 }
 
 TEST(ExceptionFilters, FrameworkFilterTakesEveryObjectAndRecordsIt)

@@ -1,6 +1,9 @@
 // Message service: scripted answers, what was shown, nobody-to-ask modes.
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "base_fixture.h"
+#include "vq_msgbox.h"
 #include "BRENORST/lsys.h"
 
 using MessageService = BaseServices;
@@ -66,4 +69,43 @@ TEST_F(MessageService, WithoutAnAnswerAnUnattendedBoxFailsAtOnce)
     bmsgSet(0x404DB, 20, ".qns", nullptr);
     EXPECT_THROW(bmsgDispMsgBox(0), LSYS_CStdException);
     EXPECT_GE(ltraceFind("UNANSWERED(bmsgDispMsgBox)"), 0);
+}
+
+// The box really shown (a message box under the test's own eyes): every
+// message that the system asks as a question has the buttons of one, the
+// button pressed is the answer, and a notice shows OK.
+TEST_F(MessageService, QuestionsShowTheButtonsOfAQuestion)
+{
+    struct Case {
+        DWORD id;
+        int kind;
+        std::vector<int> buttons;
+        int press;
+    };
+    const std::vector<int> yesNo = {IDYES, IDNO};
+    const Case cases[] = {
+        {0x4044E, 4, yesNo, IDNO},    // the take-off database's copy over an existing file
+        {0x40077, 2, yesNo, IDNO},    // a drawing that cannot be opened for writing
+        {0x40075, 2, yesNo, IDYES},   {0x40040, 2, yesNo, IDNO},    {0x40053, 2, yesNo, IDNO},
+        {0x404DB, 2, yesNo, IDNO},    {0x40416, 20, yesNo, IDNO},   {0x40024, 0, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {0x90048, 0, {IDOK, IDCANCEL}, IDCANCEL},
+        {0x4003A, 0, {IDOK}, IDNO},   // a notice: only OK, whatever was asked for
+    };
+    for (const Case& c : cases) {
+        std::string where = std::to_string(c.id) + " kind " + std::to_string(c.kind);
+        vqbox::Watcher w(c.press);
+        ASSERT_TRUE(w.Hooked());
+        ASSERT_TRUE(bmsgSet(c.id, c.kind, "C:\\dir\\target.nxs", "\n", nullptr));
+        const std::string text = bmsgGetText();
+        int answer = bmsgDispMsgBox(0);
+        ASSERT_EQ(w.boxes.size(), 1u) << where;
+        std::vector<int> got = w.boxes[0].buttons;
+        std::sort(got.begin(), got.end());
+        std::vector<int> want = c.buttons;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << where;
+        EXPECT_EQ(answer, w.boxes[0].pressed) << where;
+        EXPECT_EQ(answer, c.id == 0x4003A ? IDOK : c.press) << where;
+        EXPECT_EQ(w.boxes[0].text, text) << where;
+    }
 }

@@ -10,33 +10,6 @@ using namespace hdltest;
 
 namespace {
 
-// A buffer whose last byte ends right before a page that cannot be read:
-// reading past it faults.
-class Guarded {
-public:
-    Guarded()
-    {
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        m_page = si.dwPageSize;
-        m_base = (BYTE*)VirtualAlloc(nullptr, 2 * m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        DWORD old;
-        VirtualProtect(m_base + m_page, m_page, PAGE_NOACCESS, &old);
-    }
-    ~Guarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
-    const BYTE* Put(const std::vector<BYTE>& d)
-    {
-        size_t n = std::min<size_t>(d.size(), m_page);
-        BYTE* p = m_base + m_page - n;
-        if (n) memcpy(p, d.data(), n);
-        return p;
-    }
-
-private:
-    BYTE* m_base;
-    DWORD m_page;
-};
-
 struct Rng {
     DWORD s;
     DWORD Next()

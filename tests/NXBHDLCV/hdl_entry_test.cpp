@@ -2,6 +2,7 @@
 // with the drawing driver as the caller.
 #include "hdl_fixture.h"
 #include "NXBDRIVE/bcnvsink.h"
+#include <algorithm>
 
 using namespace hdltest;
 
@@ -134,6 +135,29 @@ std::string Hex(DWORD v)
     return b;
 }
 
+// A pointer as the driver's trace writes it.
+std::string Ptr(const void* p)
+{
+    char b[32];
+    snprintf(b, sizeof b, "%p", p);
+    return b;
+}
+
+// How the driver's trace records a call with the message's arguments.
+std::string Call(const char* name, DWORD code, const void* param, int extra, const void* element)
+{
+    return std::string(name) + "(" + Hex(code) + "," + Ptr(param) + "," + std::to_string(extra) + "," +
+           Ptr(element) + ")";
+}
+
+int Count(const std::vector<std::string>& entries, const std::string& entry)
+{
+    return (int)std::count(entries.begin(), entries.end(), entry);
+}
+
+// What the scripted default handler answers: no operation answers it.
+const int kDefaultAnswer = 0x5EED;
+
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,6 +174,10 @@ protected:
     Drawing d;
 };
 
+// What reaches the driver for every cell: the default handler with the
+// message's own arguments (and its answer back to the sender), the
+// driver's dispatch functions, constant answers without the default
+// handler, or the serving kind's operation.
 TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
 {
     std::vector<BYTE> buf(16384, 0);
@@ -167,58 +195,67 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
             std::fill(buf.begin(), buf.end(), 0);
             Params objects;
             if (void* p = objects.For(row.code, target, line)) param = p;
+            // the arguments the procedure gets
+            int extra = isStatic ? (int)(INT_PTR)d.sheet : 0;
+            B_FigNode* element = isStatic ? nullptr : target;
             ltraceClear();
+            lscriptClear();
+            if (cell == 'X') lscriptPush("bobjDefHandler", kDefaultAnswer);
             SetLastError(0);
             int answer = isStatic ? bobjSendStatic(kind, d.sheet, row.code, param) : bobjSend(target, row.code, param);
             DWORD lastError = GetLastError();
-
-            std::vector<std::string> routes = ltraceEntries("bhdlRoute(");
-            ASSERT_FALSE(routes.empty()) << where;
-            std::string served;
-            WORD serving = kind;
-            switch (cell) {
-            case 'O': served = std::to_string(kind); break;
-            case 'A': served = "289"; serving = 289; break;
-            case 'B': served = "290"; serving = 290; break;
-            case 'Z': served = "0"; break;
-            case 'Y': served = "0x40000"; break;
-            case 'D': served = "driver"; break;
-            default: served = "default"; break;
-            }
-            EXPECT_EQ(routes[0], "bhdlRoute(" + std::to_string(kind) + "," + Hex(row.code) + "," + served + ")") << where;
-            // The hook comes first, unless the message skips it.
             std::vector<std::string> all = ltraceEntries();
+            ASSERT_GE(all.size(), 1u) << where;
+
+            // The hook comes first, with the message's arguments, unless the message skips it.
             bool skips = (row.code & B_MSG_NOSXF) != 0;
-            ASSERT_FALSE(all.empty());
+            std::string hook = Call("bsxfSupplimentMsg", row.code, param, extra, element);
+            hook.insert(sizeof("bsxfSupplimentMsg(") - 1, Ptr(element) + ",");   // the current node first
             if (skips) {
-                EXPECT_NE(all[0].rfind("bsxfSupplimentMsg(", 0), 0u) << where;
+                EXPECT_EQ(ltraceFind("bsxfSupplimentMsg("), -1) << where;
             } else {
-                EXPECT_EQ(all[0], "bsxfSupplimentMsg(" + Hex(row.code) + ")") << where;
+                ASSERT_GE(all.size(), 2u) << where;
+                EXPECT_EQ(all[1], hook) << where;
             }
 
-            if (cell == 'Z') {
-                EXPECT_EQ(answer, 0) << where;
+            const std::string def = Call("bobjDefHandler", row.code, param, extra, element);
+            switch (cell) {
+            case 'X':
+                EXPECT_EQ(Count(all, def), 1) << where << ": the default handler with the message's arguments";
+                EXPECT_FALSE(lscriptPending("bobjDefHandler")) << where;
+                EXPECT_EQ(answer, kDefaultAnswer) << where << ": its answer comes back";
+                break;
+            case 'Z':
+            case 'Y':
+                EXPECT_EQ(answer, cell == 'Z' ? 0 : 0x40000) << where;
+                EXPECT_EQ(Count(all, def), 0) << where;
+                break;
+            case 'D': {
+                std::string driver = row.code == 0xC0000205u
+                                         ? "bhdlSubChkSelElem(" + Ptr(param) + "," + std::to_string(extra) + "," +
+                                               Ptr(element) + ")"
+                                         : Call("bhdlDispatchMessageGrp", row.code, param, extra, element);
+                EXPECT_EQ(Count(all, driver), 1) << where;
+                EXPECT_EQ(Count(all, def), 0) << where;
+                break;
             }
-            if (cell == 'Y') {
-                EXPECT_EQ(answer, 0x40000) << where;
+            default: {   // the operation of the serving kind
+                WORD serving = cell == 'A' ? 289 : cell == 'B' ? 290 : kind;
+                std::string pending = "bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")";
+                if (IsBuilt(row.code, serving)) {
+                    EXPECT_EQ(Count(all, pending), 0) << where;
+                } else {
+                    EXPECT_EQ(answer, 0x10000) << where;
+                    EXPECT_EQ(lastError, 0x21000002u) << where;
+                    EXPECT_EQ(Count(all, pending), 1) << where;
+                    EXPECT_EQ(Count(all, def), 0) << where;
+                }
+                break;
             }
-            bool own = cell == 'O' || cell == 'A' || cell == 'B';
-            if (own && !IsBuilt(row.code, serving)) {
-                EXPECT_EQ(answer, 0x10000) << where;
-                EXPECT_EQ(lastError, 0x21000002u) << where;
-                EXPECT_EQ(ltraceFind(("bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")").c_str()), skips ? 1 : 2)
-                    << where;
             }
-            if (own && IsBuilt(row.code, serving)) {
-                EXPECT_EQ(ltraceFind(("bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")").c_str()), -1)
-                    << where;
-            }
-            // Delete removes the figure it is sent to.
+            lscriptClear();
+            // Delete's own operation removes the line it is sent to.
             if (row.code == 0x213 && cell != 'X' && target == line) continue;
-            if (row.code == 0x213) {
-                if (target != line) bfigFreeNode(line);
-                continue;
-            }
             bfigFreeNode(line);
         }
     }
@@ -234,9 +271,9 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
     v.nSpan = 2;
     ltraceClear();
     EXPECT_EQ(bobjSend(line, 0x4C4, &v), 0);
-    std::vector<std::string> r = ltraceEntries("bhdlRoute(");
+    std::vector<std::string> r = ltraceEntries("bobjSend(");
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[1], "bhdlRoute(290,0x4C4,290)");
+    EXPECT_EQ(r[1], "bobjSend(" + Ptr(bfigNodeChild(line, 2)) + ",0x4C4," + Ptr(&v) + ")");
     EXPECT_EQ(bobjCurrentNode(0), nullptr);
     // Span numbers outside 1 to the span count, or naming a child that is
     // no span, are refused without sending anything.
@@ -250,7 +287,7 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
             SetLastError(0);
             EXPECT_EQ(bobjSend(line, code, &bad), 0x10000) << n;
             EXPECT_EQ(GetLastError(), 0x21000002u) << n;
-            EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u) << n;
+            EXPECT_EQ(ltraceEntries("bobjSend(").size(), 1u) << n;
         }
         for (DWORD code : {0x4CDu, 0xC00004CEu}) {
             SetLastError(0);
@@ -263,7 +300,7 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
     int hl[4] = {9, 1, 0, 0};
     ltraceClear();
     EXPECT_EQ(bobjSend(line, 0xC00004C7, hl), 0);
-    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u);
+    EXPECT_EQ(ltraceEntries("bobjSend(").size(), 1u);
 
     // Counters: 3n - 2 for a continuous line, 2n - 1 for a cumulative one
     // (n children, the base polyline included).
@@ -288,13 +325,15 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
     // Forwarding to the spans stops at the first answer that is not 0.
     ltraceClear();
     EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0x10000);   // the spans' copy is not built
-    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 2u);
+    r = ltraceEntries("bobjSend(");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], "bobjSend(" + Ptr(bfigNodeChild(line, 1)) + ",0xC0000025," + Ptr(&v) + ")") << "the first span only";
 
     // A copy with a matrix of a marked line answers 0 and sends nothing.
     line->kind |= B_FIGFLAG_MARK;
     ltraceClear();
     EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0);
-    EXPECT_EQ(ltraceEntries("bhdlRoute(").size(), 1u);
+    EXPECT_EQ(ltraceEntries("bobjSend(").size(), 1u);
     line->kind &= ~B_FIGFLAG_MARK;
 
     // Deleting a line removes it from its sheet.

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +211,42 @@ inline B_FigNode* ReadBack(const std::vector<BYTE>& bytes, BGB_CSheet* sheet, DW
     return n;
 }
 
+// A buffer whose last byte ends right before a page that cannot be read:
+// reading past it faults. It grows to hold whatever it is given.
+class Guarded {
+public:
+    Guarded()
+    {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        m_page = si.dwPageSize;
+        Make(1);
+    }
+    ~Guarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
+    const BYTE* Put(const std::vector<BYTE>& d)
+    {
+        if (d.size() > m_room) {
+            VirtualFree(m_base, 0, MEM_RELEASE);
+            Make((d.size() + m_page - 1) / m_page);
+        }
+        BYTE* p = m_base + m_room - d.size();
+        if (!d.empty()) memcpy(p, d.data(), d.size());
+        return p;
+    }
+
+private:
+    void Make(size_t pages)
+    {
+        m_room = pages * m_page;
+        m_base = (BYTE*)VirtualAlloc(nullptr, m_room + m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        DWORD old;
+        VirtualProtect(m_base + m_room, m_page, PAGE_NOACCESS, &old);
+    }
+    BYTE* m_base;
+    size_t m_room;
+    DWORD m_page;
+};
+
 // Records of a byte stream: (size, kind, offset).
 struct Rec {
     DWORD size, kind, off;
@@ -233,6 +270,35 @@ inline DWORD Word(const std::vector<BYTE>& b, DWORD off)
     DWORD v;
     memcpy(&v, &b[off], 4);
     return v;
+}
+
+// Every record of the stream read again by the readers of its kind (the
+// frame, forms, attributes and the dimension attributes' decoders), each
+// record ending where readable memory ends: a read past a record faults
+// here. How many records were read.
+inline int ReadRecordsAtTheEdge(const std::vector<BYTE>& stream)
+{
+    Guarded g;
+    int n = 0;
+    for (const Rec& r : Records(stream)) {
+        std::vector<BYTE> rec(stream.begin() + r.off, stream.begin() + r.off + r.size);
+        const BYTE* p = g.Put(rec);
+        B_FigNode* scratch = bfigNewNode(B_FIGKIND_TEXT);
+        if (r.kind == BFG_REC_FORM) {
+            BFG_CSeqNode::ParseForm(p, r.size, scratch);
+            if (B_FigNode* f = bfigSeqToForm(p, r.size)) bfigFreeNode(f);
+        } else if (r.kind == BFG_REC_ATTR && r.size >= 12) {
+            BFG_CSeqNode::ParseAttr(p, r.size, scratch);
+            DWORD no = Word(rec, 8);
+            B_CFigAttrDimDX a;
+            if (no == BHDL_ATTR_DIM) a.SetDimAttr(p + 12, r.size - 12);
+            if (no == BHDL_ATTR_TEXT) a.SetDimStringAttr(p + 12, r.size - 12);
+            if (no == BHDL_ATTR_CORRECT) bhdlChkCorrectAttr(p + 12, r.size - 12);
+        }
+        bfigFreeNode(scratch);
+        ++n;
+    }
+    return n;
 }
 
 inline void ExpectSame(const B_FigNode* a, const B_FigNode* b, const std::string& where)

@@ -402,13 +402,13 @@ TEST_F(ChainRW, CumulativeAndLineLessOldSequencesConvertACopyOfTheAttribute)
                     ASSERT_EQ(r.size, 12u + 64u) << where;
                     w.SetDimAttr(&b.data[r.off + 12], 64);
                 }
-                if (r.kind == BFG_REC_ATTR && inLine && depth == 1 && Word(b.data, r.off + 8) == 1) {
+                if (r.kind == BFG_REC_ATTR && inLine && depth == 1 && Word(b.data, r.off + 8) == BHDL_ATTR_TEXT_STORE) {
                     ASSERT_EQ(r.size, 12u + 208u) << where;
                     w.SetDimStringAttr(&b.data[r.off + 12], 208);
                 }
                 if (r.kind == BFG_REC_ATTR && inLine && depth == 1) {
                     DWORD no = Word(b.data, r.off + 8);
-                    EXPECT_TRUE(no != 5 && no != 7 && no != BHDL_ATTR_TEXT_STORE) << where << " attr " << no;
+                    EXPECT_TRUE(no != 5 && no != 7) << where << " attr " << no;
                 }
                 if (r.kind == BFG_REC_FORM && depth == 2 && Word(b.data, r.off + 8) == B_FIGKIND_TEXT) ++texts2;
             }
@@ -430,6 +430,56 @@ TEST_F(ChainRW, CumulativeAndLineLessOldSequencesConvertACopyOfTheAttribute)
             EXPECT_EQ(texts2, 3 + 1) << where;
             EXPECT_EQ(afterLine, 2) << where;
         }
+    }
+}
+
+// Every writer gives each group one head record, first after the group
+// record, and files the 208-byte text attribute under the one number the
+// reader takes (number 1 is the standard attribute set of the driver).
+TEST_F(ChainRW, EveryWriterWritesOneHeadPerGroupAndOneNumberForTheTextAttribute)
+{
+    struct Case {
+        WORD kind;
+        DWORD message;
+        int turnMode;
+    };
+    const Case cases[] = {
+        {B_FIGKIND_DIMC, B_MSG_WRITE, 1},     {B_FIGKIND_DIMACC, B_MSG_WRITE, 1}, {B_FIGKIND_DIMSTR, B_MSG_WRITE, 1},
+        {B_FIGKIND_DIMC, 0xC0000244, 1},      {B_FIGKIND_DIMC, 0xC0000245, 1},    {B_FIGKIND_DIMC, 0xC0000245, 0},
+        {B_FIGKIND_DIMACC, 0xC0000245, 1},    {B_FIGKIND_DIMACC, 0xC0000246, 1},  {B_FIGKIND_DIMSTR, 0xC0000245, 1},
+        {B_FIGKIND_DIMSTR, 0xC0000246, 1},
+    };
+    for (const Case& c : cases) {
+        std::string where = std::to_string(c.kind) + " message " + std::to_string(c.message);
+        LineSpec s;
+        s.kind = c.kind;
+        s.turnMode = c.turnMode;
+        s.correction = TRUE;
+        B_FigNode* line = MakeLine(d.sheet, s);
+        int answer = -1;
+        Bytes b = WriteWith(line, c.message, 0, &answer);
+        ASSERT_EQ(answer, 0) << where;
+        std::vector<Rec> recs = Records(b.data);
+        int texts = 0;
+        for (size_t i = 0; i < recs.size(); ++i) {
+            const Rec& r = recs[i];
+            if (r.kind == BFG_REC_GROUP) {
+                ASSERT_LT(i + 1, recs.size()) << where;
+                EXPECT_EQ(recs[i + 1].kind, BFG_REC_HEAD) << where << " group at " << r.off;
+                EXPECT_FALSE(i + 2 < recs.size() && recs[i + 2].kind == BFG_REC_HEAD) << where << " group at " << r.off;
+            }
+            if (r.kind != BFG_REC_ATTR) continue;
+            DWORD no = Word(b.data, r.off + 8);
+            if (no == B_FIGATTR_STD) {
+                EXPECT_EQ(r.size, 12u + sizeof(BBATR_StdAttr)) << where;
+            }
+            if (r.size == 12u + sizeof(B_FigAttrDimStringDX)) {
+                EXPECT_EQ(no, BHDL_ATTR_TEXT_STORE) << where;
+                ++texts;
+            }
+        }
+        // The old layouts of the continuous line carry no text attribute.
+        EXPECT_EQ(texts, c.message == B_MSG_WRITE || c.kind != B_FIGKIND_DIMC ? 1 : 0) << where;
     }
 }
 
@@ -547,8 +597,9 @@ TEST_F(ChainRW, TruncatedSequencesAreRefusedAtEveryLength)
     EXPECT_NE(ReadBack(b.data, back.sheet), nullptr);
 }
 
-// Corruptions of single records; each is refused, or read without any
-// write past the record.
+// Corruptions of single records: each is refused, and no reader of a
+// record reads past it (every record of the damaged stream is read again
+// ending where readable memory ends).
 TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
 {
     LineSpec s;
@@ -581,15 +632,22 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
     const Patch patches[] = {
         {"form: point count past the record", form0->off + 12, 0x7FFFFFFF},
         {"form: text length past the record", form0->off + 16 + 6 * 8, 0xFFFFFFF0},
+        {"form: text one byte past the record", form0->off + 16 + 6 * 8, form0->size - (16 + 6 * 8 + 4) + 1},
         {"text: geometry count wrong", text->off + 12, 3},
         {"form: id of no base kind", text->off + 8, 289u | B_FIGFLAG_MARK},
         {"head: size", head->off, 16},
         {"attribute 0: number of another size", rel->off + 8, 0},
     };
+    const int nRecords = (int)recs.size();
     for (const Patch& p : patches) {
         std::vector<BYTE> bad = good.data;
         memcpy(&bad[p.off], &p.value, 4);
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << p.what;
+        int read = ReadRecordsAtTheEdge(bad);
+        if (p.off == head->off)
+            EXPECT_GT(read, 0) << p.what;   // the frame is broken from there on
+        else
+            EXPECT_EQ(read, nRecords) << p.what;
     }
     // Attribute 0 shortened by 8 bytes (its record and every record after
     // it keep their frame).
@@ -601,6 +659,7 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
         bad.insert(bad.end(), rec.begin(), rec.end());
         bad.insert(bad.end(), good.data.begin() + dim->off + dim->size, good.data.end());
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << "short dimension attribute";
+        EXPECT_EQ(ReadRecordsAtTheEdge(bad), nRecords);
     }
     // A text record whose strings have no terminator.
     {
@@ -611,6 +670,7 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
         for (DWORD i = BHDL_TXT_STRINGS; i < m; ++i)
             if (!bad[tOff + i]) bad[tOff + i] = 'x';
         EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << "unterminated text";
+        EXPECT_EQ(ReadRecordsAtTheEdge(bad), nRecords);
     }
     // An old text with the tail flag but no room for its tail word: read,
     // the record untouched past its end.
@@ -632,6 +692,44 @@ TEST_F(ChainRW, CorruptedRecordsAreRefusedWithoutOverreading)
 
 // Every byte of a valid sequence overwritten in turn: reading never
 // crashes, and what it accepts can be written again.
+// Damage that the writer could not write back as it was read: a child
+// group that carries the form flag (the writer writes such children as
+// form records), and groups whose own records never end (their fix-ups
+// never ran).
+TEST_F(ChainRW, GroupsThatCouldNotBeWrittenBackAreRefused)
+{
+    LineSpec s;
+    B_FigNode* line = MakeLine(d.sheet, s);
+    const std::vector<BYTE> good = WriteWith(line, B_MSG_WRITE).data;
+    const std::vector<Rec> recs = Records(good);
+    std::vector<const Rec*> groups, ends;
+    for (const Rec& r : recs) {
+        if (r.kind == BFG_REC_GROUP) groups.push_back(&r);
+        if (r.kind == BFG_REC_ENDOWN) ends.push_back(&r);
+    }
+    ASSERT_EQ(groups.size(), 3u);   // the line and its two spans
+    ASSERT_EQ(ends.size(), 3u);     // the spans' first, the line's last
+    ASSERT_EQ(recs[2].kind, BFG_REC_ATTR);
+    ASSERT_NE(ReadBack(good, back.sheet), nullptr);
+
+    for (DWORD kind : {0x7FFFFFFFu, B_FIGFLAG_MARK | (B_FIGKIND_DIMC + 1), B_FIGFLAG_MARK | B_FIGKIND_POLYLINE}) {
+        std::vector<BYTE> bad = good;
+        memcpy(&bad[groups[1]->off + 8], &kind, 4);
+        EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << std::hex << kind;
+    }
+    // The line's group ends after its standard attributes.
+    std::vector<BYTE> cut(good.begin(), good.begin() + recs[2].off + recs[2].size);
+    const DWORD deli[2] = {8, BFG_REC_DELI};
+    cut.insert(cut.end(), (const BYTE*)deli, (const BYTE*)deli + 8);
+    EXPECT_EQ(ReadBack(cut, back.sheet), nullptr);
+    // A span's or the line's end of own records is left out.
+    for (const Rec* e : {ends[0], ends[2]}) {
+        std::vector<BYTE> bad = good;
+        bad.erase(bad.begin() + e->off, bad.begin() + e->off + e->size);
+        EXPECT_EQ(ReadBack(bad, back.sheet), nullptr) << "without the end at " << e->off;
+    }
+}
+
 TEST_F(ChainRW, EveryOverwrittenByteIsReadSafely)
 {
     LineSpec s;

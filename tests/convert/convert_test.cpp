@@ -2,13 +2,15 @@
 // step from a Velk drawing to a Quon drawing, the job rules of the open
 // path with their abort codes, the naming of a converted drawing, the
 // already-open test, the close question, the files an open must leave
-// alone, and the job runner with its job file.
+// alone, and the job runner with its job file and the targets it must
+// not replace.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
 #include <vector>
 #include "convert_env.h"
 #include "../drawing/drawing_fixture.h"
+#include "../startup/vq_proc.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
@@ -64,22 +66,13 @@ protected:
         s_pFrame = SetUpProgram(g_app, s_dir);
         ASSERT_NE(s_pFrame, nullptr);
     }
-    static void TearDownTestSuite()
-    {
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
-    }
+    static void TearDownTestSuite() { TearDownProgram(g_app, s_pFrame); }
     void SetUp() override
     {
         ResetForTest();
         g_app.m_bBatchOpen = FALSE;
     }
-    void TearDown() override
-    {
-        CloseAllDocuments(g_app);
-        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
-    }
+    void TearDown() override { EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer"; }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
     static CVelkMainFrame* s_pFrame;
@@ -551,4 +544,73 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     EXPECT_EQ(z->GetHistCount(), nCount);
     BCT_CManager::Instance()->SetSaveFilePath("");
     BCT_CManager::Instance()->SetOption(0, 0);
+}
+
+TEST_F(Convert, AJobNeverReplacesADrawingItWroteOrOneAnotherProcessHolds)
+{
+    const std::string out = P("keep\\");
+    CreateDirectoryA(out.c_str(), nullptr);
+    for (const char* d : {"keep_a", "keep_b", "keep_c", "keep_d"}) CreateDirectoryA(P(d).c_str(), nullptr);
+    const std::string first = P("keep_a\\plan.nxc"), second = P("keep_b\\PLAN.nxc"), held = P("keep_c\\held.nxc"),
+                      blocked = P("keep_d\\blocked.nxc"), after = P("keep_d\\after.nxc");
+    ASSERT_TRUE(WriteVelk(first, 40, 1, 3));
+    ASSERT_TRUE(WriteVelk(second, 7, 1, 4));
+    ASSERT_TRUE(WriteVelk(held, 5, 1));
+    ASSERT_TRUE(WriteVelk(blocked, 5, 1));
+    ASSERT_TRUE(WriteVelk(after, 5, 1));
+    // another process holds the lock of one target; another target cannot
+    // be written (a folder stands in its place)
+    const std::string heldTarget = out + "held.qns";
+    ASSERT_TRUE(WriteBytes(heldTarget, "held by another"));
+    CreateDirectoryA((out + "blocked.qns").c_str(), nullptr);
+    DWORD attr = GetFileAttributesA((out + "blocked.qns").c_str());
+    ASSERT_TRUE(attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY));
+    const std::string prefix = "VqConvHeld_" + std::to_string(GetCurrentProcessId());
+    HANDLE hHeld = CreateEventA(nullptr, TRUE, FALSE, (prefix + "_held").c_str());
+    HANDLE hEnd = CreateEventA(nullptr, TRUE, FALSE, (prefix + "_end").c_str());
+    vqtest::Proc holder("drawinglock");
+    ASSERT_TRUE(holder.Start("vq_lockholder.exe", "drawing \"" + heldTarget + "\" " + prefix, false));
+    ASSERT_EQ(WaitForSingleObject(hHeld, 60000), WAIT_OBJECT_0);
+    ASSERT_EQ(BFL_CZum::IsLocked(heldTarget.c_str(), nullptr), 1);
+
+    // a save and the one-file step refuse the held drawing with its message
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(held.c_str()));
+    ASSERT_NE(v, nullptr);
+    ltraceClear();
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    EXPECT_FALSE(v->OnSaveDocument(heldTarget.c_str()));
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x40079,"), 0) << "the save shows why it failed";
+    v->GetZum()->SetChanged(FALSE);
+    v->OnCloseDocument();
+    EXPECT_EQ(s_pFrame->m_pFileCtrl->OpenAndSaveAs(CString(held.c_str()), CString(heldTarget.c_str())), 1);
+    EXPECT_TRUE(ReadBytes(heldTarget) == "held by another") << "the held drawing stays";
+
+    const std::string jobPath = P("keep.job");
+    std::string job = "QUONJOB 1\r\nSTATE 0x800\r\nEQUIP 0\r\nOUTDIR " + out + "\r\n";
+    for (const std::string* f : {&first, &second, &held, &blocked, &after}) job += "FILE " + *f + "\r\n";
+    ASSERT_TRUE(WriteBytes(jobPath, job));
+    BOP_CManager::Instance()->SetDravosinPrm(jobPath.c_str());
+    BOP_CJob loaded;
+    ASSERT_TRUE(loaded.Load(jobPath.c_str()));
+    EXPECT_EQ(BOP_CDravosinManager::RunJob(loaded, s_pFrame->m_pFileCtrl), 2);
+    const int expected[] = {0, BOP_ABORT_SAME_TARGET, 10, BOP_ABORT_NOT_WRITTEN, 0};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(loaded.m_files[i].code, expected[i]) << loaded.m_files[i].source;
+    EXPECT_TRUE(ReadBytes(heldTarget) == "held by another") << "the held drawing stays";
+    EXPECT_EQ(OpenDocumentCount(g_app), 0);
+
+    // the drawing of the same name is the first file's
+    Imported imported(first);
+    BGB_CZum* read = bgbZumNew();
+    ASSERT_EQ(bzlZumRead((out + "plan.qns").c_str(), read, 1), 1);
+    ExpectSameDrawing(imported.zum, read);
+    bgbZumDelete(read);
+    ASSERT_TRUE(loaded.Save(jobPath.c_str()));
+    EXPECT_NE(ReadBytes(jobPath).find("RESULT 2 13 -\r\n"), std::string::npos);
+
+    SetEvent(hEnd);
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(BFL_CZum::IsLocked(heldTarget.c_str(), nullptr), 0) << "the lock went with its process";
+    CloseHandle(hHeld);
+    CloseHandle(hEnd);
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
@@ -168,6 +172,73 @@ inline void FillDrawing(BGB_CZum* z)
     // An untouched new drawing with its history entry written.
     z->SetStill(TRUE);
     z->SetHistWritten(TRUE);
+}
+
+// Drawings, folders and files of the tests.
+struct Zum {
+    BGB_CZum* z = bgbZumNew();
+    ~Zum() { bgbZumDelete(z); }
+};
+
+// A folder of this test process, removed with what it holds.
+struct TempDir {
+    std::string dir;
+    TempDir()
+    {
+        char t[MAX_PATH];
+        GetTempPathA(MAX_PATH, t);
+        dir = std::string(t) + "vq_drawing_" + std::to_string(GetCurrentProcessId()) + "_" +
+              std::to_string(GetTickCount()) + "\\";
+        CreateDirectoryA(dir.c_str(), nullptr);
+    }
+    ~TempDir()
+    {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                std::string p = dir + fd.cFileName;
+                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(p.c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryA(dir.c_str());
+    }
+    std::string operator+(const char* name) const { return dir + name; }
+    int Count() const
+    {
+        int n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return n;
+    }
+};
+
+inline std::vector<BYTE> Load(const std::string& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
+}
+
+// The file's bytes without the drawing record's group-number base, which
+// grows by the groups written each time a drawing is saved again.
+inline std::vector<BYTE> LoadFrame(const std::string& p)
+{
+    std::vector<BYTE> v = Load(p);
+    if (v.size() >= 328 + 180) memset(&v[328 + 176], 0, 4);
+    return v;
+}
+
+inline void Save(const std::string& p, const std::vector<BYTE>& v)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write((const char*)v.data(), (std::streamsize)v.size());
 }
 
 }  // namespace drawtest

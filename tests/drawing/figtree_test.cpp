@@ -192,7 +192,7 @@ TEST(DrawingModel, StandardPapersNamesDuplicatesAndGuards)
     BGB_CWin* look = bgbWinNew(a);
     look->SetDispKind(1);
     EXPECT_EQ(w->GetZid(), ida);
-    EXPECT_FALSE(w->SetZoom(0));
+    EXPECT_FALSE(w->SetZrat(0));
     ASSERT_NE(bgbRegistWin(w), 0);
     ASSERT_NE(bgbRegistWin(look), 0);
     EXPECT_EQ(a->GetNextWin(nullptr), w);

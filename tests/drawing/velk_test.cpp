@@ -20,11 +20,6 @@ using namespace drawtest;
 
 namespace {
 
-struct Zum {
-    BGB_CZum* z = bgbZumNew();
-    ~Zum() { bgbZumDelete(z); }
-};
-
 struct TempFile {
     std::string path;
     explicit TempFile(const char* name)
@@ -36,12 +31,6 @@ struct TempFile {
     ~TempFile() { DeleteFileA(path.c_str()); }
     const char* c() const { return path.c_str(); }
 };
-
-void Save(const std::string& p, const std::vector<BYTE>& v)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write((const char*)v.data(), (std::streamsize)v.size());
-}
 
 // The Quon attributes and geometry the table gives a Velk figure.
 void ExpectConverted(const velkgen::Figure& vf, const B_FigNode* n, const BCN_CVelkTable& t, int i)
@@ -283,6 +272,53 @@ TEST(VelkImport, CutAndCorruptedVelkFilesAreRefused)
             EXPECT_EQ(z.z->GetSheetCount(), 0);
         }
     }
+}
+
+// What the import takes, the Quon writer writes and the Quon reader takes
+// again: a layer name longer than a Quon layer name is cut where a
+// character ends, an equipment kind the system has no place for is refused.
+TEST(VelkImport, ImportedDrawingsReadBackAsQuonDrawings)
+{
+    TempFile f("limits.nxc"), q("limits.qns");
+    velkgen::Drawing d = velkgen::Sample(12, 4, 5);
+    std::string wide = "a";
+    while (wide.size() < 5000) wide += "\x95\xc7";
+    d.layerNames.push_back({5, wide});
+    ASSERT_TRUE(velkgen::Write(f.c(), d));
+    Zum z;
+    ASSERT_EQ(bcnvImport(BCNV_IMPORT_VELK, f.c(), z.z, nullptr, nullptr), 0);
+    const WORD key = bcnvGetCurrentTable(BCNV_IMPORT_VELK)->VelkToQuon_Layer(5);
+    EXPECT_EQ(std::string(z.z->GetLayerName(key)), wide.substr(0, BGB_LAYER_NAME_MAX - 1));
+    ASSERT_EQ(bzlZumWrite(q.c(), z.z), 1);
+    Zum back;
+    ASSERT_EQ(bzlZumRead(q.c(), back.z, 0), 1);
+    ExpectZumEqual(z.z, back.z);
+
+    // The head's equipment kind, or the drawing record's when the head has
+    // none.
+    for (int where : {11, 64 + 8}) {
+        for (BYTE kind : {(BYTE)BGB_EQUIP_MAX, (BYTE)255}) {
+            velkgen::Drawing e = velkgen::Sample(5, 2, where == 11 ? kind : 0);
+            std::vector<BYTE> bytes = velkgen::Encode(e);
+            bytes[where] = kind;
+            Save(f.path, bytes);
+            Zum r;
+            bmsgClear();
+            EXPECT_EQ(bcnvImport(BCNV_IMPORT_VELK, f.c(), r.z, nullptr, nullptr), -1) << where << " " << (int)kind;
+            EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BCNV_MSG_BROKEN) << where;
+            EXPECT_EQ(r.z->GetSheetCount(), 0) << where;
+        }
+    }
+    // The last kind the system keeps imports and reads back.
+    velkgen::Drawing last = velkgen::Sample(5, 2, BGB_EQUIP_MAX - 1);
+    ASSERT_TRUE(velkgen::Write(f.c(), last));
+    Zum l, lb;
+    ASSERT_EQ(bcnvImport(BCNV_IMPORT_VELK, f.c(), l.z, nullptr, nullptr), 0);
+    ASSERT_NE(l.z->GetEquipBlock(BGB_EQUIP_MAX - 1), nullptr);
+    ASSERT_EQ(bzlZumWrite(q.c(), l.z), 1);
+    ASSERT_EQ(bzlZumRead(q.c(), lb.z, 0), 1);
+    ASSERT_NE(lb.z->GetEquipBlock(BGB_EQUIP_MAX - 1), nullptr);
+    EXPECT_EQ(*lb.z->GetEquipBlock(BGB_EQUIP_MAX - 1), *l.z->GetEquipBlock(BGB_EQUIP_MAX - 1));
 }
 
 TEST(VelkImport, ViewRateFitsTheScaleToTheFigures)

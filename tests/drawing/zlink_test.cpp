@@ -1,6 +1,7 @@
 // Quon drawing files: a drawing reads back equal, a failed save leaves the
 // old file, cut and corrupted files are refused, locks and equipment blocks.
 #include "drawing_fixture.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,72 +22,6 @@
 using namespace drawtest;
 
 namespace {
-
-struct Zum {
-    BGB_CZum* z = bgbZumNew();
-    ~Zum() { bgbZumDelete(z); }
-};
-
-// A folder of this test process, removed with what it holds.
-struct TempDir {
-    std::string dir;
-    TempDir()
-    {
-        char t[MAX_PATH];
-        GetTempPathA(MAX_PATH, t);
-        dir = std::string(t) + "h5_zlink_" + std::to_string(GetCurrentProcessId()) + "_" +
-              std::to_string(GetTickCount()) + "\\";
-        CreateDirectoryA(dir.c_str(), nullptr);
-    }
-    ~TempDir()
-    {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::string p = dir + fd.cFileName;
-                SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(p.c_str());
-            } while (FindNextFileA(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryA(dir.c_str());
-    }
-    std::string operator+(const char* name) const { return dir + name; }
-    int Count() const
-    {
-        int n = 0;
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return 0;
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-        return n;
-    }
-};
-
-std::vector<BYTE> Load(const std::string& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(f), {});
-}
-
-// The file's bytes without the drawing record's group-number base, which
-// grows by the groups written each time a drawing is saved again.
-std::vector<BYTE> LoadFrame(const std::string& p)
-{
-    std::vector<BYTE> v = Load(p);
-    if (v.size() >= 328 + 180) memset(&v[328 + 176], 0, 4);
-    return v;
-}
-
-void Save(const std::string& p, const std::vector<BYTE>& v)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write((const char*)v.data(), (std::streamsize)v.size());
-}
 
 // An equipment library's block: two records written and read back.
 std::vector<std::string> g_readPayloads;
@@ -398,6 +333,75 @@ TEST(QuonFile, EquipmentBlocksGoThroughTheInstalledReaderAndWriter)
     EXPECT_EQ(bzlZumRead(copy.c_str(), refused.z, 0), 0);
     EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_EQUIP);
     BGB_sCSys.ClearEquipProcs(5);
+}
+
+// One limit per field: what the model holds, the writer writes and the
+// reader takes again.
+TEST(QuonFile, LayerNamesAndEquipmentKindsStayWithinWhatTheReaderTakes)
+{
+    TempDir td;
+    std::string path = td + "limits.qns", again = td + "limits2.qns";
+    Zum z;
+    FillDrawing(z.z);
+    // A name over the limit is cut where a character ends: "a" and then
+    // double-byte characters, so that the limit falls inside one.
+    std::string wide = "a";
+    while (wide.size() < 5000) wide += "\x95\xc7";
+    const WORD key = bgbLayerKey(9, 2);
+    z.z->SetLayerName(key, wide.c_str());
+    EXPECT_EQ(std::string(z.z->GetLayerName(key)), wide.substr(0, BGB_LAYER_NAME_MAX - 1));
+    z.z->SetLayerName(bgbLayerKey(9, 3), wide.substr(1, BGB_LAYER_NAME_MAX).c_str());
+    EXPECT_EQ(strlen(z.z->GetLayerName(bgbLayerKey(9, 3))), (size_t)BGB_LAYER_NAME_MAX);
+    // A block of a kind the reader has no place for is not written.
+    const BYTE block[16] = {16, 0, 0, 0, 0x12, 0, 0x0E, 0};
+    z.z->SetEquipBlock(BGB_EQUIP_MAX, block, sizeof(block));
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    Zum back;
+    ASSERT_EQ(bzlZumRead(path.c_str(), back.z, 0), 1);
+    ExpectZumEqual(z.z, back.z);
+    EXPECT_EQ(back.z->GetEquipBlock(BGB_EQUIP_MAX), nullptr);
+
+    // Another writer's block of such a kind is passed over whole.
+    std::vector<BYTE> v = Load(path);
+    DWORD end;
+    memcpy(&end, &v[72], 4);
+    std::vector<BYTE> rec = {16, 0, 0, 0, (BYTE)BGB_EQUIP_MAX, 0, 9, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+    rec.insert(rec.end(), block, block + sizeof(block));
+    v.insert(v.begin() + (end - 16), rec.begin(), rec.end());
+    end += (DWORD)rec.size();
+    memcpy(&v[72], &end, 4);
+    Save(again, v);
+    Zum other;
+    ASSERT_EQ(bzlZumRead(again.c_str(), other.z, 0), 1);
+    ExpectZumEqual(z.z, other.z);
+
+    // A name over the limit in a file is refused.
+    v = Load(path);
+    const std::string name = wide.substr(1, BGB_LAYER_NAME_MAX);
+    const std::vector<BYTE> tag(name.begin(), name.end());
+    auto at = std::search(v.begin(), v.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, v.end());
+    size_t off = at - v.begin();
+    DWORD len;
+    memcpy(&len, &v[off - 4], 4);
+    ASSERT_EQ(len, (DWORD)BGB_LAYER_NAME_MAX);
+    ++len;
+    memcpy(&v[off - 4], &len, 4);
+    v.insert(v.begin() + off, 'x');
+    // The head's end and the layer record's size grow by the byte.
+    DWORD doc;
+    memcpy(&doc, &v[328 + 184], 4);
+    for (size_t p : {(size_t)72, (size_t)(328 + 184 + doc)}) {
+        DWORD w;
+        memcpy(&w, &v[p], 4);
+        ++w;
+        memcpy(&v[p], &w, 4);
+    }
+    Save(again, v);
+    Zum refused;
+    bmsgClear();
+    EXPECT_EQ(bzlZumRead(again.c_str(), refused.z, 0), 0);
+    EXPECT_EQ(bmsgGetMsgNo(), (DWORD)BZL_MSG_BROKEN);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Shared set-up of the equipment tests: a registry root of their own, the
-// folder texts, the trace, and a clean init registry.
+// folder texts, the trace, a clean init registry, and the drawing rules in
+// force: the initial-value file shipped in the program folder of the
+// equipment (as the system start sets it).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -29,9 +31,26 @@ public:
         ltraceClear();
         ltraceEnable(TRUE);
         binitReset();
+        m_savedRulePath = AGB_sCSys.m_strHyojunPath;
+        m_savedUserRulePath = AGB_sCSys.m_strUserHyojunPath;
+        m_savedRuleMode = AGB_sCSys.m_nHyojunMode;
+        UseShippedRules();
+    }
+    // The rules in force are the initial-value file of the program folder
+    // of the equipment.
+    void UseShippedRules()
+    {
+        CString equip;
+        BGB_sCSys.GetDir_ProgramFile_CurrentEquip(&equip);
+        AGB_sCSys.m_strHyojunPath = equip + "HYOJUNCH.NXS";
+        AGB_sCSys.m_strUserHyojunPath.Empty();
+        AGB_sCSys.m_nHyojunMode = 0;
     }
     void TearDown() override
     {
+        AGB_sCSys.m_strHyojunPath = m_savedRulePath;
+        AGB_sCSys.m_strUserHyojunPath = m_savedUserRulePath;
+        AGB_sCSys.m_nHyojunMode = m_savedRuleMode;
         ltraceEnable(FALSE);
         lscriptClear();
         RegDeleteTreeA(HKEY_CURRENT_USER, m_root);
@@ -62,4 +81,7 @@ public:
     char m_root[MAX_PATH];
     char m_savedRoot[MAX_PATH];
     WORD m_savedKind;
+    CString m_savedRulePath;
+    CString m_savedUserRulePath;
+    int m_savedRuleMode;
 };

@@ -2,6 +2,7 @@
 // the old-file test and upgrade, the per-drawing files, their record in
 // the drawing, and copying.
 #include "rec_fixture.h"
+#include "vq_msgbox.h"
 
 namespace {
 
@@ -249,12 +250,18 @@ TEST_F(HiroiTest, CopyToAsksBeforeReplacingAReadOnlyFile)
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
     ACD_HTxtDB db(z, "x");
 
-    lscriptPush("bmsgDispMsgBox", IDNO);
-    EXPECT_EQ(0, db.CopyTo(nullptr, z, target.c_str()));
-    EXPECT_EQ("old", ReadAll(target));
-    lscriptPush("bmsgDispMsgBox", IDYES);
-    EXPECT_EQ(1, db.CopyTo(nullptr, z, target.c_str()));
-    EXPECT_EQ(kCurrentFile, ReadAll(target));
+    // The question is really shown, with the buttons of a question: No
+    // keeps the target, Yes replaces it.
+    for (int press : {IDNO, IDYES}) {
+        vqbox::Watcher w(press);
+        ASSERT_TRUE(w.Hooked());
+        EXPECT_EQ(press == IDYES ? 1 : 0, db.CopyTo(nullptr, z, target.c_str()));
+        ASSERT_EQ(1u, w.boxes.size());
+        EXPECT_EQ((std::vector<int>{IDYES, IDNO}), w.boxes[0].buttons);
+        EXPECT_NE(std::string::npos, w.boxes[0].text.find(target));
+        EXPECT_EQ(press, w.boxes[0].pressed);
+        EXPECT_EQ(press == IDYES ? std::string(kCurrentFile) : "old", ReadAll(target));
+    }
     EXPECT_EQ(0u, GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(2, (int)ltraceEntries("bmsgDispMsgBox(0x4044E").size());
 

@@ -1,6 +1,7 @@
 // The equipment record stream: the records written at each save level,
 // the round trip of every part, the version pass, and refused blocks.
 #include "rec_fixture.h"
+#include <limits>
 
 namespace {
 
@@ -280,6 +281,31 @@ TEST_F(RecTest, ExtendedWidthsAndTypesAreRenumbered)
     EXPECT_EQ(3, zgbYotoType(rec->m_shoki.m_pyoto[6]));
 }
 
+// A pitch that is no number could never be found again: it would take a
+// new width number from the process's table at every read until the
+// table is full. Its width keeps its number, read after read.
+TEST_F(RecTest, AnExtendedWidthWithoutANumberForItsPitchKeepsItsOwn)
+{
+    BGB_CZum* z = nullptr;
+    AGB_CZum* rec = NewRecord(nullptr, &z);
+    Bytes block;
+    for (double pitch : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        tagZGB_LineWidthEx w = {98, 98, pitch};
+        AddRec(block, EQ_TAG(0x22), Bytes((BYTE*)&w, (BYTE*)&w + sizeof(w)));
+    }
+    Bytes lw(25600, 0);
+    zgbRecSet<DWORD>(lw.data(), zgbLineWidthOffset(1, 2, 3, 0), 98);
+    AddRec(block, EQ_TAG(0x3A), lw);
+    const DWORD before = zgbRecAddLinePitch(0.625);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(1, Read(z, block));
+        EXPECT_EQ(98u, zgbLineWidth(rec->m_shoki.m_lineWidth, 1, 2, 3, 0)) << i;
+    }
+    EXPECT_EQ(0u, zgbRecAddLinePitch(std::numeric_limits<double>::quiet_NaN()));
+    // no entry was made for them: the next new pitch follows the last one
+    EXPECT_EQ(before + 1, zgbRecAddLinePitch(0.6251));
+}
+
 TEST_F(RecTest, VersionFlagsCompareAdjustedBuilds)
 {
     const struct {
@@ -299,6 +325,13 @@ TEST_F(RecTest, VersionFlagsCompareAdjustedBuilds)
         EXPECT_EQ(c.P, f.P) << c.v.m_dwMinor << "." << c.v.m_dwBuild;
         EXPECT_EQ(c.F4, f.F4) << c.v.m_dwMinor << "." << c.v.m_dwBuild;
     }
+}
+
+TEST_F(RecTest, BlocksStampedWithTheSystemsOwnVersionAreNotOld)
+{
+    // what this system writes it must not correct again when it reads it
+    const tagAGB_SeqFlags f = agbSeqVersionFlags(BGB_sCSys.m_version);
+    for (bool old : {f.P, f.S, f.F1, f.F2, f.F3, f.F4, f.F5}) EXPECT_FALSE(old);
 }
 
 TEST_F(RecTest, BaseLibraryProceduresReadAndWriteAtTheStreamPosition)

@@ -88,6 +88,14 @@ protected:
         std::strcpy(BGB_sCSys.m_szTempDir, (m_dir + "temp\\").c_str());
         CreateDirectoryA(BGB_sCSys.m_szProgramDir, nullptr);
         CreateDirectoryA(BGB_sCSys.m_szTempDir, nullptr);
+        // the shipped drawing rules in the program folder of the equipment
+        CString shipped = CString(m_savedProgram) + BGB_CSys::GetEquipSubFolder(EQUIP_KIND);
+        CString equip;
+        BGB_sCSys.GetDir_ProgramFile_CurrentEquip(&equip);
+        CreateDirectoryA(equip, nullptr);
+        for (const char* f : {"Hyojunch.Hyt", "HYOJUNCH.NXS"})
+            CopyFileA(shipped + f, equip + f, FALSE);
+        UseShippedRules();
         m_savedVersion = AGB_sCSys.m_version;
         AGB_sCSys.m_version.SetVersion(2, 10, 9, 5400, "rec test");
         agbSetSaveLevel(0);

@@ -247,8 +247,15 @@ TEST_F(BuiltIn, GroupsAndCommands)
             if (f->dwType == 2 || f->dwType == 7 || f->dwType == 9) {
                 EXPECT_EQ(f->image.dwKind, 1u);
                 EXPECT_TRUE(f->image.dwBitmapId >= 41 && f->image.dwBitmapId <= 645) << std::hex << c.dwId;
-                EXPECT_NE(::FindResourceA(nullptr, MAKEINTRESOURCEA(f->image.dwBitmapId), RT_BITMAP), nullptr)
-                    << "the bitmap is in the module";
+                // the module's own button image, not another of the program's bitmaps of that id
+                HBITMAP hbm = static_cast<HBITMAP>(::LoadImageA(::GetModuleHandleA(nullptr),
+                                                                MAKEINTRESOURCEA(f->image.dwBitmapId), IMAGE_BITMAP,
+                                                                0, 0, LR_DEFAULTCOLOR));
+                BITMAP bm = {};
+                EXPECT_TRUE(hbm && ::GetObjectA(hbm, sizeof bm, &bm) && bm.bmWidth == 16 && bm.bmHeight == 15)
+                    << f->image.dwBitmapId;
+                if (hbm)
+                    ::DeleteObject(hbm);
             }
     }
     EXPECT_EQ(titled, 483);

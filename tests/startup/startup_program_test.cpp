@@ -1,5 +1,6 @@
 // The program in processes of its own: the start equipment, the settings
-// lock held by another process, the first-instance semaphore, the register
+// lock held by another process or left by a killed one, the main
+// window's place from one run to the next, the first-instance semaphore, the register
 // and embedding starts, the exit order and the recent-file list, the main
 // frame's private messages, DDE from another process and an unhandled
 // exception in a message handler.
@@ -86,8 +87,9 @@ TEST(StartupProgram, WaitsForTheSettingsLockAndReleasesItOnce)
 
     Proc p("lock");
     ASSERT_TRUE(p.StartProgram(""));
-    ASSERT_TRUE(p.WaitTrace("BIN_CInitLog::InfoLog(VelkInitInstance,FileNew,CMD)"));
-    Sleep(1000);
+    // a slice of its wait ran out: the program is blocked in the lock (and
+    // no holder of its own kind is recorded)
+    ASSERT_TRUE(p.WaitTrace("CQuonUtility::AcquireSettingsLock(waiting,0)"));
     auto before = p.Trace();
     EXPECT_EQ(FindLine(before, kOK + "CheckStartRestriction)"), -1);
     EXPECT_EQ(FindLine(before, kOK + "LoadFrame)"), -1);
@@ -116,6 +118,97 @@ TEST(StartupProgram, WaitsForTheSettingsLockAndReleasesItOnce)
     EXPECT_EQ(WaitForSingleObject(hLock, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(hLock, 0), (DWORD)WAIT_TIMEOUT);
     CloseHandle(hLock);
+}
+
+TEST(StartupProgram, AHolderKilledWithTheLockHoldsNoStartForEver)
+{
+    // a copy that holds the lock is killed while another copy runs
+    const std::string prefix = "VqStartKilled_" + std::to_string(GetCurrentProcessId());
+    HANDLE hHeld = CreateEventA(nullptr, TRUE, FALSE, (prefix + "_held").c_str());
+    Proc holder("killedholder");
+    ASSERT_TRUE(holder.Start("vq_lockholder.exe", "hold QOpenQnsSystemSemaphore1 " + prefix, false));
+    ASSERT_EQ(WaitForSingleObject(hHeld, 60000), WAIT_OBJECT_0);
+    Proc running("runningcopy");
+    ASSERT_TRUE(running.Start("vq_lockholder.exe", "keep QOpenQnsSystemSemaphore1 " + prefix, false));
+    HANDLE hKept = CreateEventA(nullptr, TRUE, FALSE, (prefix + "_kept").c_str());
+    ASSERT_EQ(WaitForSingleObject(hKept, 60000), WAIT_OBJECT_0);
+    ASSERT_TRUE(TerminateProcess(holder.pi.hProcess, 9));
+    ASSERT_EQ(holder.Wait(), 9);
+
+    Proc p("takeover");
+    ASSERT_TRUE(p.StartProgram(""));
+    ASSERT_NE(p.WaitMainWindow(), nullptr) << "the start goes on";
+    EXPECT_EQ(p.Close(), 0);
+    const std::string kTaken = "taken over from process " + std::to_string(holder.pi.dwProcessId) + ", which no longer runs";
+    EXPECT_EQ(CountLines(p.Trace(), "BIN_CInitLog::InfoLog(CQuonUtility::AcquireSettingsLock,SettingsLock," + kTaken + ")"), 1);
+    // in the start-up log, ahead of the steps that followed
+    auto log = ReadLines(p.dataRoot + "User\\InitLog.txt");
+    int nTaken = -1, nStep = -1;
+    for (int i = 0; i < (int)log.size(); ++i) {
+        if (nTaken < 0 && log[i].find("[CQuonUtility::AcquireSettingsLock] SettingsLock : " + kTaken) != std::string::npos) nTaken = i;
+        if (nStep < 0 && log[i].find("[VelkInitInstance] OK  CheckStartRestriction") != std::string::npos) nStep = i;
+    }
+    EXPECT_GE(nTaken, 0);
+    EXPECT_GT(nStep, nTaken);
+    // the start and the exit each gave it back once: free exactly once now
+    HANDLE h = OpenSemaphoreA(SYNCHRONIZE, FALSE, "Global\\QOpenQnsSystemSemaphore1");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_TIMEOUT);
+    ReleaseSemaphore(h, 1, nullptr);
+    CloseHandle(h);
+    CloseHandle(hHeld);
+    CloseHandle(hKept);
+}
+
+TEST(StartupProgram, TheMainWindowKeepsItsPlaceFromOneRunToTheNext)
+{
+    RegValue value(kGeneral, "MainWindowPlacement");
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const LONG ww = rcWork.right - rcWork.left, wh = rcWork.bottom - rcWork.top;
+    RECT rcDefault = {rcWork.left + (ww - ww * 4 / 5) / 2, rcWork.top + (wh - wh * 4 / 5) / 2, 0, 0};
+    rcDefault.right = rcDefault.left + ww * 4 / 5;
+    rcDefault.bottom = rcDefault.top + wh * 4 / 5;
+    auto expectRect = [](HWND h, const RECT& want, const char* what) {
+        RECT r = {};
+        GetWindowRect(h, &r);
+        EXPECT_TRUE(EqualRect(&r, &want)) << what << ": " << r.left << "," << r.top << "," << r.right << ","
+                                          << r.bottom;
+    };
+    // no record, or one too small to work in: most of the work area, centred
+    for (const char* stored : {(const char*)nullptr, "0,0,0,112,27"}) {
+        if (stored)
+            value.Set(stored);
+        else
+            value.Delete();
+        Proc p("placement");
+        ASSERT_TRUE(p.StartProgram(""));
+        HWND h = p.WaitMainWindow();
+        ASSERT_NE(h, nullptr);
+        expectRect(h, rcDefault, stored ? stored : "no record");
+        char text[64] = "";
+        SendMessageA(GetDlgItem(h, 0xE801), WM_GETTEXT, sizeof text, (LPARAM)text);
+        EXPECT_STREQ(text, "ﾚﾃﾞｨ") << "the status bar's first pane";
+        EXPECT_EQ(p.Close(), 0);
+    }
+    // where the user puts it, it opens the next time
+    Proc first("placed");
+    ASSERT_TRUE(first.StartProgram(""));
+    HWND h = first.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    SetWindowPos(h, nullptr, 60, 50, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(first.Close(), 0);
+    std::string kept;
+    EXPECT_TRUE(value.Get(&kept));
+    EXPECT_EQ(kept, "0,60,50,640,480");
+    Proc next("replaced");
+    ASSERT_TRUE(next.StartProgram(""));
+    h = next.WaitMainWindow();
+    ASSERT_NE(h, nullptr);
+    const RECT rcKept = {60, 50, 700, 530};
+    expectRect(h, rcKept, "the kept record");
+    EXPECT_EQ(next.Close(), 0);
 }
 
 TEST(StartupProgram, FirstInstanceOfTheSessionChecksItsBackups)

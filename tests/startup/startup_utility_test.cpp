@@ -50,19 +50,72 @@ TEST(QuonUtility, SecondProcessWaitsForTheSettingsLock)
     HANDLE hWaiting = CreateEventA(nullptr, TRUE, FALSE, (std::string(prefix) + "_waiting").c_str());
     HANDLE hAcquired = CreateEventA(nullptr, TRUE, FALSE, (std::string(prefix) + "_acquired").c_str());
     Proc holder("lockholder");
-    ASSERT_TRUE(holder.Start("vq_lockholder.exe", std::string("acquire ") + name + " " + prefix, false));
+    ASSERT_TRUE(holder.Start("vq_lockholder.exe", std::string("acquire ") + name + " " + prefix));
     ASSERT_EQ(WaitForSingleObject(hWaiting, 60000), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(hAcquired, 500), (DWORD)WAIT_TIMEOUT) << "the second process blocks";
+    // a slice of its wait ran out while this process, recorded as the
+    // holder, kept the lock: it is blocked, and it does not take the lock
+    // from a holder that runs
+    ASSERT_TRUE(holder.WaitTrace("CQuonUtility::AcquireSettingsLock(waiting," + std::to_string(GetCurrentProcessId()) + ")"));
+    EXPECT_EQ(WaitForSingleObject(hAcquired, 0), (DWORD)WAIT_TIMEOUT) << "the second process blocks";
     CQuonUtility::ReleaseSettingsLock();
     EXPECT_FALSE(CQuonUtility::IsSettingsLockOwned());
     EXPECT_EQ(BGB_fSystemSetting, 0);
     EXPECT_EQ(WaitForSingleObject(hAcquired, 60000), WAIT_OBJECT_0);
     EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(FindLine(holder.Trace(), "BIN_CInitLog::InfoLog(CQuonUtility::AcquireSettingsLock"), -1);
     // the holder gave it back: this process takes it without waiting for long
     EXPECT_EQ(CQuonUtility::AcquireSettingsLock(), 1);
     CQuonUtility::ReleaseSettingsLock();
     CloseHandle(hWaiting);
     CloseHandle(hAcquired);
+    CQuonUtility::CloseHandlesForTest();
+}
+
+TEST(QuonUtility, AKilledHolderLeavesTheLockToOneWaiter)
+{
+    char name[64], prefix[64];
+    wsprintfA(name, "VqH6TestLockK_%lu", GetCurrentProcessId());
+    wsprintfA(prefix, "VqH6TestLockKEv_%lu", GetCurrentProcessId());
+    HANDLE hHeld = CreateEventA(nullptr, TRUE, FALSE, (std::string(prefix) + "_held").c_str());
+    Proc holder("lockkilled");
+    ASSERT_TRUE(holder.Start("vq_lockholder.exe", std::string("hold ") + name + " " + prefix));
+    ASSERT_EQ(WaitForSingleObject(hHeld, 60000), WAIT_OBJECT_0);
+    // this process keeps the lock and its holder record open, as a
+    // running copy of the program does
+    CQuonUtility::SetSemaphoreNames(name, nullptr);
+    ASSERT_EQ(CQuonUtility::CreateSettingsLock(), 1);
+    ASSERT_TRUE(TerminateProcess(holder.pi.hProcess, 9));
+    ASSERT_EQ(holder.Wait(), 9);
+
+    Proc* waiters[2] = {new Proc("lockw1"), new Proc("lockw2")};
+    HANDLE hAcquired[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string p = std::string(prefix) + "_w" + std::to_string(i);
+        hAcquired[i] = CreateEventA(nullptr, TRUE, FALSE, (p + "_acquired").c_str());
+        ASSERT_TRUE(waiters[i]->Start("vq_lockholder.exe", std::string("acquire ") + name + " " + p));
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(WaitForSingleObject(hAcquired[i], 60000), WAIT_OBJECT_0) << "waiter " << i;
+        EXPECT_EQ(waiters[i]->Wait(), 0);
+    }
+    // exactly one of them took the lock over, and said so in its log
+    const std::string kTaken = "BIN_CInitLog::InfoLog(CQuonUtility::AcquireSettingsLock,SettingsLock,taken over from process " +
+                               std::to_string(holder.pi.dwProcessId) + ", which no longer runs)";
+    int nTaken = 0;
+    for (Proc* w : waiters) nTaken += CountLines(w->Trace(), kTaken);
+    EXPECT_EQ(nTaken, 1);
+    // both gave it back once: the lock is free exactly once
+    HANDLE h = OpenSemaphoreA(SYNCHRONIZE, FALSE, (std::string("Global\\") + name).c_str());
+    if (!h) h = OpenSemaphoreA(SYNCHRONIZE, FALSE, name);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(h, 0), (DWORD)WAIT_TIMEOUT);
+    CloseHandle(h);
+    for (int i = 0; i < 2; ++i) {
+        CloseHandle(hAcquired[i]);
+        delete waiters[i];
+    }
+    CloseHandle(hHeld);
     CQuonUtility::CloseHandlesForTest();
 }
 

@@ -198,6 +198,64 @@ TEST(MainFramePlacement, RecordOffTheDesktopBecomesTheWorkArea)
     EXPECT_EQ(w, w0);
 }
 
+TEST(MainFramePlacement, ARecordTooSmallGetsMostOfTheWorkAreaCentred)
+{
+    RECT rcWork;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const LONG ww = rcWork.right - rcWork.left, wh = rcWork.bottom - rcWork.top;
+    struct {
+        DWORD l, t, w, h;
+    } cases[] = {{0, 0, 0, 0}, {10, 10, 112, 27}, {100, 100, 319, 600}, {100, 100, 600, 199}};
+    for (const auto& c : cases) {
+        DWORD l = c.l, t = c.t, w = c.w, h = c.h;
+        EXPECT_TRUE(CVelkMainFrame::CheckPlacement(l, t, w, h)) << c.w << "x" << c.h;
+        EXPECT_EQ((LONG)w, ww * 4 / 5);
+        EXPECT_EQ((LONG)h, wh * 4 / 5);
+        EXPECT_EQ((LONG)l - rcWork.left, rcWork.right - ((LONG)l + (LONG)w) - (ww - (LONG)w) % 2) << "centred";
+        EXPECT_EQ((LONG)t - rcWork.top, rcWork.bottom - ((LONG)t + (LONG)h) - (wh - (LONG)h) % 2);
+    }
+    DWORD l = 30, t = 40, w = 320, h = 200;
+    EXPECT_FALSE(CVelkMainFrame::CheckPlacement(l, t, w, h)) << "the least size is kept";
+    EXPECT_EQ(w, 320u);
+    EXPECT_EQ(l, 30u);
+}
+
+TEST(MainFrameLayout, TheClientAndTheStatusBarFollowEveryResize)
+{
+    // a frame of its own: what it shows before any message was handled
+    CVelkMainFrame* f = new CVelkMainFrame;
+    ASSERT_TRUE(f->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    EXPECT_STREQ(f->GetStatusText(), "ﾚﾃﾞｨ") << "from the start";
+    HWND hFrame = f->GetSafeHwnd();
+    HWND hClient = ::GetDlgItem(hFrame, AFX_IDW_PANE_FIRST);
+    HWND hStatus = ::GetDlgItem(hFrame, AFX_IDW_STATUS_BAR);
+    ASSERT_TRUE(hClient && hStatus);
+    auto inFrame = [&](HWND h) {
+        RECT r;
+        ::GetWindowRect(h, &r);
+        ::MapWindowPoints(nullptr, hFrame, (POINT*)&r, 2);
+        return r;
+    };
+    const SIZE sizes[] = {{700, 500}, {900, 650}, {500, 360}, {1000, 700}};
+    for (const SIZE& sz : sizes) {
+        ::SetWindowPos(hFrame, nullptr, 20, 20, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT rc;
+        ::GetClientRect(hFrame, &rc);
+        RECT rs = inFrame(hStatus), rm = inFrame(hClient);
+        EXPECT_EQ(rs.left, rc.left) << sz.cx;
+        EXPECT_EQ(rs.right, rc.right) << sz.cx;
+        EXPECT_EQ(rs.bottom, rc.bottom) << sz.cy;
+        EXPECT_EQ(rm.left, rc.left);
+        EXPECT_EQ(rm.top, rc.top);
+        EXPECT_EQ(rm.right, rc.right) << sz.cx;
+        EXPECT_EQ(rm.bottom, rs.top) << sz.cy;
+    }
+    // the idle text stands whatever a menu does
+    ::SendMessageA(hFrame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_STREQ(f->GetStatusText(), "ﾚﾃﾞｨ");
+    f->DestroyWindow();
+}
+
 TEST_F(MainFrame, AutoSaveKeepsTheRemainingTime)
 {
     CVelkMainFrame* f = s_pFrame;

@@ -4,10 +4,14 @@
 // button bitmaps the set names and a resource script fragment that holds
 // them, for the module's resource script to include.
 //
-//     framegen OUTDIR
+//     framegen OUTDIR [SCRIPT...]
 // writes OUTDIR/FrameData.bin, OUTDIR/bmp/<id>.bmp and OUTDIR/FrameRes.rc.
+// The bitmaps that the module's own resource scripts SCRIPT already define
+// by number ("62 BITMAP ...") are the module's: the set gives none of its
+// buttons an id of theirs, and a table that names one fails the build.
 #pragma once
 #include "BFR_FrameFormat.h"
+#include <set>
 
 struct BFR_GenFrameSet {
     uint16_t wKind = 0;              // the blob's manager kind
@@ -22,10 +26,14 @@ struct BFR_GenFrameSet {
     std::vector<BFR_FmtGroup> groups;
     std::vector<BFR_FmtCommand> commands;
     std::vector<uint32_t> bitmaps;   // button bitmaps to draw (resource ids)
+    std::set<uint32_t> moduleBitmaps; // given: the module's other bitmaps
 };
 
-// Filled by the frame set's table source.
+// Filled by the frame set's table source (moduleBitmaps is already set).
 bool bfrgenBuildFrameSet(BFR_GenFrameSet& set);
+// The bitmap ids that a resource script defines by number, added to ids;
+// false when the script cannot be read.
+bool bfrgenScriptBitmaps(const std::string& path, std::set<uint32_t>& ids);
 
 // The writer's order of chunk 6: groups by id; commands by their text
 // without its prefix character, then by id.

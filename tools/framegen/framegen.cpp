@@ -121,6 +121,28 @@ BFR_Bytes bfrgenButtonBitmap(uint32_t id)
     return BFR_Bytes(s.begin(), s.end());
 }
 
+bool bfrgenScriptBitmaps(const std::string& path, std::set<uint32_t>& ids)
+{
+    std::ifstream f(path);
+    if (!f)
+        return false;
+    std::string line;
+    while (std::getline(f, line)) {
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line[i] < '0' || line[i] > '9')
+            continue;
+        size_t j = line.find_first_not_of("0123456789", i);
+        if (j == std::string::npos || j - i > 5 || (line[j] != ' ' && line[j] != '\t'))
+            continue;
+        size_t k = line.find_first_not_of(" \t", j);
+        if (k == std::string::npos || line.compare(k, 6, "BITMAP") != 0 ||
+            (k + 6 < line.size() && line[k + 6] != ' ' && line[k + 6] != '\t'))
+            continue;
+        ids.insert(static_cast<uint32_t>(std::stoul(line.substr(i, j - i))));
+    }
+    return true;
+}
+
 static bool WriteAll(const std::string& path, const BFR_Bytes& bytes)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -130,12 +152,17 @@ static bool WriteAll(const std::string& path, const BFR_Bytes& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR [SCRIPT...]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
     BFR_GenFrameSet set;
+    for (int i = 2; i < argc; ++i)
+        if (!bfrgenScriptBitmaps(argv[i], set.moduleBitmaps)) {
+            std::fprintf(stderr, "framegen: cannot read %s\n", argv[i]);
+            return 1;
+        }
     if (!bfrgenBuildFrameSet(set)) {
         std::fprintf(stderr, "framegen: the frame set could not be built\n");
         return 1;

@@ -11,6 +11,7 @@
 #include "BFR_FrameGen.h"
 #include "MainFrameTables.h"
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -212,8 +213,14 @@ bool bfrgenBuildFrameSet(BFR_GenFrameSet& set)
     for (const ItemRow& r : kItems) {
         items[r.id] = &r;
         for (const ItemForm* f : {&r.horz, &r.vert})
-            if (f->bitmap)
+            if (f->bitmap) {
+                if (set.moduleBitmaps.count(f->bitmap)) {
+                    std::fprintf(stderr, "framegen: bitmap %u of command 0x%X is another of the program's\n",
+                                 static_cast<unsigned>(f->bitmap), static_cast<unsigned>(r.id));
+                    return false;
+                }
                 usedBitmaps.insert(f->bitmap);
+            }
     }
     const std::set<uint32_t> noItem(std::begin(kNoItem), std::end(kNoItem));
     const std::set<uint32_t> inPlaceOnly(std::begin(kInPlaceOnly), std::end(kInPlaceOnly));
@@ -237,7 +244,7 @@ bool bfrgenBuildFrameSet(BFR_GenFrameSet& set)
             cmd.horz = ItemOf(it->second->horz);
             cmd.vert = ItemOf(it->second->vert);
         } else if (!noItem.count(c->id)) {
-            while (usedBitmaps.count(nextBitmap))
+            while (usedBitmaps.count(nextBitmap) || set.moduleBitmaps.count(nextBitmap))
                 ++nextBitmap;
             cmd.horz = cmd.vert = ImageButton(nextBitmap);
             usedBitmaps.insert(nextBitmap);
@@ -255,6 +262,10 @@ bool bfrgenBuildFrameSet(BFR_GenFrameSet& set)
         set.commands.push_back(cmd);
     }
     // the tool boxes' page selector (a command the reader adds) shows bitmap 1
+    if (set.moduleBitmaps.count(1) || nextBitmap > 4095) {
+        std::fprintf(stderr, "framegen: the program's bitmaps leave no room for the buttons'\n");
+        return false;
+    }
     usedBitmaps.insert(1);
     set.bitmaps.assign(usedBitmaps.begin(), usedBitmaps.end());
     return true;

@@ -249,5 +249,13 @@ EQCOMMN_API void agbZmnConvBokiIdo(ZGB_CShoki* shoki);
 // Difference merge of the sub-databases of a folder (mode: the build's
 // equipment letter); nonzero when it succeeded.
 EQCOMMN_API int agbSabunMerge(const char* folder, int mode, HWND parent);
-// Sends an equipment notification (the library's own registry).
+// The library's own notification registry: one list of procedures for
+// each of the four equipment notification ids of the build
+// (EQ_NOTIFY_BASE, its drawing-mode change EQ_NOTIFY_SEKKEI, +0x3E8 and
+// +0x7D0). agbNotifyReg adds a procedure at the end of its id's list (a
+// procedure registered twice is called twice): 1 registered, 0 for another
+// id or a list that cannot take it (the list is kept as it was).
+// agbMsgNotify calls the procedures of the id in registration order.
+typedef void (*B_NotifyProc)(DWORD id, WORD w1, WORD w2);
+EQCOMMN_API int agbNotifyReg(B_NotifyProc proc, DWORD id);
 EQCOMMN_API void agbMsgNotify(DWORD id, WORD w1, WORD w2);

@@ -2,11 +2,10 @@
 // each of the four equipment notification ids of the build, in three
 // tables by id range.
 #include "AGB/AGB_CSys.h"
+#include "BRENORST/ltrace.h"
 #include "bliCAEAR.h"
 
-typedef void (*AGB_NOTIFYPROC)(DWORD id, WORD, WORD);
-
-EQCOMMN_API int agbNotifyReg(AGB_NOTIFYPROC proc, DWORD id);
+typedef B_NotifyProc AGB_NOTIFYPROC;
 
 namespace {
 
@@ -42,8 +41,10 @@ int agbNotifyReg(AGB_NOTIFYPROC proc, DWORD id)
         return 0;
     // work on a copy; the table keeps its old list when the change fails
     B_CAEAR<AGB_NOTIFYPROC> copy(*list);
-    if (!copy.Create(1, 1) || !copy.Add(&proc))
+    if (!copy.Create(1, 1) || !copy.Add(&proc)) {
+        ltraceCall("agbDebugError", "agbNotifyReg 0x%lX %lu", (unsigned long)id, GetLastError());
         return 0;
+    }
     *list = copy;
     return 1;
 }

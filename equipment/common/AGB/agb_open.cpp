@@ -138,11 +138,11 @@ void OtherSections(TextBuilder& t, const ZGB_CShoki& s)
     const BYTE* v2 = zgbDrawV200(s.m_draw);
     // automatic piping
     t.Line("CPjido_ucInsenType", "%d", (int)s.m_pjido.pjido.data[ZGB_PJ_INSENTYPE]);
-    t.Line("CPjido_scHideWidthMode", "%d", (int)(signed char)v2[23]);
+    t.Line("CPjido_scHideWidthMode", "%d", (int)(signed char)v2[ZGB_D2_HIDEMODE]);
     t.Line("CPjido_oIfHideWidth", "%f", zgbLineWidthValue(zgbDrawHideWidth(s.m_draw)));
-    t.Line("CPjido_wKakuKyokai", "%d", (int)zgbRecGet<WORD>(v2, 24));
-    t.Line("CPjido_flKakuKyoku1", "%f", (double)zgbRecGet<float>(v2, 28));
-    t.Line("CPjido_flKakuKyoku2", "%f", (double)zgbRecGet<float>(v2, 32));
+    t.Line("CPjido_wKakuKyokai", "%d", (int)zgbRecGet<WORD>(v2, ZGB_D2_KYOKAI));
+    t.Line("CPjido_flKakuKyoku1", "%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU1));
+    t.Line("CPjido_flKakuKyoku2", "%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU2));
     // string attributes
     t.Line("CBoki_dbHeight", "%f", zgbRecGet<double>(s.m_bokiStr.data, 0));
     t.Line("CBoki_dbWidth", "%f", zgbRecGet<double>(s.m_bokiStr.data, 8));
@@ -166,28 +166,28 @@ void OtherSections(TextBuilder& t, const ZGB_CShoki& s)
     }
     // drawing settings
     auto sc = [v2](int at) { return (int)(signed char)v2[at]; };
-    t.Line("CDraw_scIpponkaFlg", "%d", sc(0));
+    t.Line("CDraw_scIpponkaFlg", "%d", sc(ZGB_D2_IPPONKA));
 #ifdef EQUIP_SANITARY
-    t.Line("CDraw_swMaxLen3", "%d", (int)zgbRecGet<short>(v2, 6));
-    t.Line("CDraw_scKeijoFlg_Pipe2", "%d", sc(12));
-    t.Line("CDraw_scKeijoFlg_Haisui", "%d", sc(13));
+    t.Line("CDraw_swMaxLen3", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN3));
+    t.Line("CDraw_scKeijoFlg_Pipe2", "%d", sc(ZGB_D2_DKEIJO));
+    t.Line("CDraw_scKeijoFlg_Haisui", "%d", sc(ZGB_D2_PKEIJO));
 #else
-    t.Line("CDraw_swMaxLen1", "%d", (int)zgbRecGet<short>(v2, 2));
-    t.Line("CDraw_swMaxLen2", "%d", (int)zgbRecGet<short>(v2, 4));
-    t.Line("CDraw_scKeijoFlg_Kaku", "%d", sc(12));
-    t.Line("CDraw_scKeijoFlg_Pipe", "%d", sc(13));
+    t.Line("CDraw_swMaxLen1", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN1));
+    t.Line("CDraw_swMaxLen2", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN2));
+    t.Line("CDraw_scKeijoFlg_Kaku", "%d", sc(ZGB_D2_DKEIJO));
+    t.Line("CDraw_scKeijoFlg_Pipe", "%d", sc(ZGB_D2_PKEIJO));
 #endif
-    t.Line("CDraw_scDDuctQuatElbowFlg", "%d", sc(16));
-    t.Line("CDraw_scDtoDDivFlg", "%d", sc(17));
-    t.Line("CDraw_scDtoSDivFlg", "%d", sc(18));
-    t.Line("CDraw_scPipeElbFlg", "%d", sc(19));
-    t.Line("CDraw_scPipeBunFlg", "%d", sc(20));
+    t.Line("CDraw_scDDuctQuatElbowFlg", "%d", sc(ZGB_D2_DQUATELB));
+    t.Line("CDraw_scDtoDDivFlg", "%d", sc(ZGB_D2_DTODDIV));
+    t.Line("CDraw_scDtoSDivFlg", "%d", sc(ZGB_D2_DTOSDIV));
+    t.Line("CDraw_scPipeElbFlg", "%d", sc(ZGB_D2_PIPEELB));
+    t.Line("CDraw_scPipeBunFlg", "%d", sc(ZGB_D2_PIPEBUN));
 #ifdef EQUIP_SANITARY
-    t.Line("CDraw_scHaisElbFlg", "%d", sc(21));
-    t.Line("CDraw_scHaisBunFlg", "%d", sc(22));
+    t.Line("CDraw_scHaisElbFlg", "%d", sc(ZGB_D2_HAISELB));
+    t.Line("CDraw_scHaisBunFlg", "%d", sc(ZGB_D2_HAISBUN));
 #else
-    t.Line("CDraw_scDrenElbFlg", "%d", sc(21));
-    t.Line("CDraw_scDrenBunFlg", "%d", sc(22));
+    t.Line("CDraw_scDrenElbFlg", "%d", sc(ZGB_D2_HAISELB));
+    t.Line("CDraw_scDrenBunFlg", "%d", sc(ZGB_D2_HAISBUN));
 #endif
 }
 
@@ -201,22 +201,6 @@ bool AppendText(BOP_CallBackParmOxel* parm, const ZGB_CShoki* shoki)
 }
 
 } // namespace
-
-BOP_CallBackParmOxel::~BOP_CallBackParmOxel()
-{
-    for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
-        delete (BOP_COxelEntry*)m_list[i];
-    m_list.RemoveAll();
-}
-
-void BOP_CallBackParmOxel::Append(int n1, int n2, const CString& text)
-{
-    BOP_COxelEntry* e = new BOP_COxelEntry;
-    e->n1 = n1;
-    e->n2 = n2;
-    e->text = text;
-    m_list.Add(e);
-}
 
 CString agbZmnMakeSettingsText(const ZGB_CShoki* shoki)
 {

@@ -9,6 +9,7 @@
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXBZLINK/BFL_CZum.h"
+#include "NXZCOMMN/ZGB_OldRecords.h"
 #include "NXZCOMMN/ZGB_RecFields.h"
 #include <cstddef>
 #include <cstring>
@@ -81,7 +82,7 @@ DWORD MinLength(int no)
     case AGB_REC_EXPAND_TYPE: return 8;
     case AGB_REC_DRAWSLB_V210B: return 520;
     case AGB_REC_REIBAI_V210: return 72;
-    case AGB_REC_COMPCW_V210: return 8;
+    case AGB_REC_COMPCW_V210: return 8 + sizeof(tagZGB_CompColorWidth_v210);
     case AGB_REC_SONOTA_REIF: return 264;
     case AGB_REC_PYOTO_V210B: return 3848;
     case AGB_REC_DYOTO_V210B: return 1288;
@@ -181,13 +182,7 @@ struct ReadCtx {
     ZGB_CLineTypeExTbl tx;
 };
 
-void RenumberWidths(ReadCtx& c, BYTE* base, size_t count)
-{
-    if (c.wx.IsEmpty())
-        return;
-    for (size_t i = 0; i < count; ++i)
-        zgbRecSet<DWORD>(base, i * 4, c.wx.GetNewWidthNo(zgbRecGet<DWORD>(base, i * 4)));
-}
+void RenumberWidths(ReadCtx& c, BYTE* base, size_t count) { c.wx.Renumber(base, count); }
 
 template <class Y> void RenumberTypes(ReadCtx& c, Y* y, int n)
 {
@@ -197,8 +192,7 @@ template <class Y> void RenumberTypes(ReadCtx& c, Y* y, int n)
         zgbYotoSetType(y[i], (WORD)c.tx.GetNewTypeNo(zgbYotoType(y[i])));
 }
 
-// Widths W and M of the 7 slots of a slab entry start at byte 8.
-void RenumberSlab(ReadCtx& c, BYTE* entry) { RenumberWidths(c, entry + 8, 14); }
+void RenumberSlab(ReadCtx& c, BYTE* entry) { RenumberWidths(c, entry + ZGB_SLAB_WIDTH_AT, ZGB_SLAB_WIDTHS); }
 
 // The older fixed parts of all usages, in usage order, each with its v2.00
 // compatible bytes where its colour number stands.
@@ -384,9 +378,7 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
     case AGB_REC_PJIDO: {
         std::memcpy(&s.m_pjido.pjido, p, 40);
         s.m_pjido.pjido.data[ZGB_PJ_CLEARED] = 0;
-        ZGB_CColor col(zgbRecGet<DWORD>(s.m_pjido.v210B.data, 0));
-        col.SetColorNo(p[ZGB_PJ_INSENCOLOR]);
-        zgbRecSet<DWORD>(s.m_pjido.v210B.data, 0, col.GetWord());
+        zgbPjidoSetInsenColorNo(s.m_pjido, p[ZGB_PJ_INSENCOLOR]);
         break;
     }
     case AGB_REC_DJIDO: std::memcpy(&s.m_djido, p, 32); break;
@@ -418,36 +410,23 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         zgbDrawSetHideWidth(s.m_draw, hw);
         break;
     }
-    case AGB_REC_LINEWIDTH: {
-        size_t k = 0;
-        for (int t = 0; t < 3; ++t)
-            for (int i = 0; i < (t == 2 ? 60 : 20); ++i)
-                for (int j = 0; j < ZGB_LW_SLOTS; ++j, ++k)
-                    zgbSetLineWidth(s.m_lineWidth, t, i, j, 0, zgbRecGet<DWORD>(p, k * 4));
-        break;
-    }
+    case AGB_REC_LINEWIDTH: zgbConvLineWidthV200(s.m_lineWidth, *(const ZGB_CLineWidth_v200*)p); break;
     case AGB_REC_DRAW_V200B: std::memcpy((BYTE*)&s.m_draw + ZGB_DR_V200B, p, ZGB_DR_V200B_SIZE); break;
-    case AGB_REC_LINEWIDTH_PFLG: std::memcpy(s.m_lineWidth.data + ZGB_LW_PFLG, p, 480); break;
-    case AGB_REC_LINEWIDTH_DFLG: std::memcpy(s.m_lineWidth.data + ZGB_LW_DFLG, p, 320); break;
+    case AGB_REC_LINEWIDTH_PFLG: zgbConvLineWidthPFlgV200(s.m_lineWidth, *(const ZGB_CLineWidthPFlg_v200*)p); break;
+    case AGB_REC_LINEWIDTH_DFLG: zgbConvLineWidthDFlgV200(s.m_lineWidth, *(const ZGB_CLineWidthDFlg_v200*)p); break;
     case AGB_REC_PYOTO_V210:
     case AGB_REC_DYOTO_V210: {
         const bool pipe = no == AGB_REC_PYOTO_V210;
         const int count = pipe ? ZGB_PYOTO_COUNT : ZGB_DYOTO_COUNT;
-        for (int i = 0; i < count; ++i) {
-            BYTE e[32];
-            std::memcpy(e, p + i * 32, 32);
-            DWORD col = zgbRecGet<DWORD>(e, ZGB_YX_COLOR);
-            if (col)
-                zgbRecSet<DWORD>(e, ZGB_YX_COLOR, col | 0x11000000u);
-            std::memcpy(pipe ? (void*)&s.m_pyoto[i].ext : (void*)&s.m_dyoto[i].ext, e, 32);
-        }
+        for (int i = 0; i < count; ++i)
+            zgbConvYotoV210(pipe ? s.m_pyoto[i].ext.data : s.m_dyoto[i].ext.data, p + i * 32);
         if (pipe)
             RenumberTypes(c, s.m_pyoto, ZGB_PYOTO_COUNT);
         else
             RenumberTypes(c, s.m_dyoto, ZGB_DYOTO_COUNT);
         break;
     }
-    case AGB_REC_PJIDO_V210: std::memcpy(&s.m_pjido.v210B, p, 128); break;
+    case AGB_REC_PJIDO_V210: zgbConvPjidoV210(s.m_pjido.v210B, *(const tagZGB_Pjido_v210*)p); break;
     case AGB_REC_SONOTA_V210:
         for (int i = 0; i < 7; ++i) {
             const BYTE* e = p + i * 32;
@@ -458,16 +437,10 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
                 std::memcpy(s.m_sonotaV210.data + i * 32, e, 32);
         }
         break;
-    case AGB_REC_LINEWIDTH_V210: {
-        size_t k = 0;
-        for (int t = 0; t < 3; ++t)
-            for (int i = 0; i < (t == 2 ? 60 : 20); ++i)
-                for (int j = 0; j < ZGB_LW_SLOTS; ++j, ++k)
-                    for (int v = 0; v < 4; ++v)
-                        zgbSetLineWidth(s.m_lineWidth, t, i, j, v, zgbRecGet<DWORD>(p, (k * 4 + v) * 4));
+    case AGB_REC_LINEWIDTH_V210:
+        zgbConvLineWidthV210Old(s.m_lineWidth, *(const ZGB_CLineWidth_v210_Old*)p);
         RenumberWidths(c, s.m_lineWidth.data, 3500);
         break;
-    }
     case AGB_REC_BOKI_V210:
         TakeArea(s.m_boki, p, m, s.m_bokiFont);
         break;
@@ -486,14 +459,14 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         break;
     case AGB_REC_DRAWSLB_V210B:
         for (int i = 0; i < 8; ++i) {
-            std::memcpy(s.m_drawSlbV210C[i].data, p + i * 64, 64);
+            zgbConvDrawSlbV210B(s.m_drawSlbV210C[i], ((const tagZGB_DrawSlb_v210B*)p)[i]);
             RenumberSlab(c, s.m_drawSlbV210C[i].data);
         }
         break;
     case AGB_REC_REIBAI_V210: std::memcpy(&s.m_reibai, p, 64); break;
     case AGB_REC_COMPCW_V210:
-        std::memcpy(&s.m_compCW, p, m < 512 ? m : 512);
-        RenumberWidths(c, s.m_compCW.data, 84);
+        zgbConvCompCWV210(s.m_compCW, *(const tagZGB_CompColorWidth_v210*)p);
+        RenumberWidths(c, s.m_compCW.data, ZGB_COMP_WIDTHS);
         break;
     case AGB_REC_SONOTA_REIF: std::memcpy(&s.m_sonotaReif, p, 256); break;
     case AGB_REC_PYOTO_V210B: TakeExts(c, s.m_pyoto, p); break;
@@ -513,7 +486,7 @@ void TakeRecord(ReadCtx& c, int no, const BYTE* r, DWORD n)
         break;
     case AGB_REC_COMPCW_V210B:
         std::memcpy(&s.m_compCW, p, 512);
-        RenumberWidths(c, s.m_compCW.data, 84);
+        RenumberWidths(c, s.m_compCW.data, ZGB_COMP_WIDTHS);
         break;
     case AGB_REC_KIBAN_ATTR:
         TakeArea(s.m_kibanAttr, p, m, s.m_kibanFont);
@@ -576,12 +549,7 @@ int NextNumbered(B_CFSEQ* seq, B_CMFIL& mem, Bytes& r, int& no)
 
 bool agbSeqNotNewer(const BCM_CVersion& v, DWORD major, DWORD minor, DWORD sub, DWORD build)
 {
-    const DWORD a[4] = {v.GetMajor(), v.GetMinor(), v.GetSub(), v.GetAdjustedBuild()};
-    const DWORD b[4] = {major, minor, sub, bcmAdjustedBuild(build)};
-    for (int i = 0; i < 4; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i];
-    return true;
+    return bcmCompareAdjusted(v, BCM_CVersion(major, minor, sub, build)) <= 0;
 }
 
 tagAGB_SeqFlags agbSeqVersionFlags(const BCM_CVersion& v)

@@ -1,19 +1,14 @@
-// Entries of the drawing-rule choice and the difference merge that the
-// settings object and the drawing start call. No rule file is chosen in
-// this build: the rule query answers "no rules".
+// Entries that the settings object and the drawing start call and that do
+// nothing in this library: the balloon-move conversion of the drawing
+// rules (exported for modules outside the system, which call it after
+// setting a drawing's rules) and the difference merge of the sub-databases,
+// whose exchange is not part of this build (no merge succeeds).
 #include "AGB/AGB_CSys.h"
-#include "NXBCOMMN/BGB_CSys.h"
-
-int aflGetCurHyojunData(ZGB_CShoki*)
-{
-    return 0;
-}
 
 void agbZmnConvBokiIdo(ZGB_CShoki*)
 {
 }
 
-// The sub-database exchange is not part of this build: no merge succeeds.
 int agbSabunMerge(const char*, int, HWND)
 {
     return 0;
