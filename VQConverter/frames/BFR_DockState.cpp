@@ -81,42 +81,41 @@ DWORD BFR_CFrameManager::WriteDockStateChunk(void** ppBlock)
         if (n && mem.Read(archive.data(), n) != n)
             return 0;
     }
-    BFR_Bytes chunk = bfrfmtEncodeDockChunk(archive);
-    void* p = std::malloc(chunk.size());
-    if (!p)
-        return 0;
-    std::memcpy(p, chunk.data(), chunk.size());
-    *ppBlock = p;
-    return static_cast<DWORD>(chunk.size());
+    DWORD n = 0;
+    *ppBlock = bfrToBlock(bfrfmtEncodeDockChunk(archive), &n);
+    return *ppBlock ? n : 0;
 }
 
-CControlBarInfo* BFR_CFrameManager::FindBarInfo(UINT nBarId, CDockState* pState) const
+namespace {
+// The first bar record of the state (the manager's own when none is given)
+// that the test accepts.
+template <class Test>
+CControlBarInfo* FindInfo(CDockState* pState, Test test)
 {
-    if (!pState)
-        pState = m_pDockState;
     if (!pState)
         return nullptr;
     for (INT_PTR i = 0; i < pState->m_arrBarInfo.GetSize(); ++i) {
         CControlBarInfo* p = static_cast<CControlBarInfo*>(pState->m_arrBarInfo[i]);
-        if (p->m_nBarID == nBarId)
+        if (test(p))
             return p;
     }
     return nullptr;
 }
+} // namespace
+
+CControlBarInfo* BFR_CFrameManager::FindBarInfo(UINT nBarId, CDockState* pState) const
+{
+    return FindInfo(pState ? pState : m_pDockState, [&](CControlBarInfo* p) { return p->m_nBarID == nBarId; });
+}
 
 CControlBarInfo* BFR_CFrameManager::FindContainerInfo(UINT nBarId, CDockState* pState) const
 {
-    if (!pState)
-        pState = m_pDockState;
-    if (!pState)
-        return nullptr;
-    for (INT_PTR i = 0; i < pState->m_arrBarInfo.GetSize(); ++i) {
-        CControlBarInfo* p = static_cast<CControlBarInfo*>(pState->m_arrBarInfo[i]);
+    return FindInfo(pState ? pState : m_pDockState, [&](CControlBarInfo* p) {
         for (INT_PTR k = 0; k < p->m_arrBarID.GetSize(); ++k)
             if (static_cast<UINT>(reinterpret_cast<UINT_PTR>(p->m_arrBarID[k])) == nBarId)
-                return p;
-    }
-    return nullptr;
+                return true;
+        return false;
+    });
 }
 
 void BFR_CFrameManager::CopyBarInfo(CControlBarInfo* pTarget, const CControlBarInfo* pSource)

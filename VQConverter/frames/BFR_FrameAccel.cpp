@@ -124,13 +124,9 @@ DWORD BFR_CFrameManager::WriteAccelChunk(void** ppBlock)
     std::vector<BFR_FmtAccel> records;
     for (const ACCEL& a : RecordsOf(m_hAccel[ACCEL_MAIN]))
         records.push_back({a.fVirt, 0, a.key, a.cmd});
-    BFR_Bytes chunk = bfrfmtEncodeAccelChunk(records);
-    void* p = std::malloc(chunk.size());
-    if (!p)
-        return 0;
-    std::memcpy(p, chunk.data(), chunk.size());
-    *ppBlock = p;
-    return static_cast<DWORD>(chunk.size());
+    DWORD n = 0;
+    *ppBlock = bfrToBlock(bfrfmtEncodeAccelChunk(records), &n);
+    return *ppBlock ? n : 0;
 }
 
 BOOL BFR_CFrameManager::SetMenuAccelText(HMENU hMenu, HACCEL hAccel)
@@ -360,30 +356,11 @@ BOOL BFR_AccelStore::ReadFile(const CString& strPath, std::vector<ACCEL>* pRecor
 BOOL BFR_AccelStore::WriteFile(const CString& strPath, const std::vector<ACCEL>& records)
 {
     // the file is replaced only by a complete new one
-    CString strTemp;
-    strTemp.Format("%s.~%lu.tmp", static_cast<LPCSTR>(strPath), ::GetCurrentProcessId());
-    try {
-        B_CFile file;
-        if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
-        tagBFL_StdHead head;
-        bfileSetHead(&head, 7, 1);
-        file.Write(&head, sizeof head);
-        for (const ACCEL& a : records) {
-            BYTE rec[6] = {a.fVirt, 0, static_cast<BYTE>(a.key), static_cast<BYTE>(a.key >> 8),
-                           static_cast<BYTE>(a.cmd), static_cast<BYTE>(a.cmd >> 8)};
-            file.Write(rec, sizeof rec);
-        }
-        file.Flush();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        ::DeleteFileA(strTemp);
-        return FALSE;
-    }
-    if (!::MoveFileExA(strTemp, strPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(strTemp);
-        return FALSE;
-    }
-    return TRUE;
+    tagBFL_StdHead head;
+    bfileSetHead(&head, 7, 1);
+    std::vector<BYTE> image(reinterpret_cast<const BYTE*>(&head), reinterpret_cast<const BYTE*>(&head) + sizeof head);
+    for (const ACCEL& a : records)
+        image.insert(image.end(), {a.fVirt, 0, static_cast<BYTE>(a.key), static_cast<BYTE>(a.key >> 8),
+                                   static_cast<BYTE>(a.cmd), static_cast<BYTE>(a.cmd >> 8)});
+    return bfrReplaceFile(strPath, image.data(), static_cast<UINT>(image.size()));
 }

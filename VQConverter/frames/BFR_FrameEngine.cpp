@@ -65,18 +65,6 @@ BOOL Step(F&& f)
     }
 }
 
-void* ToBlock(const BFR_Bytes& bytes, DWORD* pSize)
-{
-    *pSize = 0;
-    void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!p)
-        return nullptr;
-    if (!bytes.empty())
-        std::memcpy(p, bytes.data(), bytes.size());
-    *pSize = static_cast<DWORD>(bytes.size());
-    return p;
-}
-
 } // namespace
 
 BOOL BFR_CFrameManager::IsActiveManager() const
@@ -960,7 +948,7 @@ DWORD BFR_CFrameManager::WriteMenuChunk(void** ppBlock)
         menus[i].items = MenuToFormat(list[i].h);
     }
     DWORD n = 0;
-    *ppBlock = ToBlock(bfrfmtEncodeMenuChunk(menus), &n);
+    *ppBlock = bfrToBlock(bfrfmtEncodeMenuChunk(menus), &n);
     return *ppBlock ? n : 0;
 }
 
@@ -979,7 +967,7 @@ DWORD BFR_CFrameManager::WriteToolBarChunk(void** ppBlock)
         bars.push_back(std::move(b));
     }
     DWORD n = 0;
-    *ppBlock = ToBlock(bfrfmtEncodeToolBarChunk(bars), &n);
+    *ppBlock = bfrToBlock(bfrfmtEncodeToolBarChunk(bars), &n);
     return *ppBlock ? n : 0;
 }
 
@@ -998,7 +986,7 @@ DWORD BFR_CFrameManager::WriteToolBoxChunk(void** ppBlock)
         boxes.push_back(std::move(b));
     }
     DWORD n = 0;
-    *ppBlock = ToBlock(bfrfmtEncodeToolBoxChunk(boxes), &n);
+    *ppBlock = bfrToBlock(bfrfmtEncodeToolBoxChunk(boxes), &n);
     return *ppBlock ? n : 0;
 }
 
@@ -1028,7 +1016,7 @@ DWORD BFR_CFrameManager::WriteCommandChunk(void** ppBlock)
         }
     }
     DWORD n = 0;
-    *ppBlock = ToBlock(bfrfmtEncodeCommandChunk(groups, commands), &n);
+    *ppBlock = bfrToBlock(bfrfmtEncodeCommandChunk(groups, commands), &n);
     return *ppBlock ? n : 0;
 }
 
@@ -1057,7 +1045,7 @@ DWORD BFR_CFrameManager::BuildFrameData(void** ppBlob)
         std::free(pBlock);
     }
     DWORD n = 0;
-    *ppBlob = ToBlock(bfrfmtEncodeBlob(m_byKind, chunks), &n);
+    *ppBlob = bfrToBlock(bfrfmtEncodeBlob(m_byKind, chunks), &n);
     return *ppBlob ? n : 0;
 }
 

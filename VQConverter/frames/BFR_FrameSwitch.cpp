@@ -281,25 +281,7 @@ BOOL BFR_CFrameAccess::WriteFrameFile(BYTE bySlot)
     const BFR_Bytes image = bfrfmtBuildFrameFile(reinterpret_cast<const uint8_t*>(&head), slots);
 
     // written beside the old file, which is replaced only when it is whole
-    CString strTemp;
-    strTemp.Format("%s.~%lu.tmp", static_cast<LPCSTR>(strPath), ::GetCurrentProcessId());
-    try {
-        B_CFile file;
-        if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
-        file.Write(image.data(), static_cast<UINT>(image.size()));
-        file.Flush();
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        ::DeleteFileA(strTemp);
-        return FALSE;
-    }
-    if (!::MoveFileExA(strTemp, strPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(strTemp);
-        return FALSE;
-    }
-    return TRUE;
+    return bfrReplaceFile(strPath, image.data(), static_cast<UINT>(image.size()));
 }
 
 // ---------------------------------------------------------------------------

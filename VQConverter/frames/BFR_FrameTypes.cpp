@@ -188,6 +188,41 @@ void B_CFile::SetFilePath(LPCSTR lpszNewName)
     CFile::SetFilePath(lpszNewName);
 }
 
+BOOL bfrReplaceFile(const CString& strPath, const void* pData, UINT nBytes)
+{
+    CString strTemp;
+    strTemp.Format("%s.~%lu.tmp", static_cast<LPCSTR>(strPath), ::GetCurrentProcessId());
+    try {
+        B_CFile file;
+        if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return FALSE;
+        file.Write(pData, nBytes);
+        file.Flush();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        ::DeleteFileA(strTemp);
+        return FALSE;
+    }
+    if (!::MoveFileExA(strTemp, strPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileA(strTemp);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void* bfrToBlock(const BFR_Bytes& bytes, DWORD* pSize)
+{
+    *pSize = 0;
+    void* p = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!p)
+        return nullptr;
+    if (!bytes.empty())
+        std::memcpy(p, bytes.data(), bytes.size());
+    *pSize = static_cast<DWORD>(bytes.size());
+    return p;
+}
+
 BFR_CBuffer::BFR_CBuffer(size_t n) : pData(std::malloc(n ? n : 1)), nSize(pData ? n : 0) {}
 
 void BFR_CBuffer::Free()

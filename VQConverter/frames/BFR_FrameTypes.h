@@ -125,6 +125,15 @@ public:
     void SetFilePath(LPCSTR lpszNewName) override;
 };
 
+// Writes the bytes beside strPath ("<path>.~<pid>.tmp") and moves them over
+// the file only when they are all written: the old file stays whole when
+// anything fails (FALSE, the temporary file removed).
+BOOL bfrReplaceFile(const CString& strPath, const void* pData, UINT nBytes);
+
+// A malloc block holding the bytes (the chunk writers' answer, freed by
+// the caller); *pSize receives their count. Null when there is no memory.
+void* bfrToBlock(const BFR_Bytes& bytes, DWORD* pSize);
+
 // A block made with malloc, freed when the holder goes.
 struct BFR_CBuffer {
     void* pData = nullptr;

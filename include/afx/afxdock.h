@@ -168,6 +168,9 @@ public:
     BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
     void RemovePlaceHolder(CControlBar* pBar);
     int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+    // Takes entry nPos out of the rows; a row it leaves empty loses one of
+    // its two breaks.
+    void RemoveEntry(int nPos);
     // Index of the placeholder of a bar id, -1 when none.
     int FindPlaceHolder(UINT nID) const;
     CControlBar* GetDockedControlBar(int nPos) const;

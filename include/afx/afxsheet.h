@@ -39,6 +39,9 @@ public:
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     static UINT CALLBACK PageCallback(HWND hWnd, UINT uMsg, LPPROPSHEETPAGEA ppsp);
+    // The page's entry for the system's sheet: m_psp with the framework's
+    // dialog procedure and callback, the resource module and the caption.
+    PROPSHEETPAGEA SheetEntry();
     CPropertySheet* m_pSheet;
     friend class CPropertySheet;
 };

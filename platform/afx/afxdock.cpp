@@ -46,16 +46,24 @@ CControlBar::CControlBar()
 {
 }
 
+namespace {
+// The bar leaves its dock bar's row and its frame's list of bars.
+void LeaveDockSite(CControlBar* pBar)
+{
+    if (pBar->m_pDockBar) {
+        int n = pBar->m_pDockBar->FindBar(pBar);
+        if (n >= 0)
+            pBar->m_pDockBar->RemoveEntry(n);
+        pBar->m_pDockBar = nullptr;
+    }
+    if (pBar->m_pDockSite)
+        pBar->m_pDockSite->RemoveControlBar(pBar);
+}
+} // namespace
+
 CControlBar::~CControlBar()
 {
-    if (m_pDockBar) {
-        int n = m_pDockBar->FindBar(this);
-        if (n >= 0)
-            m_pDockBar->m_arrBars.RemoveAt(n);
-        m_pDockBar = nullptr;
-    }
-    if (m_pDockSite)
-        m_pDockSite->RemoveControlBar(this);
+    LeaveDockSite(this);
     delete m_pDockContext;
     m_pDockContext = nullptr;
 }
@@ -178,14 +186,7 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs)
 
 void CControlBar::OnDestroy()
 {
-    if (m_pDockBar) {
-        int n = m_pDockBar->FindBar(this);
-        if (n >= 0)
-            m_pDockBar->m_arrBars.RemoveAt(n);
-        m_pDockBar = nullptr;
-    }
-    if (m_pDockSite)
-        m_pDockSite->RemoveControlBar(this);
+    LeaveDockSite(this);
     m_nStateFlags = 0;
     CWnd::OnDestroy();
 }
@@ -474,11 +475,17 @@ void CDockBar::RemovePlaceHolder(CControlBar* pBar)
     if (!pBar->m_hWnd)
         return;
     int n = FindPlaceHolder(static_cast<UINT>(pBar->GetDlgCtrlID()));
-    if (n < 0)
+    if (n >= 0)
+        RemoveEntry(n);
+}
+
+void CDockBar::RemoveEntry(int nPos)
+{
+    if (nPos < 0 || nPos >= m_arrBars.GetSize())
         return;
-    m_arrBars.RemoveAt(n);
-    if (n > 0 && n < m_arrBars.GetSize() && m_arrBars[n - 1] == nullptr && m_arrBars[n] == nullptr)
-        m_arrBars.RemoveAt(n);
+    m_arrBars.RemoveAt(nPos);
+    if (nPos > 0 && nPos < m_arrBars.GetSize() && m_arrBars[nPos - 1] == nullptr && m_arrBars[nPos] == nullptr)
+        m_arrBars.RemoveAt(nPos);
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
@@ -489,10 +496,7 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlac
     if (nAddPlaceHolder && pBar->m_hWnd) {
         m_arrBars[n] = PlaceHolder(static_cast<UINT>(pBar->GetDlgCtrlID()));
     } else {
-        m_arrBars.RemoveAt(n);
-        // a row left empty loses one of its two breaks
-        if (n > 0 && n < m_arrBars.GetSize() && m_arrBars[n - 1] == nullptr && m_arrBars[n] == nullptr)
-            m_arrBars.RemoveAt(n);
+        RemoveEntry(n);
     }
     if (pBar->m_pDockBar == this)
         pBar->m_pDockBar = nullptr;
@@ -615,11 +619,7 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
     if (pOld == this) {
         if (!lpRect)
             return;
-        int n = FindBar(pBar);
-        if (n >= 0)
-            m_arrBars.RemoveAt(n);
-        if (n > 0 && n < m_arrBars.GetSize() && m_arrBars[n - 1] == nullptr && m_arrBars[n] == nullptr)
-            m_arrBars.RemoveAt(n);
+        RemoveEntry(FindBar(pBar));
         pOld = nullptr;
     }
     RemovePlaceHolder(pBar);
@@ -806,11 +806,8 @@ void CDockBar::SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd)
         if (p && !IsPlaceHolder(p)) {
             CControlBar* pBar = static_cast<CControlBar*>(p);
             CDockBar* pOld = pBar->m_pDockBar;
-            if (pOld && pOld != this) {
-                int n = pOld->FindBar(pBar);
-                if (n >= 0)
-                    pOld->m_arrBars.RemoveAt(n);
-            }
+            if (pOld && pOld != this)
+                pOld->RemoveEntry(pOld->FindBar(pBar));
             m_arrBars.Add(pBar);
             DockBarNow(pBar);
         } else {

@@ -85,6 +85,22 @@ UINT CALLBACK CPropertyPage::PageCallback(HWND, UINT uMsg, LPPROPSHEETPAGEA ppsp
     return 1;
 }
 
+PROPSHEETPAGEA CPropertyPage::SheetEntry()
+{
+    PROPSHEETPAGEA psp = m_psp;
+    psp.dwFlags |= PSP_USECALLBACK;
+    psp.pfnCallback = &CPropertyPage::PageCallback;
+    psp.pfnDlgProc = reinterpret_cast<DLGPROC>(&CPropertyPage::AfxDlgProc);
+    psp.lParam = reinterpret_cast<LPARAM>(this);
+    if (!psp.hInstance)
+        psp.hInstance = AfxGetResourceHandle();
+    if (!m_strCaption.IsEmpty()) {
+        psp.dwFlags |= PSP_USETITLE;
+        psp.pszTitle = m_strCaption;
+    }
+    return psp;
+}
+
 BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -174,18 +190,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
     std::vector<PROPSHEETPAGEA> psps;
     for (INT_PTR i = 0; i < m_pages.GetSize(); ++i) {
         CPropertyPage* pPage = static_cast<CPropertyPage*>(m_pages[i]);
-        PROPSHEETPAGEA psp = pPage->m_psp;
-        psp.dwFlags |= PSP_USECALLBACK;
-        psp.pfnCallback = &CPropertyPage::PageCallback;
-        psp.pfnDlgProc = reinterpret_cast<DLGPROC>(&CPropertyPage::AfxDlgProc);
-        psp.lParam = reinterpret_cast<LPARAM>(pPage);
-        if (!psp.hInstance)
-            psp.hInstance = AfxGetResourceHandle();
-        if (!pPage->m_strCaption.IsEmpty()) {
-            psp.dwFlags |= PSP_USETITLE;
-            psp.pszTitle = pPage->m_strCaption;
-        }
-        psps.push_back(psp);
+        psps.push_back(pPage->SheetEntry());
     }
     m_psh.dwFlags |= PSH_MODELESS | PSH_USECALLBACK | PSH_PROPSHEETPAGE;
     if (bChild)
@@ -247,17 +252,7 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
     m_pages.Add(pPage);
     if (!m_hWnd)
         return;
-    PROPSHEETPAGEA psp = pPage->m_psp;
-    psp.dwFlags |= PSP_USECALLBACK;
-    psp.pfnCallback = &CPropertyPage::PageCallback;
-    psp.pfnDlgProc = reinterpret_cast<DLGPROC>(&CPropertyPage::AfxDlgProc);
-    psp.lParam = reinterpret_cast<LPARAM>(pPage);
-    if (!psp.hInstance)
-        psp.hInstance = AfxGetResourceHandle();
-    if (!pPage->m_strCaption.IsEmpty()) {
-        psp.dwFlags |= PSP_USETITLE;
-        psp.pszTitle = pPage->m_strCaption;
-    }
+    PROPSHEETPAGEA psp = pPage->SheetEntry();
     HPROPSHEETPAGE hPage = ::CreatePropertySheetPageA(&psp);
     if (!hPage || !::SendMessageA(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(hPage))) {
         if (hPage)

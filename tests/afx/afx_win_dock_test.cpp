@@ -216,6 +216,10 @@ TEST_F(Docking, BarsDockInRowsFloatAndDockBackAtTheirPlace)
     EXPECT_EQ(Entries(top), (std::vector<DWORD>{0, 101, 103 | 0x10000, 0}))
         << "the floated bar keeps its place, the bar docked elsewhere leaves none";
     EXPECT_EQ(RectIn(&pane, frame).left, RectIn(left, frame).right);
+    // a bar that goes takes its row with it
+    EXPECT_EQ(Entries(left), (std::vector<DWORD>{0, 102, 0}));
+    bars[1].DestroyWindow();
+    EXPECT_EQ(Entries(left), (std::vector<DWORD>{0}));
 }
 
 TEST_F(Docking, HiddenBarsKeepTheirPlaceAndDelayedShowsWaitForTheLayout)
@@ -517,5 +521,15 @@ TEST_F(Docking, PropertySheetAsAChildWindow)
     item.cchTextMax = sizeof text;
     ::SendMessageA(pTab->m_hWnd, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
     EXPECT_STREQ(text, "二頁");
+    // a page added to the made sheet gets its tab and caption too
+    CTestPage page3(IDD_PAGE1, 0);
+    page3.SetCaption("三頁");
+    sheet.AddPage(&page3);
+    EXPECT_EQ(sheet.GetPageCount(), 3);
+    text[0] = 0;
+    ::SendMessageA(pTab->m_hWnd, TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, "三頁");
+    EXPECT_TRUE(sheet.SetActivePage(&page3));
+    EXPECT_NE(::GetDlgItem(page3.m_hWnd, IDC_PAGEEDIT), nullptr);
     sheet.DestroyWindow();
 }

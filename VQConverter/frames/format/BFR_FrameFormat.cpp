@@ -366,23 +366,27 @@ static BFR_Bytes WithHead12(uint16_t wType, uint32_t count, const BFR_Bytes& dat
     return out;
 }
 
-BFR_Bytes bfrfmtEncodeToolBarChunk(const std::vector<BFR_FmtToolBar>& bars)
+// Chunks 2 and 3 share one record form: id, name, a count and that many
+// ids (buttons or page bars), the notification pairs.
+template <class T, std::vector<uint32_t> T::*Ids>
+static BFR_Bytes EncodeBarChunk(uint16_t wType, const std::vector<T>& list)
 {
     BFR_Bytes data;
-    for (const BFR_FmtToolBar& b : bars) {
+    for (const T& b : list) {
         bfrfmtPut32(data, b.dwId);
         bfrfmtPutString(data, b.strName);
-        bfrfmtPut32(data, static_cast<uint32_t>(b.buttons.size()));
-        for (uint32_t id : b.buttons)
+        bfrfmtPut32(data, static_cast<uint32_t>((b.*Ids).size()));
+        for (uint32_t id : b.*Ids)
             bfrfmtPut32(data, id);
         PutPairs(data, b.pairs);
     }
-    return WithHead12(2, static_cast<uint32_t>(bars.size()), data);
+    return WithHead12(wType, static_cast<uint32_t>(list.size()), data);
 }
 
-bool bfrfmtDecodeToolBarChunk(const uint8_t* p, size_t n, std::vector<BFR_FmtToolBar>& bars)
+template <class T, std::vector<uint32_t> T::*Ids>
+static bool DecodeBarChunk(const uint8_t* p, size_t n, std::vector<T>& list)
 {
-    bars.clear();
+    list.clear();
     BFR_CFmtReader r(p, n);
     r.U16();
     r.U16();
@@ -390,53 +394,38 @@ bool bfrfmtDecodeToolBarChunk(const uint8_t* p, size_t n, std::vector<BFR_FmtToo
     r.U32();
     if (r.Failed())
         return false;
-    // a bar takes at least 13 bytes
+    // a record takes at least 13 bytes
     if (count > r.Left() / 13)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        BFR_FmtToolBar b;
+        T b;
         b.dwId = r.U32();
         b.strName = r.String();
-        if (!GetIds(r, b.buttons) || !GetPairs(r, b.pairs))
+        if (!GetIds(r, b.*Ids) || !GetPairs(r, b.pairs))
             return false;
-        bars.push_back(std::move(b));
+        list.push_back(std::move(b));
     }
     return true;
+}
+
+BFR_Bytes bfrfmtEncodeToolBarChunk(const std::vector<BFR_FmtToolBar>& bars)
+{
+    return EncodeBarChunk<BFR_FmtToolBar, &BFR_FmtToolBar::buttons>(2, bars);
+}
+
+bool bfrfmtDecodeToolBarChunk(const uint8_t* p, size_t n, std::vector<BFR_FmtToolBar>& bars)
+{
+    return DecodeBarChunk<BFR_FmtToolBar, &BFR_FmtToolBar::buttons>(p, n, bars);
 }
 
 BFR_Bytes bfrfmtEncodeToolBoxChunk(const std::vector<BFR_FmtToolBox>& boxes)
 {
-    BFR_Bytes data;
-    for (const BFR_FmtToolBox& b : boxes) {
-        bfrfmtPut32(data, b.dwId);
-        bfrfmtPutString(data, b.strName);
-        bfrfmtPut32(data, static_cast<uint32_t>(b.pages.size()));
-        for (uint32_t id : b.pages)
-            bfrfmtPut32(data, id);
-        PutPairs(data, b.pairs);
-    }
-    return WithHead12(3, static_cast<uint32_t>(boxes.size()), data);
+    return EncodeBarChunk<BFR_FmtToolBox, &BFR_FmtToolBox::pages>(3, boxes);
 }
 
 bool bfrfmtDecodeToolBoxChunk(const uint8_t* p, size_t n, std::vector<BFR_FmtToolBox>& boxes)
 {
-    boxes.clear();
-    BFR_CFmtReader r(p, n);
-    r.U16();
-    r.U16();
-    uint32_t count = r.U32();
-    r.U32();
-    if (r.Failed() || count > r.Left() / 13)
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        BFR_FmtToolBox b;
-        b.dwId = r.U32();
-        b.strName = r.String();
-        if (!GetIds(r, b.pages) || !GetPairs(r, b.pairs))
-            return false;
-        boxes.push_back(std::move(b));
-    }
-    return true;
+    return DecodeBarChunk<BFR_FmtToolBox, &BFR_FmtToolBox::pages>(p, n, boxes);
 }
 
 BFR_Bytes bfrfmtEncodeDockChunk(const BFR_Bytes& archive)
