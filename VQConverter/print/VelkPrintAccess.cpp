@@ -310,10 +310,10 @@ CPrintInfo* CVelkPrintAccess::BeginPrintJob(UINT nMode, UINT nDialogKind)
 {
     ltraceCall("CVelkPrintAccess::BeginPrintJob", "%u,%u", nMode, nDialogKind);
     if (m_pInfo) {
-        if (m_pInfo->m_pPD && m_pInfo->m_pPD->m_pd.hDC) {
-            DeleteDC(m_pInfo->m_pPD->m_pd.hDC);
-            m_pInfo->m_pPD->m_pd.hDC = nullptr;
-        }
+        DropPrinterDC();
+        // a job whose dialog a print loop took gets a dialog of its own again
+        if (!m_pInfo->m_pPD)
+            m_pInfo->m_pPD = new (std::nothrow) CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION);
     } else {
         m_pInfo = new (std::nothrow) CPrintInfo;
         if (!m_pInfo) return nullptr;
@@ -348,7 +348,7 @@ CPrintInfo* CVelkPrintAccess::BeginPrintJob(UINT nMode, UINT nDialogKind)
     return m_pInfo;
 }
 
-void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm, UINT nKind)
+void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm)
 {
     switch (m_cur.wColorMode) {
     case 1: dm->dmColor = DMCOLOR_COLOR; break;
@@ -374,15 +374,60 @@ void CVelkPrintAccess::ApplyDialogDevMode(DEVMODEA* dm, UINT nKind)
         dm->dmPaperSize = (short)m_cur.PaperInfo.wPaperCode;
     } else if (k == CVelkPrintCtrl::PAPER_AUTO) {
         ChooseAutoPaper(GetPrintZum());
-        dm->dmPaperSize = (short)m_cur.PaperInfo.wPaperCode;
-        dm->dmOrientation = CalcOrientation();
-        if (dm->dmOrientation == DMORIENT_LANDSCAPE)
-            m_cur.dwFlags |= PF_SIDEWAYS;
-        else
-            m_cur.dwFlags &= ~PF_SIDEWAYS;
-        if (!m_cur.PaperInfo.bPrinterPaper && m_cur.PaperInfo.wPaperCode == DMPAPER_USER) SetDevModeUserSize(dm);
+        ApplyChosenPaper(dm);
     }
-    (void)nKind;
+}
+
+// The chosen paper into a DEVMODE: its code, the orientation for the paper
+// area (PF_SIDEWAYS with it), and its size when it is no printer paper of
+// the user size.
+void CVelkPrintAccess::ApplyChosenPaper(DEVMODEA* dm)
+{
+    dm->dmFields |= DM_PAPERSIZE;
+    dm->dmPaperSize = (short)m_cur.PaperInfo.wPaperCode;
+    dm->dmOrientation = CalcOrientation();
+    if (dm->dmOrientation == DMORIENT_LANDSCAPE)
+        m_cur.dwFlags |= PF_SIDEWAYS;
+    else
+        m_cur.dwFlags &= ~PF_SIDEWAYS;
+    if (!m_cur.PaperInfo.bPrinterPaper && m_cur.PaperInfo.wPaperCode == DMPAPER_USER) SetDevModeUserSize(dm);
+}
+
+void CVelkPrintAccess::DropPrinterDC()
+{
+    CPrintDialog* pPD = m_pInfo ? m_pInfo->m_pPD : nullptr;
+    if (pPD && pPD->m_pd.hDC) {
+        DeleteDC(pPD->m_pd.hDC);
+        pPD->m_pd.hDC = nullptr;
+    }
+}
+
+BOOL CVelkPrintAccess::EditDevModeForDC(const std::function<void(DEVMODEA*)>& edit)
+{
+    CPrintDialog* pPD = m_pInfo->m_pPD;
+    DropPrinterDC();
+    CDevModeCopy copy(pPD->m_pd.hDevMode);
+    if (!copy.IsValid()) return FALSE;
+    edit(copy.Get());
+    copy.Unlock();
+    HDC hDC = pPD->CreatePrinterDC();
+    CVelkPrintCtrl::ResetFpu();
+    if (hDC) return TRUE;
+    copy.Restore();
+    return FALSE;
+}
+
+// The start of a job without the dialog: the drawing and its view, the
+// application's printer (MFC's direct preparation).
+BGB_CZum* CVelkPrintAccess::PrepareDirect()
+{
+    BGB_CZum* pZum = GetPrintZum();
+    CView* pView = FindZumView(pZum);
+    if (!pZum || !pView || !m_pInfo->m_pPD) return nullptr;
+    m_pInfo->m_bDirect = TRUE;
+    BOOL ok = pView->DoPreparePrinting(m_pInfo);
+    CVelkPrintCtrl::ResetFpu();
+    return ok ? pZum : nullptr;
 }
 
 // The drawing's scale, id, active group and current paper area into the
@@ -419,23 +464,10 @@ BOOL CVelkPrintAccess::BeginWithDialog(UINT nDialogKind)
     SaveSettings();
     if (!Ctrl()) return FALSE;
     if (nDialogKind == 0 || nDialogKind == 8) CVelkPrintCtrl::DrawPreview(pZum->GetId());
-    CPrintDialog* pPD = m_pInfo->m_pPD;
-    if (!(m_cur.dwFlags & PF_PROPERTY_FIRST)) {
-        if (pPD->m_pd.hDC) {
-            DeleteDC(pPD->m_pd.hDC);
-            pPD->m_pd.hDC = nullptr;
-        }
-        CDevModeCopy copy(pPD->m_pd.hDevMode);
-        if (!copy.IsValid()) return FALSE;
-        ApplyDialogDevMode(copy.Get(), nDialogKind);
-        copy.Unlock();
-        HDC hDC = pPD->CreatePrinterDC();
-        CVelkPrintCtrl::ResetFpu();
-        if (!hDC) {
-            copy.Restore();
-            return FALSE;
-        }
-    }
+    // the printer's properties first keep the dialog's DEVMODE and DC
+    if (!(m_cur.dwFlags & PF_PROPERTY_FIRST) &&
+        !EditDevModeForDC([&](DEVMODEA* dm) { ApplyDialogDevMode(dm); }))
+        return FALSE;
     ResolveMargins();
     if (nDialogKind & 1)
         m_cur.dwFlags |= PF_DIRECT;
@@ -446,13 +478,8 @@ BOOL CVelkPrintAccess::BeginWithDialog(UINT nDialogKind)
 
 BOOL CVelkPrintAccess::BeginDirect()
 {
-    BGB_CZum* pZum = GetPrintZum();
-    CView* pView = FindZumView(pZum);
-    if (!pZum || !pView || !m_pInfo->m_pPD) return FALSE;
-    m_pInfo->m_bDirect = TRUE;
-    BOOL ok = pView->DoPreparePrinting(m_pInfo);
-    CVelkPrintCtrl::ResetFpu();
-    if (!ok) return FALSE;
+    BGB_CZum* pZum = PrepareDirect();
+    if (!pZum) return FALSE;
     // settings that no print dialog confirmed for this drawing take the
     // drawing's own paper, as the job's printer has it
     if (!(m_cur.dwFlags & PF_CONFIRMED) || m_cur.wZumId != pZum->GetId() || m_cur.PaperInfo.wPaperCode == 0) {
@@ -479,30 +506,11 @@ BOOL CVelkPrintAccess::BeginDirect()
         ResolveMargins();
         return TRUE;
     }
-    CPrintDialog* pPD = m_pInfo->m_pPD;
-    if (pPD->m_pd.hDC) {
-        DeleteDC(pPD->m_pd.hDC);
-        pPD->m_pd.hDC = nullptr;
-    }
-    CDevModeCopy copy(pPD->m_pd.hDevMode);
-    if (!copy.IsValid()) return FALSE;
-    DEVMODEA* dm = copy.Get();
-    if (m_cur.cPaperSize == CVelkPrintCtrl::PAPER_AUTO) ChooseAutoPaper(pZum);
-    dm->dmFields |= DM_PAPERSIZE;
-    dm->dmPaperSize = (short)m_cur.PaperInfo.wPaperCode;
-    dm->dmOrientation = CalcOrientation();
-    if (dm->dmOrientation == DMORIENT_LANDSCAPE)
-        m_cur.dwFlags |= PF_SIDEWAYS;
-    else
-        m_cur.dwFlags &= ~PF_SIDEWAYS;
-    if (!m_cur.PaperInfo.bPrinterPaper && m_cur.PaperInfo.wPaperCode == DMPAPER_USER) SetDevModeUserSize(dm);
-    copy.Unlock();
-    HDC hDC = pPD->CreatePrinterDC();
-    CVelkPrintCtrl::ResetFpu();
-    if (!hDC) {
-        copy.Restore();
+    if (!EditDevModeForDC([&](DEVMODEA* dm) {
+            if (m_cur.cPaperSize == CVelkPrintCtrl::PAPER_AUTO) ChooseAutoPaper(pZum);
+            ApplyChosenPaper(dm);
+        }))
         return FALSE;
-    }
     if (m_cur.PaperInfo.wPaperCode == 0) return FALSE;
     ResolveMargins();
     return TRUE;
@@ -510,13 +518,7 @@ BOOL CVelkPrintAccess::BeginDirect()
 
 BOOL CVelkPrintAccess::BeginFromDevMode()
 {
-    BGB_CZum* pZum = GetPrintZum();
-    CView* pView = FindZumView(pZum);
-    if (!pZum || !pView || !m_pInfo->m_pPD) return FALSE;
-    m_pInfo->m_bDirect = TRUE;
-    BOOL ok = pView->DoPreparePrinting(m_pInfo);
-    CVelkPrintCtrl::ResetFpu();
-    if (!ok) return FALSE;
+    if (!PrepareDirect()) return FALSE;
     CPrintDialog* pPD = m_pInfo->m_pPD;
     CString driver = pPD->GetDriverName(), device = pPD->GetDeviceName(), port = pPD->GetPortName();
     CDevModeCopy copy(pPD->m_pd.hDevMode);
@@ -551,20 +553,10 @@ BOOL CVelkPrintAccess::ApplyPrinter(LPCSTR pszDriver, LPCSTR pszDevice, LPCSTR p
     } else {
         ChooseAutoPaper(pZum);
     }
-    pDevMode->dmFields |= DM_PAPERSIZE;
-    pDevMode->dmPaperSize = (short)m_cur.PaperInfo.wPaperCode;
-    pDevMode->dmOrientation = CalcOrientation();
-    if (pDevMode->dmOrientation == DMORIENT_LANDSCAPE)
-        m_cur.dwFlags |= PF_SIDEWAYS;
-    else
-        m_cur.dwFlags &= ~PF_SIDEWAYS;
-    if (!m_cur.PaperInfo.bPrinterPaper && pDevMode->dmPaperSize == DMPAPER_USER) SetDevModeUserSize(pDevMode);
+    ApplyChosenPaper(pDevMode);
 
     CPrintDialog* pPD = m_pInfo->m_pPD;
-    if (pPD->m_pd.hDC) {
-        DeleteDC(pPD->m_pd.hDC);
-        pPD->m_pd.hDC = nullptr;
-    }
+    DropPrinterDC();
     m_pInfo->m_bDirect = TRUE;
     pPD->m_pd.hDC = CreateDCA(pszDriver, pszDevice, pszPort, pDevMode);
     CVelkPrintCtrl::ResetFpu();

@@ -21,6 +21,7 @@
 // per-paper margin editor.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include "afx/afx.h"
 #include "afx/afxext.h"
 #include "NXBCOMMN/BGB_CPrintAccess.h"
@@ -118,7 +119,14 @@ public:
     static CView* FindZumView(BGB_CZum* pZum);
 
 private:
-    void ApplyDialogDevMode(DEVMODEA* pDevMode, UINT nKind);
+    void ApplyDialogDevMode(DEVMODEA* pDevMode);
+    void ApplyChosenPaper(DEVMODEA* pDevMode);
+    void DropPrinterDC();
+    // Edits the job's DEVMODE and makes the printer DC from it; without a
+    // DC the DEVMODE is put back. FALSE when it cannot be locked or no DC
+    // came.
+    BOOL EditDevModeForDC(const std::function<void(DEVMODEA*)>& edit);
+    BGB_CZum* PrepareDirect();
     static CVelkPrintCtrl* Ctrl();
 
     CPrintInfo* m_pInfo = nullptr;

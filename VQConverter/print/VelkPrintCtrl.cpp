@@ -206,33 +206,45 @@ void CVelkPrintCtrl::ReadPrinterPapers(LPCSTR pszDevice, LPCSTR pszPort, const D
     if (!appended) FillBuiltinPapers(nullptr);
 }
 
-void CVelkPrintCtrl::ReadDefaultPrinterPapers()
-{
-    PRINTDLGA pd = {};
-    pd.lStructSize = sizeof pd;
-    CWinApp* pApp = AfxGetApp();
-    BOOL ok = pApp && pApp->GetPrinterDeviceDefaults(&pd);
-    ResetFpu();
-    if (pd.hDC) {
-        DeleteDC(pd.hDC);
-        pd.hDC = nullptr;
-    }
-    CString device, port;
-    if (ok && pd.hDevNames) {
+namespace {
+
+// The application's default printer: its names and its DEVMODE handle
+// (the application's; not to be freed). No names without a printer.
+struct DefaultPrinterQuery {
+    HGLOBAL hDevMode = nullptr;
+    CString driver, device, port;
+    DefaultPrinterQuery()
+    {
+        PRINTDLGA pd = {};
+        pd.lStructSize = sizeof pd;
+        CWinApp* pApp = AfxGetApp();
+        BOOL ok = pApp && pApp->GetPrinterDeviceDefaults(&pd);
+        CVelkPrintCtrl::ResetFpu();
+        if (pd.hDC) DeleteDC(pd.hDC);
+        if (!ok || !pd.hDevNames) return;
+        hDevMode = pd.hDevMode;
         if (const DEVNAMES* pNames = static_cast<const DEVNAMES*>(GlobalLock(pd.hDevNames))) {
             SIZE_T size = GlobalSize(pd.hDevNames);
+            driver = DevNamesPart(pNames, size, pNames->wDriverOffset);
             device = DevNamesPart(pNames, size, pNames->wDeviceOffset);
             port = DevNamesPart(pNames, size, pNames->wOutputOffset);
             GlobalUnlock(pd.hDevNames);
         }
     }
-    if (device.IsEmpty() || port.IsEmpty()) {
+};
+
+} // namespace
+
+void CVelkPrintCtrl::ReadDefaultPrinterPapers()
+{
+    DefaultPrinterQuery q;
+    if (q.device.IsEmpty() || q.port.IsEmpty()) {
         FillBuiltinPapers(nullptr);
         return;
     }
-    const DEVMODEA* pDevMode = pd.hDevMode ? static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode)) : nullptr;
-    ReadPrinterPapers(device, port, pDevMode);
-    if (pDevMode) GlobalUnlock(pd.hDevMode);
+    const DEVMODEA* pDevMode = q.hDevMode ? static_cast<const DEVMODEA*>(GlobalLock(q.hDevMode)) : nullptr;
+    ReadPrinterPapers(q.device, q.port, pDevMode);
+    if (pDevMode) GlobalUnlock(q.hDevMode);
 }
 
 void CVelkPrintCtrl::MatchStandardPapers(BOOL bClearUser, CVelkPaperList* pList)
@@ -271,20 +283,9 @@ void CVelkPrintCtrl::MatchList(BOOL bClearUser, CVelkPaperList& list, BOOL bFall
 
 void CVelkPrintCtrl::RefreshPrinterDefaults()
 {
-    PRINTDLGA pd = {};
-    pd.lStructSize = sizeof pd;
-    CWinApp* pApp = AfxGetApp();
-    BOOL ok = pApp && pApp->GetPrinterDeviceDefaults(&pd);
-    ResetFpu();
-    if (pd.hDC) DeleteDC(pd.hDC);
-    if (!ok || !pd.hDevNames) return;
-    CString text;
-    if (const DEVNAMES* pNames = static_cast<const DEVNAMES*>(GlobalLock(pd.hDevNames))) {
-        SIZE_T size = GlobalSize(pd.hDevNames);
-        text = DevNamesPart(pNames, size, pNames->wDriverOffset) + DevNamesPart(pNames, size, pNames->wDeviceOffset) +
-               DevNamesPart(pNames, size, pNames->wOutputOffset);
-        GlobalUnlock(pd.hDevNames);
-    }
+    DefaultPrinterQuery q;
+    if (q.device.IsEmpty()) return;
+    CString text = q.driver + q.device + q.port;
     if (text == m_strDefaultPrinter) return;
     ltraceCall("CVelkPrintCtrl::RefreshPrinterDefaults", "%s", (LPCSTR)text);
     EmptyPrinterPapers();

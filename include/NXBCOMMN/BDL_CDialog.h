@@ -8,6 +8,7 @@
 #include "afx/afxwin.h"
 
 class NXBCOMMN_API BDL_CDialog : public CDialog {
+    DECLARE_DYNAMIC(BDL_CDialog)
 public:
     BDL_CDialog(CWnd* pParentWnd, LPCSTR pszModule, int nFlags, UINT nIDTemplate);
     ~BDL_CDialog() override;

@@ -181,9 +181,14 @@ public:
     // FALSE (and nothing copied) for a number outside 0 to 15.
     BOOL GetStringAttr(int no, BGB_StringStyle* out) const;
     BOOL SetStringAttr(int no, const BGB_StringStyle& style);
+    // The pattern name of a style ("パターン<n>" until one is set); "" for a
+    // number outside 0 to 15.
+    const char* GetPatternName(int no) const;
+    BOOL SetPatternName(int no, const char* name);
 
 private:
     BGB_StringStyle m_style[STYLES];
+    char m_names[STYLES][32];
 };
 
 // What the drawing views read of the system object: the hover delay, the
@@ -317,6 +322,9 @@ public:
     // measured-value setting), closed multiple-circle tips are filled, and
     // the text styles of new dimension texts.
     int m_bDimMeasureValue = 1;
+    // The measured-value setting the drawings' texts were last laid out
+    // for (the placement fix-up lays them out again when it differs).
+    int m_bDimMeasureValue2 = 1;
     int m_bDimTipFill = 0;
     BGB_CWord m_word;
 

@@ -1,6 +1,8 @@
 // The base libraries' dialog class.
 #include "NXBCOMMN/BDL_CDialog.h"
 
+IMPLEMENT_DYNAMIC(BDL_CDialog, CDialog)
+
 BDL_CDialog::BDL_CDialog(CWnd* pParentWnd, LPCSTR pszModule, int nFlags, UINT nIDTemplate)
     : CDialog(nIDTemplate, pParentWnd), m_strModule(pszModule ? pszModule : ""), m_nFlags(nFlags)
 {

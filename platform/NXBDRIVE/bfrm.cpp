@@ -143,8 +143,8 @@ void SetStrings(B_FigNode* t, const std::string& text, const std::string& font)
     rec += font;
     rec += '\0';
     rec += tail;
-    // The top byte of word 15 is the first byte of the strings.
-    rec[BHDL_TXT_STRINGS - 1] = rec[BHDL_TXT_STRINGS];
+    // The top byte of word 15 (byte 63) is the first byte of the strings
+    // itself; the flag bits below it stay as they are.
 }
 }  // namespace
 

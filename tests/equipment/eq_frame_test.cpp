@@ -3,6 +3,7 @@
 #include "eq_fixture.h"
 #include "Adl/adl_help.h"
 #include "AFR/afr_ctx.h"
+#include "NXBCOMMN/BDL_CDialog.h"
 #include "NXBCOMMN/BGB_CSel.h"
 #include "afx/afxwin.h"
 #include <algorithm>
@@ -135,7 +136,7 @@ TEST_F(FrameTest, FreeRoutingNeedsAShownDialogOverAPlanOfKindOne)
     HWND h = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP, 0, 0, 10, 10, main.GetSafeHwnd(), nullptr,
                              nullptr, nullptr);
     ASSERT_NE(nullptr, h);
-    CDialog dlg;
+    BDL_CDialog dlg(&main, nullptr, 0, 0);
     ASSERT_TRUE(dlg.Attach(h));
     WORD zid = 0;
     BGB_CZum* z = NewDrawing(&zid);
@@ -160,11 +161,16 @@ TEST_F(FrameTest, FreeRoutingNeedsAShownDialogOverAPlanOfKindOne)
         EXPECT_STREQ(c.upDown ? kUpDown : kCommon, afrmContextBasePopup("froute", number))
             << c.shown << " " << c.planKind << " " << (int)c.mode;
     }
-    // a shown window that is no dialog of the framework does not count
+    // a shown window that is no dialog of the base libraries does not
+    // count, nor a plain framework dialog
     dlg.Detach();
     ShowWindow(h, SW_SHOWNA);
     z->SetPlanKind(1);
     EXPECT_FALSE(afrmPlanDialogShown());
+    CDialog plain;
+    ASSERT_TRUE(plain.Attach(h));
+    EXPECT_FALSE(afrmPlanDialogShown());
+    plain.Detach();
 
     DestroyWindow(h);
     BGB_sCSys.m_wCurZid = savedCur;

@@ -142,6 +142,12 @@ TEST_F(EqTest, DrawingStartNamesTheStandardLayersAndNotifiesInOrder)
     EXPECT_EQ(EQ_LAYER_CURRENT, rec->GetCurrentLayer());
     EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
     EXPECT_EQ(8200 + (EQUIP_KIND == 6 ? 0x800 : 0), EQ_LAYER_CURRENT);
+    // every layer number of the build is (0x400 | n) * 8 + s, in the
+    // sanitary build (0x500 | n) * 8 + s: 145 and 160 as well as 150 to 159
+    const int high = EQUIP_KIND == 6 ? 0x500 : 0x400;
+    for (const L& l : names)
+        EXPECT_STREQ(l.name, z->GetLayerName((WORD)((high | l.no) * 8))) << l.no;
+    EXPECT_EQ((high | 255) * 8 + 7, EQ_LAYER_KEY(255, 7));
 
     // what went out after the notification hold, in order
     EXPECT_EQ((std::vector<DWORD>{0x405, 0x40A, 0x42E}), s_delivered);

@@ -1,5 +1,7 @@
 // The open-drawing settings text and the open-drawing callback.
 #include "rec_fixture.h"
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -200,4 +202,31 @@ TEST_F(RecTest, DrawingSettingsLinesOfTheBuildWithTheirValues)
         "CDraw_scPipeBunFlg=8",      "CDraw_scDrenElbFlg=9",        "CDraw_scDrenBunFlg=-10"};
 #endif
     EXPECT_EQ(expected, draw);
+}
+
+TEST_F(RecTest, WidthLinesShowEachWidthAsTheFormatDoes)
+{
+    AGB_CZum* rec = NewRecord();
+    ZGB_CShoki& s = rec->m_shoki;
+    Fill(s, 7);
+    // widths of the pitch table's own and of added pitches
+    const double pitches[] = {0.85, 0.1, 1.0 / 3.0, 2.5e-7, 12345.6789, 0.0000005, 1e9 + 0.5};
+    int at = 0;
+    for (double p : pitches)
+        zgbSetLineWidth(s.m_lineWidth, 2, at++, 0, 0, zgbRecAddLinePitch(p));
+    const std::vector<std::string> lines = Lines(agbZmnMakeSettingsText(&s));
+    static const char* const names[] = {"oIfLineW", "oIfLineM", "oIfLineS", "oIfLineTan", "oIfLineTanFlg"};
+    int checked = 0;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 7; ++j)
+            for (int k = 0; k < 5; ++k) {
+                char want[160];
+                std::snprintf(want, sizeof want, "%sCPyoto_Pipe_%s(%d)(%d)=%f", EQ_SETTINGS_PREFIX, names[k], i, j,
+                              zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, 2, i, j, k)));
+                EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::string(want))) << want;
+                ++checked;
+            }
+    EXPECT_EQ(60 * 7 * 5, checked);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), K("CPyoto_Pipe_oIfLineW(6)(0)=1000000000.500000")));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), K("CPyoto_Pipe_oIfLineW(2)(0)=0.333333")));
 }

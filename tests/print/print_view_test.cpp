@@ -26,6 +26,14 @@ struct Emf {
     std::vector<LOGFONTW> fonts;
     std::vector<std::vector<POINT>> polys;
 
+    template <class P>
+    static std::vector<POINT> Points(const P* p, DWORD n)
+    {
+        std::vector<POINT> v;
+        for (DWORD i = 0; i < n; ++i) v.push_back(POINT{p[i].x, p[i].y});
+        return v;
+    }
+
     explicit Emf(HENHMETAFILE h)
     {
         UINT n = GetEnhMetaFileBits(h, 0, nullptr);
@@ -58,17 +66,13 @@ struct Emf {
             case EMR_POLYLINE16:
             case EMR_POLYGON16: {
                 auto* p = reinterpret_cast<const EMRPOLYLINE16*>(r);
-                std::vector<POINT> v;
-                for (DWORD i = 0; i < p->cpts; ++i) v.push_back(POINT{p->apts[i].x, p->apts[i].y});
-                polys.push_back(v);
+                polys.push_back(Points(p->apts, p->cpts));
                 break;
             }
             case EMR_POLYLINE:
             case EMR_POLYGON: {
                 auto* p = reinterpret_cast<const EMRPOLYLINE*>(r);
-                std::vector<POINT> v;
-                for (DWORD i = 0; i < p->cptl; ++i) v.push_back(POINT{p->aptl[i].x, p->aptl[i].y});
-                polys.push_back(v);
+                polys.push_back(Points(p->aptl, p->cptl));
                 break;
             }
             default: break;
@@ -106,6 +110,19 @@ protected:
     DWORD m_savedOptions = 0;
     WORD m_savedItems[8] = {};
 };
+
+// The stamp of a view on an enhanced metafile DC, read back.
+Emf Stamp(CVelkView* pView, HDC hdc, const RECT& P, CPrintInfo& info)
+{
+    CDC dc;
+    dc.Attach(hdc);
+    pView->DrawHeaderFooter(&dc, P, &info);
+    dc.Detach();
+    HENHMETAFILE h = CloseEnhMetaFile(hdc);
+    Emf emf(h);
+    DeleteEnhMetaFile(h);
+    return emf;
+}
 
 tagPrintSetting Settings(signed char kind, int w, int h, WORD rotate, DWORD flags)
 {
@@ -242,13 +259,7 @@ TEST_F(PrintView, HeaderAndFooterPlacesFontsAndRuledLines)
         GetTextExtentPoint32A(hdc, "位置", 4, &ext);
         SelectObject(hdc, old);
         DeleteObject(f);
-        CDC dc;
-        dc.Attach(hdc);
-        pView->DrawHeaderFooter(&dc, P, &info);
-        dc.Detach();
-        HENHMETAFILE h = CloseEnhMetaFile(hdc);
-        Emf emf(h);
-        DeleteEnhMetaFile(h);
+        Emf emf = Stamp(pView, hdc, P, info);
         std::string what = "rotation " + std::to_string(c.rotate) + (c.aligned ? " right" : "");
         ASSERT_EQ(emf.texts.size(), 2u) << what;
         ASSERT_EQ(emf.lines.size(), 2u) << what;
@@ -311,14 +322,7 @@ TEST_F(PrintView, HeaderAndFooterPlacesFontsAndRuledLines)
     info.m_lpUserData = &s;
     HDC hdc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     const double dy = GetDeviceCaps(hdc, LOGPIXELSY) / 25.399;
-    RECT P = {0, 0, 5000, 5000};
-    CDC dc;
-    dc.Attach(hdc);
-    pView->DrawHeaderFooter(&dc, P, &info);
-    dc.Detach();
-    HENHMETAFILE h = CloseEnhMetaFile(hdc);
-    Emf emf(h);
-    DeleteEnhMetaFile(h);
+    Emf emf = Stamp(pView, hdc, RECT{0, 0, 5000, 5000}, info);
     ASSERT_EQ(emf.texts.size(), 1u);
     EXPECT_NEAR(emf.texts[0].at.y, 297 * dy - 16 * dy, 1.0);
 }

@@ -3,6 +3,7 @@
 #include "AFR/afr_ctxkind.h"
 #include "AGB/AGB_CSys.h"
 #include "AGB/agbBaseIf.h"
+#include "NXBCOMMN/BDL_CDialog.h"
 #include "NXBCOMMN/BGB_CSel.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
@@ -112,7 +113,7 @@ BOOL CALLBACK FindShownDialog(HWND h, LPARAM lp)
     FindDialog* f = (FindDialog*)lp;
     if (::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == f->owner) {
         CWnd* w = CWnd::FromHandlePermanent(h);
-        if (w && w->IsKindOf(RUNTIME_CLASS(CDialog))) {
+        if (w && w->IsKindOf(RUNTIME_CLASS(BDL_CDialog))) {
             f->found = true;
             return FALSE;
         }

@@ -62,7 +62,7 @@ EQCOMMN_API void afrmContextNames(const char* name, int number, CStringArray* na
 // The list by positions: 0; the positions 1 to 12 whose test holds, in
 // order; 13 when none holds; 14.
 EQCOMMN_API void afrmContextPositions(CByteArray* positions);
-// The routing dialog test: a visible dialog of the framework owned by the
-// current thread's main window is open while the current drawing is a
-// plan of kind 1.
+// The routing dialog test: a visible dialog of the base libraries
+// (BDL_CDialog or derived) owned by the current thread's main window is
+// open while the current drawing is a plan of kind 1.
 EQCOMMN_API BOOL afrmPlanDialogShown();
