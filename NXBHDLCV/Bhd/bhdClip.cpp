@@ -107,25 +107,6 @@ int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span, c
 
 namespace {
 
-std::vector<B_FigNode*> Spans(B_FigNode* line)
-{
-    std::vector<B_FigNode*> v;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
-        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
-    return v;
-}
-
-// The measured point of an extension line (a point form its point, else
-// its start moved back along it by the gap).
-tagRPT MeasPt(const B_FigNode* pull, double gap)
-{
-    double s[4];
-    if (!bfrmGetSeg(pull, s)) return tagRPT{};
-    if (bfrmIsPoint(pull)) return tagRPT{s[0], s[1]};
-    tagRPT u = bhdlcUnit(s[2] - s[0], s[3] - s[1]);
-    return tagRPT{s[0] - u.x * gap, s[1] - u.y * gap};
-}
-
 // Blank: nothing but blanks once leading white space is trimmed.
 BOOL IsBlank(const B_FigNode* t)
 {
@@ -189,7 +170,7 @@ int bhdlcDimcClip(const BhdlCall& c)
     // The runs of spans inside and outside.
     std::vector<std::unique_ptr<Part>> parts;
     double gap = attr.GetDistFig() * k;
-    std::vector<B_FigNode*> spans = Spans(line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(line);
     for (size_t i = 0; i < spans.size(); ++i) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(line, spans[i]);
@@ -205,7 +186,7 @@ int bhdlcDimcClip(const BhdlCall& c)
         }
         BHDL_CDimcDxLineParm& r = parts.back()->rec;
         int at = r.GetPointCount();
-        r.AddPoint(MeasPt(s.GetPull2(), gap));
+        r.AddPoint(bhdlcMeasPt(s.GetPull2(), gap));
         if (B_FigNode* a = s.GetAux()) r.auxColor = a->attr.color;
         if (B_FigNode* l = s.GetPull2() ? s.GetPull2() : s.GetPull1()) {
             r.pullColor = l->attr.color;
@@ -239,7 +220,7 @@ int bhdlcDimcClip(const BhdlCall& c)
             if (n.GetSegAux(na))
                 nextSame = (p->IsInsidePt(tagRPT{na[0], na[1]}) && p->IsInsidePt(tagRPT{na[2], na[3]})) == in;
         }
-        if (!nextSame) r.AddPoint(MeasPt(s.GetPull1(), gap));
+        if (!nextSame) r.AddPoint(bhdlcMeasPt(s.GetPull1(), gap));
     }
     BOOL anyInside = FALSE, anyOutside = FALSE;
     for (auto& part : parts) (part->inside ? anyInside : anyOutside) = TRUE;
@@ -294,7 +275,7 @@ int bhdlcDimcExplode(const BhdlCall& c)
     BFG_CAlt alt;
     alt.Begin(line, c.message);
     std::vector<B_FigNode*> prevTips;
-    for (B_FigNode* sp : Spans(line)) {
+    for (B_FigNode* sp : bhdlcSpans(line)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(line, sp);
         // 1. The texts.

@@ -17,10 +17,6 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kDeg = kPi / 180.0;
 
-tagRPT Sub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
-double Dot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
-double Dist(const tagRPT& a, const tagRPT& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-BOOL Same(const tagRPT& a, const tagRPT& b) { return lgeoIsSamePt(a.x, a.y, b.x, b.y); }
 
 }  // namespace
 
@@ -36,14 +32,14 @@ BHDL_CDimPtList::BHDL_CDimPtList(const tagRPT base[3])
 tagRPT BHDL_CDimPtList::Project(const tagRPT& p) const
 {
     // The line through p along P2 - P0 crossed with the line P0 - P1.
-    tagRPT d = Sub(m_base[1], m_base[0]), u = Sub(m_base[2], m_base[0]);
+    tagRPT d = bhdlcSub(m_base[1], m_base[0]), u = bhdlcSub(m_base[2], m_base[0]);
     double den = d.x * u.y - d.y * u.x;
     if (std::fabs(den) < 1e-12) {
-        double l2 = Dot(d, d);
-        double t = l2 > 0 ? Dot(Sub(p, m_base[0]), d) / l2 : 0;
+        double l2 = bhdlcDot(d, d);
+        double t = l2 > 0 ? bhdlcDot(bhdlcSub(p, m_base[0]), d) / l2 : 0;
         return tagRPT{m_base[0].x + t * d.x, m_base[0].y + t * d.y};
     }
-    tagRPT r = Sub(p, m_base[0]);
+    tagRPT r = bhdlcSub(p, m_base[0]);
     double t = (r.x * u.y - r.y * u.x) / den;
     return tagRPT{m_base[0].x + t * d.x, m_base[0].y + t * d.y};
 }
@@ -75,10 +71,30 @@ void BHDL_CDimPtList::Sort()
 BOOL BHDL_CDimPtList::SameProj(int i, int j) const
 {
     if (i < 0 || j < 0 || i >= GetCount() || j >= GetCount()) return FALSE;
-    return Same(m_pts[(size_t)i].proj, m_pts[(size_t)j].proj);
+    return bhdlcSame(m_pts[(size_t)i].proj, m_pts[(size_t)j].proj);
 }
 
 // ---- helpers
+
+double bhdlcDist(const tagRPT& a, const tagRPT& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+BOOL bhdlcSame(const tagRPT& a, const tagRPT& b) { return lgeoIsSamePt(a.x, a.y, b.x, b.y); }
+
+std::vector<B_FigNode*> bhdlcSpans(B_FigNode* line)
+{
+    std::vector<B_FigNode*> v;
+    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
+        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
+    return v;
+}
+
+tagRPT bhdlcMeasPt(const B_FigNode* pull, double gap)
+{
+    double s[4];
+    if (!bfrmGetSeg(pull, s)) return tagRPT{};
+    if (bfrmIsPoint(pull)) return tagRPT{s[0], s[1]};
+    tagRPT u = bhdlcUnit(s[2] - s[0], s[3] - s[1]);
+    return tagRPT{s[0] - u.x * gap, s[1] - u.y * gap};
+}
 
 tagRPT bhdlcFormStart(const B_FigNode* f)
 {
@@ -102,10 +118,10 @@ tagRPT bhdlcFormEnd(const B_FigNode* f)
 
 int bhdlcPtPos(const tagRPT& p, const tagRPT& s, const tagRPT& e)
 {
-    tagRPT d = Sub(e, s);
-    double l2 = Dot(d, d);
+    tagRPT d = bhdlcSub(e, s);
+    double l2 = bhdlcDot(d, d);
     if (l2 <= 0) return 0;
-    double t = Dot(Sub(p, s), d) / l2;
+    double t = bhdlcDot(bhdlcSub(p, s), d) / l2;
     double tol = LGEO_TOL / std::sqrt(l2);
     if (t < -tol) return 1;
     if (t > 1 + tol) return 2;
@@ -224,7 +240,7 @@ BOOL bhdlcBase(B_FigNode* line, tagRPT b[3])
 void bhdlcNormalise(tagRPT b[3])
 {
     for (int i = 1; i < 3; ++i) {
-        tagRPT d = Sub(b[i], b[0]);
+        tagRPT d = bhdlcSub(b[i], b[0]);
         double l = std::hypot(d.x, d.y);
         if (l > 0) b[i] = tagRPT{b[0].x + d.x / l, b[0].y + d.y / l};
     }
@@ -371,10 +387,10 @@ void ObliqueSlant(B_CFigAttrDimDX& a, const tagRPT base[3])
 // P2 reflected in the line P0 - P1.
 tagRPT Reflect(const tagRPT& p, const tagRPT& a, const tagRPT& b)
 {
-    tagRPT d = Sub(b, a);
-    double l2 = Dot(d, d);
+    tagRPT d = bhdlcSub(b, a);
+    double l2 = bhdlcDot(d, d);
     if (l2 <= 0) return p;
-    double t = Dot(Sub(p, a), d) / l2;
+    double t = bhdlcDot(bhdlcSub(p, a), d) / l2;
     tagRPT f{a.x + t * d.x, a.y + t * d.y};
     return tagRPT{2 * f.x - p.x, 2 * f.y - p.y};
 }
@@ -432,7 +448,7 @@ int bhdlcDimcCreate(const BhdlCall& c)
     sr.hasBase = TRUE;
     sr.p0 = b[0];
     sr.p1 = b[1];
-    sr.unit = Sub(b[2], b[0]);
+    sr.unit = bhdlcSub(b[2], b[0]);
     sr.attr = &attr;
     sr.textColor = planColor;
     sr.layer = (WORD)(pw & BHDL_AW_LAYER);
@@ -507,7 +523,7 @@ int bhdlcDimcCopy(const BhdlCall& c)
     const B_ObjCopyRec* rec = (const B_ObjCopyRec*)c.parameter;
     B_FigNode* line = c.node;
     tagRPT b[3];
-    if (!rec || !line || !bhdlcBase(line, b) || Same(b[0], b[1]) || !bfigNodeChild(line, 1)) return bhdlRefuse();
+    if (!rec || !line || !bhdlcBase(line, b) || bhdlcSame(b[0], b[1]) || !bfigNodeChild(line, 1)) return bhdlRefuse();
     BFG_CAlt alt;
     alt.Begin(line, c.message);
     bhdlcNormalise(b);
@@ -588,15 +604,15 @@ int bhdlcDimcPreview(const BhdlCall& c)
     int outside = 0;
     const tagRPT& q = rec->auxPt[0];
     if (!(q.x == 0 && q.y == 0)) {
-        if (Dot(Sub(q, p0), dir) < 0) outside = 1;
-        else if (Dot(Sub(q, pn), dir) > 0) outside = 2;
+        if (bhdlcDot(bhdlcSub(q, p0), dir) < 0) outside = 1;
+        else if (bhdlcDot(bhdlcSub(q, pn), dir) > 0) outside = 2;
     }
     // 4. Extension lines, from the last point back.
     double gap = attr.GetDistFig() * k, over = attr.GetAddition() * k;
     for (int i = n - 1; i >= 0; --i) {
         const BHDL_DimPt& e = pts.GetAt(i);
-        double l = Dist(e.pt, e.proj);
-        if (Same(e.pt, e.proj) || l <= gap) continue;
+        double l = bhdlcDist(e.pt, e.proj);
+        if (bhdlcSame(e.pt, e.proj) || l <= gap) continue;
         tagRPT u{(e.proj.x - e.pt.x) / l, (e.proj.y - e.pt.y) / l};
         list.Add(bhdlNewSegment(e.pt.x + u.x * gap, e.pt.y + u.y * gap, e.proj.x + u.x * over, e.proj.y + u.y * over,
                                 &cur));
@@ -638,7 +654,7 @@ int bhdlcDimcPreview(const BhdlCall& c)
         tagRPT l0 = pts.Project(q);
         tagRPT end = outside == 1 ? p0 : pn;
         double tl = bhdlcTextLength(kept);
-        double L = std::max(Dist(l0, end), tl);
+        double L = std::max(bhdlcDist(l0, end), tl);
         double indent = (attr.HasIndent() ? attr.GetIndent() : -1.0) * k;
         if (indent < 0) indent = bfrmStrGetDouble(kept, BHDL_STR_WIDTH) / 4;   // the text is made at the scale
         L += indent;

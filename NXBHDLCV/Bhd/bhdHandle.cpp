@@ -10,10 +10,6 @@
 
 namespace {
 
-tagRPT Sub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
-double Dot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
-double Dist(const tagRPT& a, const tagRPT& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-BOOL Same(const tagRPT& a, const tagRPT& b) { return lgeoIsSamePt(a.x, a.y, b.x, b.y); }
 
 double FormDist(const B_FigNode* f, const tagRPT& r)
 {
@@ -24,13 +20,13 @@ double FormDist(const B_FigNode* f, const tagRPT& r)
 BOOL OnSeg(const double s[4], const tagRPT& r, double* t)
 {
     tagRPT a{s[0], s[1]}, b{s[2], s[3]};
-    tagRPT d = Sub(b, a);
-    double l2 = Dot(d, d);
-    if (l2 <= 0) return Same(a, r);
-    double tt = Dot(Sub(r, a), d) / l2;
+    tagRPT d = bhdlcSub(b, a);
+    double l2 = bhdlcDot(d, d);
+    if (l2 <= 0) return bhdlcSame(a, r);
+    double tt = bhdlcDot(bhdlcSub(r, a), d) / l2;
     tagRPT f{a.x + tt * d.x, a.y + tt * d.y};
     if (t) *t = tt;
-    return Same(f, r) && tt >= -LGEO_TOL && tt <= 1 + LGEO_TOL;
+    return bhdlcSame(f, r) && tt >= -LGEO_TOL && tt <= 1 + LGEO_TOL;
 }
 
 void AddCopy(B_CFormList* list, const B_FigNode* f)
@@ -76,7 +72,7 @@ int bhdlcSubHitPart(BHDL_CDimMotifBase& s, const tagRPT& r, int* elem)
         B_FigNode* f = i == 0 ? s.GetPull1() : s.GetPull2();
         double seg[4];
         if (!bfrmGetSeg(f, seg)) continue;
-        if (Same(r, tagRPT{seg[0], seg[1]})) return *elem = i + 1, 2;
+        if (bhdlcSame(r, tagRPT{seg[0], seg[1]})) return *elem = i + 1, 2;
         double t = 0;
         if (!bfrmIsPoint(f) && OnSeg(seg, r, &t)) {
             *elem = i + 1;
@@ -110,13 +106,13 @@ int bhdlcSubHitPart(BHDL_CDimMotifBase& s, const tagRPT& r, int* elem)
         } else {
             tagRPT rs, re;
             if (s.GetRealAux(&rs, &re)) {
-                double len = Dist(rs, re);
+                double len = bhdlcDist(rs, re);
                 double zone = len * 0.2;
                 BOOL atEnd;
                 if (!first) atEnd = TRUE;              // a span with a preceding span
-                else if (last) atEnd = Dist(r, re) < Dist(r, rs);   // a single span
+                else if (last) atEnd = bhdlcDist(r, re) < bhdlcDist(r, rs);   // a single span
                 else atEnd = FALSE;                    // a first span with followers
-                if (Dist(r, atEnd ? re : rs) <= zone + LGEO_TOL) return 4;
+                if (bhdlcDist(r, atEnd ? re : rs) <= zone + LGEO_TOL) return 4;
             }
         }
     }
@@ -155,7 +151,7 @@ int bhdlcDimcPick(const BhdlCall& c)
     h.drag = *p;
     h.span = found;
     h.kind = bhdlcSubHitPart(s, p->from, &h.elem);
-    if (h.kind != 2 && Same(p->from, p->to)) return 0;
+    if (h.kind != 2 && bhdlcSame(p->from, p->to)) return 0;
     if (c.message == 27) {
         BFG_CAlt alt;
         alt.Begin(c.node, 27);
@@ -199,7 +195,7 @@ struct Drag {
 // The foot of a point on the line through a along the unit direction.
 tagRPT Foot(const tagRPT& p, const tagRPT& a, const tagRPT& dir)
 {
-    double t = Dot(Sub(p, a), dir);
+    double t = bhdlcDot(bhdlcSub(p, a), dir);
     return tagRPT{a.x + dir.x * t, a.y + dir.y * t};
 }
 
@@ -214,8 +210,8 @@ void SetAuxKeepPull(BHDL_CDimMotifBase& s, tagRPT a, tagRPT e)
     double pre = 0, post = 0;
     double cur[4];
     if (s.GetSegAux(cur)) {
-        pre = (dir & 1) ? std::max(ext, Dist(tagRPT{cur[0], cur[1]}, rs)) : 0;
-        post = (dir & 2) ? std::max(ext, Dist(tagRPT{cur[2], cur[3]}, re)) : 0;
+        pre = (dir & 1) ? std::max(ext, bhdlcDist(tagRPT{cur[0], cur[1]}, rs)) : 0;
+        post = (dir & 2) ? std::max(ext, bhdlcDist(tagRPT{cur[2], cur[3]}, re)) : 0;
     }
     double seg[4] = {a.x - v.x * pre, a.y - v.y * pre, e.x + v.x * post, e.y + v.y * post};
     s.SetStringSlide(seg);
@@ -246,7 +242,7 @@ int bhdlcDimcDrag(const BhdlCall& c)
     if (!bhdlcBase(c.node, g.b)) return 0;
     g.d = bhdlcUnit(g.b[1].x - g.b[0].x, g.b[1].y - g.b[0].y);
     g.u = bhdlcUnit(g.b[2].x - g.b[0].x, g.b[2].y - g.b[0].y);
-    tagRPT D = Sub(h->drag.to, h->drag.from);
+    tagRPT D = bhdlcSub(h->drag.to, h->drag.from);
     int n = bhdlcSpanCount(c.node);
     if (h->span < 0 || h->span >= n) return 0;
     BFG_CAlt alt;
@@ -261,7 +257,7 @@ int bhdlcDimcDrag(const BhdlCall& c)
     switch (h->kind) {
     case 0: {
         tagRPT f1 = Foot(h->drag.from, g.b[0], g.u), f2 = Foot(h->drag.to, g.b[0], g.u);
-        tagRPT V = Sub(f2, f1);
+        tagRPT V = bhdlcSub(f2, f1);
         if (lgeoIsZero(std::hypot(V.x, V.y))) break;
         if (!g.preview) {
             tagRPT nb[3];
@@ -340,7 +336,7 @@ int bhdlcDimcDrag(const BhdlCall& c)
         if (!g.Span(h->span, s)) break;
         BOOL hasNext = h->span + 1 < n, hasPrev = h->span > 0;
         if (h->elem == 2 && hasPrev) break;   // the shared start point stays
-        tagRPT V{g.d.x * Dot(D, g.d), g.d.y * Dot(D, g.d)};
+        tagRPT V{g.d.x * bhdlcDot(D, g.d), g.d.y * bhdlcDot(D, g.d)};
         double aux[4];
         tagRPT rs, re;
         if (!s.GetSegAux(aux) || !s.GetRealAux(&rs, &re)) break;
@@ -353,10 +349,10 @@ int bhdlcDimcDrag(const BhdlCall& c)
             look.GetRealAux(&ns, &ne);
         }
         int pos;
-        if (h->elem == 1 && hasNext) pos = bhdlcPtPos(X, rs, ne) == 0 && !Same(X, rs) && !Same(X, ne) ? 0
-                                          : (bhdlcPtPos(X, rs, ne) == 1 || Same(X, rs) ? -1 : 1);
-        else if (h->elem == 1) pos = Dot(Sub(X, rs), Sub(re, rs)) > LGEO_TOL ? 0 : 1;
-        else pos = Dot(Sub(re, X), Sub(re, rs)) > LGEO_TOL ? 0 : 1;
+        if (h->elem == 1 && hasNext) pos = bhdlcPtPos(X, rs, ne) == 0 && !bhdlcSame(X, rs) && !bhdlcSame(X, ne) ? 0
+                                          : (bhdlcPtPos(X, rs, ne) == 1 || bhdlcSame(X, rs) ? -1 : 1);
+        else if (h->elem == 1) pos = bhdlcDot(bhdlcSub(X, rs), bhdlcSub(re, rs)) > LGEO_TOL ? 0 : 1;
+        else pos = bhdlcDot(bhdlcSub(re, X), bhdlcSub(re, rs)) > LGEO_TOL ? 0 : 1;
         if (pos < 0) break;   // moved back past the span's own start: nothing
         if (pos == 0) {
             B_FigNode* pull = h->elem == 1 ? s.GetPull1() : s.GetPull2();
@@ -453,7 +449,7 @@ int bhdlcSubMoveTexts(const BhdlCall& c, BHDL_CDimMotifBase& s)
     if (!preview) alt.Begin(c.node, c.message);
     const int elems[3] = {0, 4, 5};
     if (p->drag) {
-        tagRPT D = Sub(p->drag->to, p->drag->from);
+        tagRPT D = bhdlcSub(p->drag->to, p->drag->from);
         for (int i = 0; i < 3; ++i) {
             if (!(p->flags & (1 << i))) continue;
             B_FigNode* txt = t.GetElem(elems[i]);
@@ -468,7 +464,7 @@ int bhdlcSubMoveTexts(const BhdlCall& c, BHDL_CDimMotifBase& s)
         BOOL ok = t.GetSegAux(axis) && !lgeoIsZero(bfrmSegLength(axis));
         if (!ok) {
             tagRPT a{}, b{};
-            ok = t.GetTipPull2(&a) && t.GetTipPull1(&b) && !Same(a, b);
+            ok = t.GetTipPull2(&a) && t.GetTipPull1(&b) && !bhdlcSame(a, b);
             axis[0] = a.x, axis[1] = a.y, axis[2] = b.x, axis[3] = b.y;
         }
         for (int i = 0; i < 3 && ok; ++i) {

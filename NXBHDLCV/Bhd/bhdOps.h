@@ -171,7 +171,19 @@ private:
     std::vector<BHDL_DimPt> m_pts;
 };
 
+// ---- plane helpers of the handlers
+inline tagRPT bhdlcSub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
+inline double bhdlcDot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
+inline double bhdlcCross(const tagRPT& a, const tagRPT& b) { return a.x * b.y - a.y * b.x; }
+double bhdlcDist(const tagRPT& a, const tagRPT& b);
+BOOL bhdlcSame(const tagRPT& a, const tagRPT& b);
+
 // ---- helpers of the chain dimensions
+// The spans of a line (its children of the span kinds), in order.
+std::vector<B_FigNode*> bhdlcSpans(B_FigNode* line);
+// The measured point of an extension line: a point form its point, else
+// its start moved back along it by the gap.
+tagRPT bhdlcMeasPt(const B_FigNode* pull, double gap);
 // Start and end point of a form: a point form its point, a segment its
 // ends, a polyline its first and last point; any other form raises the
 // standard exception.

@@ -8,21 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-double Dist(const tagRPT& a, const tagRPT& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-BOOL Same(const tagRPT& a, const tagRPT& b) { return lgeoIsSamePt(a.x, a.y, b.x, b.y); }
-
-std::vector<B_FigNode*> Spans(B_FigNode* line)
-{
-    std::vector<B_FigNode*> v;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
-        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
-    return v;
-}
-
-}  // namespace
-
 BHDL_CDimcDxTransParm::BHDL_CDimcDxTransParm(BOB_CPtTransParm* trans, BGB_CZum* zum, double k,
                                              const B_FigAttrDimDX& attr0, int index, const BHDL_DimcSegRec& seg)
     : m_pTrans(trans), m_pZum(zum), m_k(k), m_attr0(attr0), m_nIndex(index), m_seg(seg)
@@ -47,7 +32,7 @@ int bhdlcDimcParamTrans(const BhdlCall& c)
     B_FigNode* line = c.node;
     tagRPT b[3];
     if (!t || !line || !bhdlcIsEditable(line) || !bhdlcBase(line, b)) return 0;
-    std::vector<B_FigNode*> spans = Spans(line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(line);
     if (spans.empty()) return 0;
     BOOL preview = c.message == 0xC000002Au;
     // 1. The dimension points.
@@ -178,7 +163,7 @@ BOOL Place(B_FigNode* line, BHDL_AuxPosParm* p, B_FigNode* (*pick)(B_FigNode*, i
     tagRPT f{es.x + d.x * t, es.y + d.y * t};
     int cls = bhdlcPtPos(f, es, ee);
     int which = cls == 2 ? n - 1 : 0;
-    if (cls == 0 && Dist(f, es) > Dist(f, ee)) which = n - 1;
+    if (cls == 0 && bhdlcDist(f, es) > bhdlcDist(f, ee)) which = n - 1;
     span.SetDimMotif(line, pick(line, which, user));
     if (!span.GetSpan()) return FALSE;
     tagRPT rs, re;
@@ -190,7 +175,7 @@ BOOL Place(B_FigNode* line, BHDL_AuxPosParm* p, B_FigNode* (*pick)(B_FigNode*, i
         p->result = 0;
         return TRUE;
     }
-    double L = Dist(f, cls == 1 ? rs : re);
+    double L = bhdlcDist(f, cls == 1 ? rs : re);
     L = std::max(L, TextRoom(span));
     const B_CFigAttrDimDX& a = span.Attr();
     double k = bhdlcZumScale(bhdlSheetOf(line));
@@ -258,11 +243,11 @@ int bhdlcDimcEndTest(const BhdlCall& c)
     if (!pt || !c.node || !bhdlcBase(c.node, b)) return 0;
     BHDL_CDimPtList l(b);
     tagRPT q = l.Project(*pt);
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         tagRPT rs, re;
-        if (s.GetRealAux(&rs, &re) && (Same(q, rs) || Same(q, re))) return BHDL_YES;
+        if (s.GetRealAux(&rs, &re) && (bhdlcSame(q, rs) || bhdlcSame(q, re))) return BHDL_YES;
     }
     return 0;
 }

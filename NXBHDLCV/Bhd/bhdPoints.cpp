@@ -13,37 +13,13 @@
 
 namespace {
 
-tagRPT Sub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
-double Dot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
-double Cross(const tagRPT& a, const tagRPT& b) { return a.x * b.y - a.y * b.x; }
-double Dist(const tagRPT& a, const tagRPT& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-BOOL Same(const tagRPT& a, const tagRPT& b) { return lgeoIsSamePt(a.x, a.y, b.x, b.y); }
-
-std::vector<B_FigNode*> Spans(B_FigNode* line)
-{
-    std::vector<B_FigNode*> v;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
-        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
-    return v;
-}
-
-// The measured point of an extension line: a point form its point, else
-// its start moved back along it by the gap.
-tagRPT MeasPt(const B_FigNode* pull, double gap)
-{
-    double s[4];
-    if (!bfrmGetSeg(pull, s)) return tagRPT{};
-    if (bfrmIsPoint(pull)) return tagRPT{s[0], s[1]};
-    tagRPT u = bhdlcUnit(s[2] - s[0], s[3] - s[1]);
-    return tagRPT{s[0] - u.x * gap, s[1] - u.y * gap};
-}
 
 // Where the line through p along u crosses the line through a along d.
 BOOL CrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out)
 {
-    double den = Cross(u, d);
+    double den = bhdlcCross(u, d);
     if (std::fabs(den) < 1e-12) return FALSE;
-    double t = Cross(Sub(a, p), d) / den;
+    double t = bhdlcCross(bhdlcSub(a, p), d) / den;
     *out = tagRPT{p.x + t * u.x, p.y + t * u.y};
     return TRUE;
 }
@@ -148,7 +124,7 @@ void Classify(const Ctx& c, BHDL_CDimMotifBase& s, std::vector<tagRPT>& w, std::
     if (!s.GetCrossAuxPull1(&c1) || !s.GetCrossAuxPull2(&c2)) return;
     std::vector<tagRPT> keep;
     for (const tagRPT& p : w) {
-        double s1 = Cross(c.u, Sub(p, c1)), s2 = Cross(c.u, Sub(p, c2));
+        double s1 = bhdlcCross(c.u, bhdlcSub(p, c1)), s2 = bhdlcCross(c.u, bhdlcSub(p, c2));
         BOOL on = std::fabs(s1) < LGEO_TOL || std::fabs(s2) < LGEO_TOL;
         if (on) {
             if (!drop) keep.push_back(p);
@@ -166,12 +142,23 @@ BOOL IsFront(const Ctx& c, const tagRPT& p)
 {
     tagRPT s, e, x;
     if (!bhdlcChainAux(c.line, TRUE, &s, &e)) return FALSE;
-    tagRPT dir = Sub(e, s);
+    tagRPT dir = bhdlcSub(e, s);
     if (!CrossLines(p, c.u, s, lgeoIsZero(std::hypot(dir.x, dir.y)) ? c.d : dir, &x)) return FALSE;
-    return Dot(Sub(x, s), dir) < -LGEO_TOL;
+    return bhdlcDot(bhdlcSub(x, s), dir) < -LGEO_TOL;
 }
 
 int SpanNumber(B_FigNode* line, B_FigNode* span) { return bhdlcSpanIndex(line, span) + 1; }
+
+// The line, a copy of the record's points and the spans; FALSE when there
+// is nothing to add to.
+BOOL Begin(const BhdlCall& c, Ctx& x, std::vector<tagRPT>& w, std::vector<B_FigNode*>& spans)
+{
+    const BHDL_DimPtParm* p = (const BHDL_DimPtParm*)c.parameter;
+    if (!p || !p->points || !c.node || !x.Load(c.node)) return FALSE;
+    for (UINT i = 0; i < p->points->GetSize(); ++i) w.push_back(*p->points->GetAt(i));
+    spans = bhdlcSpans(c.node);
+    return !spans.empty();
+}
 
 }  // namespace
 
@@ -179,13 +166,10 @@ int SpanNumber(B_FigNode* line, B_FigNode* span) { return bhdlcSpanIndex(line, s
 
 int bhdlcDimcAddPoints(const BhdlCall& c)
 {
-    const BHDL_DimPtParm* p = (const BHDL_DimPtParm*)c.parameter;
     Ctx x;
-    if (!p || !p->points || !c.node || !x.Load(c.node)) return 0;
     std::vector<tagRPT> w;
-    for (UINT i = 0; i < p->points->GetSize(); ++i) w.push_back(*p->points->GetAt(i));
-    std::vector<B_FigNode*> spans = Spans(c.node);
-    if (spans.empty()) return 0;
+    std::vector<B_FigNode*> spans;
+    if (!Begin(c, x, w, spans)) return 0;
     BFG_CAlt alt;
     alt.Begin(c.node, c.message);
     B_CFigAttrDimDX attr = x.attr;
@@ -194,7 +178,7 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
         if (w.empty()) break;
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
-        std::vector<tagRPT> pts{MeasPt(s.GetPull2(), x.gap), MeasPt(s.GetPull1(), x.gap)};
+        std::vector<tagRPT> pts{bhdlcMeasPt(s.GetPull2(), x.gap), bhdlcMeasPt(s.GetPull1(), x.gap)};
         size_t before = pts.size();
         Classify(x, s, w, pts, TRUE);
         if (pts.size() == before) continue;
@@ -207,7 +191,7 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
         if (!CrossLines(np, x.u, tagRPT{aux[0], aux[1]}, x.d, &foot)) continue;
         double na[4] = {aux[0], aux[1], foot.x, foot.y};
         s.SetSegAux(na);
-        double dd = Dist(np, foot);
+        double dd = bhdlcDist(np, foot);
         B_FigNode* old1 = s.GetPull1();
         B_FigNode* f;
         if (dd > x.gap && dd - x.gap > x.over) {
@@ -252,11 +236,11 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
     // 3. Points before the first or after the last point.
     std::vector<tagRPT> front, back;
     for (const tagRPT& q : w) (IsFront(x, q) ? front : back).push_back(q);
-    spans = Spans(c.node);
+    spans = bhdlcSpans(c.node);
     if (!front.empty()) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, spans.front());
-        front.push_back(MeasPt(s.GetPull2(), x.gap));
+        front.push_back(bhdlcMeasPt(s.GetPull2(), x.gap));
         std::vector<tagRPT> pts = x.Sorted(front);
         s.HidePull2(1);
         ResetPull(s);
@@ -269,7 +253,7 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
     if (!back.empty()) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, spans.back());
-        back.push_back(MeasPt(s.GetPull1(), x.gap));
+        back.push_back(bhdlcMeasPt(s.GetPull1(), x.gap));
         std::vector<tagRPT> pts = x.Sorted(back);
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             B_FigNode* ns = NewSpan(x, attr, s, pts[i], pts[i + 1], INT_MAX);
@@ -318,17 +302,15 @@ int bhdlcDimcAddPointsPreview(const BhdlCall& c)
 {
     const BHDL_DimPtParm* p = (const BHDL_DimPtParm*)c.parameter;
     Ctx x;
-    if (!p || !p->points || !c.node || !x.Load(c.node)) return 0;
     std::vector<tagRPT> w;
-    for (UINT i = 0; i < p->points->GetSize(); ++i) w.push_back(*p->points->GetAt(i));
-    std::vector<B_FigNode*> spans = Spans(c.node);
-    if (spans.empty()) return 0;
+    std::vector<B_FigNode*> spans;
+    if (!Begin(c, x, w, spans)) return 0;
     BOOL firstGot = FALSE, lastGot = FALSE;
     for (B_FigNode* sp : spans) {
         if (w.empty()) break;
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
-        std::vector<tagRPT> pts{MeasPt(s.GetPull2(), x.gap), MeasPt(s.GetPull1(), x.gap)};
+        std::vector<tagRPT> pts{bhdlcMeasPt(s.GetPull2(), x.gap), bhdlcMeasPt(s.GetPull1(), x.gap)};
         Classify(x, s, w, pts, FALSE);
         if (pts.size() == 2) continue;
         if (sp == spans.front()) firstGot = TRUE;
@@ -340,14 +322,14 @@ int bhdlcDimcAddPointsPreview(const BhdlCall& c)
     if (!front.empty()) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, spans.front());
-        front.push_back(MeasPt(s.GetPull2(), x.gap));
+        front.push_back(bhdlcMeasPt(s.GetPull2(), x.gap));
         PreviewPoints(x, s, front, p->list);
         if (!firstGot) PreviewReset(s, p->list);
     }
     if (!back.empty()) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, spans.back());
-        back.push_back(MeasPt(s.GetPull1(), x.gap));
+        back.push_back(bhdlcMeasPt(s.GetPull1(), x.gap));
         PreviewPoints(x, s, back, p->list);
         if (!lastGot) PreviewReset(s, p->list);
     }
@@ -370,13 +352,13 @@ double LineDist(const B_FigNode* pull, const tagRPT& u, const tagRPT& p)
     double s[4];
     if (!bfrmGetSeg(pull, s)) return 1e300;
     tagRPT dir = bfrmIsPoint(pull) ? u : bhdlcUnit(s[2] - s[0], s[3] - s[1]);
-    return std::fabs(Cross(dir, Sub(p, tagRPT{s[0], s[1]})));
+    return std::fabs(bhdlcCross(dir, bhdlcSub(p, tagRPT{s[0], s[1]})));
 }
 
 Nearest FindNearest(const Ctx& x, const tagRPT& p)
 {
     Nearest n;
-    std::vector<B_FigNode*> spans = Spans(x.line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(x.line);
     if (spans.empty()) return n;
     double best = 1e300;
     BHDL_CDimDxMotif s;
@@ -405,7 +387,7 @@ int bhdlcDimcDelPoint(const BhdlCall& c)
     if (!p || !p->points || p->points->GetSize() < 1 || !c.node || !x.Load(c.node)) return 0;
     Nearest n = FindNearest(x, *p->points->GetAt(0));
     if (!n.span) return 0;
-    std::vector<B_FigNode*> spans = Spans(c.node);
+    std::vector<B_FigNode*> spans = bhdlcSpans(c.node);
     if (spans.size() == 1) return bobjDelete(c.node, 0);
     if (!n.zero && !n.last) {
         int index = n.index;
@@ -441,7 +423,7 @@ int bhdlcDimcDelPointPreview(const BhdlCall& c)
     const BHDL_DimPtParm* p = (const BHDL_DimPtParm*)c.parameter;
     Ctx x;
     if (!p || !p->points || p->points->GetSize() < 1 || !c.node || !x.Load(c.node)) return 0;
-    std::vector<B_FigNode*> spans = Spans(c.node);
+    std::vector<B_FigNode*> spans = bhdlcSpans(c.node);
     if (spans.size() < 2) return 0;
     Nearest n = FindNearest(x, *p->points->GetAt(0));
     if (!n.span) return 0;
@@ -449,18 +431,18 @@ int bhdlcDimcDelPointPreview(const BhdlCall& c)
     std::vector<tagRPT> pts;
     BHDL_CDimDxMotif s;
     s.SetDimMotif(c.node, spans.front());
-    if (!n.zero) pts.push_back(MeasPt(s.GetPull2(), x.gap));
+    if (!n.zero) pts.push_back(bhdlcMeasPt(s.GetPull2(), x.gap));
     for (size_t i = 0; i < spans.size(); ++i) {
         if (!n.zero && (int)i == n.index) continue;
         s.SetDimMotif(c.node, spans[i]);
-        pts.push_back(MeasPt(s.GetPull1(), x.gap));
+        pts.push_back(bhdlcMeasPt(s.GetPull1(), x.gap));
     }
     BHDL_CDimcDxLineParm r(bhdlZumOf(c.node));
     r.attr = x.attr;
     for (int i = 0; i < 3; ++i) r.base[i] = x.base[i];
     r.SetPoints(pts.data(), (int)pts.size());
     if (x.attr.GetTurnMode() == 0)
-        r.mirror = Cross(Sub(x.base[1], x.base[0]), Sub(x.base[2], x.base[0])) <= 0 ? 1 : 0;
+        r.mirror = bhdlcCross(bhdlcSub(x.base[1], x.base[0]), bhdlcSub(x.base[2], x.base[0])) <= 0 ? 1 : 0;
     r.list = p->list;
     return bobjSendStatic(B_FIGKIND_DIMC, x.sheet, 0xE00004BFu, &r);
 }
@@ -554,7 +536,7 @@ namespace {
 // the span number (from 1) and the span count.
 int FindCut(B_FigNode* line, const double seg[4], int* span, int* count)
 {
-    std::vector<B_FigNode*> spans = Spans(line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(line);
     *count = (int)spans.size();
     *span = 0;
     B_FigNode* cut = bhdlNewSegment(seg[0], seg[1], seg[2], seg[3]);
@@ -568,8 +550,8 @@ int FindCut(B_FigNode* line, const double seg[4], int* span, int* count)
         if (bfrmIntersect(aux, cut, &x) == 0) continue;
         tagRPT a = bhdlcFormStart(aux), b = bhdlcFormEnd(aux);
         *span = (int)i + 1;
-        if (Same(x[0], a)) kind = i == 0 ? 0 : 2;
-        else if (Same(x[0], b)) kind = i + 1 == spans.size() ? 0 : 3;
+        if (bhdlcSame(x[0], a)) kind = i == 0 ? 0 : 2;
+        else if (bhdlcSame(x[0], b)) kind = i + 1 == spans.size() ? 0 : 3;
         else kind = 1;
         break;
     }
@@ -591,7 +573,7 @@ int bhdlcDimcSplit(const BhdlCall& c)
         return 0;
     }
     BGB_CSheet* sheet = bhdlSheetOf(line);
-    std::vector<B_FigNode*> spans = Spans(line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(line);
     if (kind == 1 && count == 1) {
         bobjDelete(line, 0);
         ++p->divided;
@@ -660,7 +642,7 @@ int bhdlcDimcFlipCheck(const BhdlCall& c)
     if (!c.node) return 0;
     B_CFigAttrDimDX a(c.node, BDM_MASK_TEXT);
     if ((a.Str().word27 & BDM_T_DIRMASK) == BDM_T_DIR800) return BHDL_YES;
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         if (s.IsMsr() || s.IsErr() || s.IsCorrectAttr()) return BHDL_YES;
@@ -675,16 +657,16 @@ int bhdlcDimcFlip(const BhdlCall& c)
     if (!bhdlcBase(c.node, b)) return 0;
     BFG_CAlt alt;
     alt.Begin(c.node, c.message);
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         s.PivotTurnPlan();
         s.UpdateDimMotif();
     }
-    tagRPT d = Sub(b[1], b[0]);
-    double l2 = Dot(d, d);
+    tagRPT d = bhdlcSub(b[1], b[0]);
+    double l2 = bhdlcDot(d, d);
     if (l2 > 0) {
-        double t = Dot(Sub(b[2], b[0]), d) / l2;
+        double t = bhdlcDot(bhdlcSub(b[2], b[0]), d) / l2;
         tagRPT f{b[0].x + t * d.x, b[0].y + t * d.y};
         b[2] = tagRPT{2 * f.x - b[2].x, 2 * f.y - b[2].y};
         bhdlcSetBase(c.node, b);
@@ -703,7 +685,7 @@ int bhdlcDimcAlign(const BhdlCall& c)
     Ctx x;
     if (!c.node) return 0;
     if (!x.Load(c.node)) lsysThrowStandard(__LINE__, __FILE__);
-    std::vector<B_FigNode*> spans = Spans(c.node);
+    std::vector<B_FigNode*> spans = bhdlcSpans(c.node);
     if (!p || spans.empty()) return 0;
     BOOL preview = c.message == 0xC00004B8u;
     BHDL_CDimDxMotif first;
@@ -720,7 +702,7 @@ int bhdlcDimcAlign(const BhdlCall& c)
             tagRPT v = x.u;
             if (p->qFlag) {
                 tagRPT foot;
-                if (CrossLines(a, x.u, p->q, x.d, &foot) && !Same(foot, a)) v = bhdlcUnit(a.x - foot.x, a.y - foot.y);
+                if (CrossLines(a, x.u, p->q, x.d, &foot) && !bhdlcSame(foot, a)) v = bhdlcUnit(a.x - foot.x, a.y - foot.y);
             }
             if (p->d < 0) v = tagRPT{-v.x, -v.y};
             double m = (std::fabs(p->d) - dist) * x.k;

@@ -19,14 +19,6 @@ BGB_Fraction ZumScale(B_FigNode* n)
     return z ? z->GetZumenScale() : BGB_Fraction{1, 1};
 }
 
-std::vector<B_FigNode*> Spans(B_FigNode* line)
-{
-    std::vector<B_FigNode*> v;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
-        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
-    return v;
-}
-
 BOOL Touches(const B_CEntRegion& r, const B_FigNode* f, B_FigNode* owner)
 {
     return f && bhdlIsShown(f) && r.IsTouch(f, ZumScale(owner));
@@ -75,7 +67,7 @@ int bhdlcDimcSelSnap(const BhdlCall& c)
         }
         return TRUE;
     };
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         tagRPT f;
@@ -100,7 +92,7 @@ int bhdlcDimcSnap(const BhdlCall& c)
         p->forms->Add(bfrmNewPoint(q.x, q.y, &a));
         if (p->kinds) p->kinds->push_back(BHDL_SNAP_DIM);
     };
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         tagRPT f;
@@ -125,7 +117,7 @@ int bhdlcDimcSelElem(const BhdlCall& c)
     // The figure's extent.
     double ext[4] = {1e300, 1e300, -1e300, -1e300};
     BOOL any = FALSE;
-    for (B_FigNode* sp : Spans(c.node))
+    for (B_FigNode* sp : bhdlcSpans(c.node))
         for (B_FigNode* e = sp->child; e; e = e->next) {
             if (!bhdlIsShown(e)) continue;
             double b[8];
@@ -150,7 +142,7 @@ int bhdlcDimcSelElem(const BhdlCall& c)
     if (mode == 3 && (touchExt || (p->contain == 1 && extInside))) return 0;
     if (mode < 0 || mode > 3) return 0;
     BGB_Fraction sc = ZumScale(c.node);
-    for (B_FigNode* sp : Spans(c.node)) {
+    for (B_FigNode* sp : bhdlcSpans(c.node)) {
         BHDL_CDimDxMotif s;
         s.SetDimMotif(c.node, sp);
         B_FigNode* ct = s.IsCorrectAttr() ? s.GetCorrect() : nullptr;
@@ -289,7 +281,7 @@ int bhdlcDimcPlanPick(const BhdlCall& c)
 {
     BHDL_PlanPickParm* p = (BHDL_PlanPickParm*)c.parameter;
     if (!p || !c.node) return 0;
-    std::vector<B_FigNode*> spans = Spans(c.node);
+    std::vector<B_FigNode*> spans = bhdlcSpans(c.node);
     for (size_t i = 0; i < spans.size(); ++i)
         if (bobjSend(spans[i], c.message, p) == BHDL_HIT) {
             p->index = (int)i;
@@ -431,7 +423,7 @@ int bhdlcDimcOutline(const BhdlCall& c)
 {
     BHDL_FormCallParm* p = (BHDL_FormCallParm*)c.parameter;
     if (!p || !c.node) return 0;
-    std::vector<B_FigNode*> spans = Spans(c.node);
+    std::vector<B_FigNode*> spans = bhdlcSpans(c.node);
     for (B_FigNode* sp : spans) bobjSend(sp, c.message, p);
     if (spans.empty()) return 0;
     BHDL_CDimDxMotif first, last;
@@ -590,7 +582,7 @@ int bhdlcDimcDraftCheck(const BhdlCall& c)
     B_FigNode* base = bfigNodeChild(line, 0);
     WORD layer = base ? (WORD)(bhdlAttrWord(base) & BHDL_AW_LAYER) : line->attr.layer;
     p->SetTTLFig(line, 0x80000000u, layer);
-    std::vector<B_FigNode*> spans = Spans(line);
+    std::vector<B_FigNode*> spans = bhdlcSpans(line);
     if (spans.empty()) return 0;
     double k = bhdlcZumScale(bhdlSheetOf(line));
     BHDL_CDimDxMotif s;

@@ -16,14 +16,6 @@ namespace {
 
 LDE_CSourceInfo s_src(__FILE__);
 
-std::vector<B_FigNode*> Spans(B_FigNode* line)
-{
-    std::vector<B_FigNode*> v;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next)
-        if (bhdlIsSpanKind(c->Kind())) v.push_back(c);
-    return v;
-}
-
 BOOL SameSeg(const B_FigNode* a, const B_FigNode* b)
 {
     double p[4], q[4];
@@ -44,7 +36,7 @@ int bhdlcRejoin(B_FigNode* line, DWORD message, const BHDL_ScaleParm* scale)
     if (line->Kind() == B_FIGKIND_DIMC) {
         BFG_CAlt alt;
         alt.Begin(line, message);
-        std::vector<B_FigNode*> spans = Spans(line);
+        std::vector<B_FigNode*> spans = bhdlcSpans(line);
         for (size_t i = 0; i < spans.size(); ++i) {
             BHDL_CDimDxMotif s;
             s.SetDimMotif(line, spans[i]);
@@ -96,7 +88,7 @@ int bhdlcDimcTransform(const BhdlCall& c)
         alt.Cancel();
         return c.message == 507 ? BHDL_FAIL : r;
     };
-    for (B_FigNode* s : Spans(line)) {
+    for (B_FigNode* s : bhdlcSpans(line)) {
         int r = bobjSend(s, c.message, c.parameter);
         if (r != 0) return fail(r);
     }
@@ -369,7 +361,7 @@ int bhdlcDimcTextAttr(const BhdlCall& c)
         memcmp(&a.Str(), &before.Str(), sizeof(B_FigAttrDimStringDX)) != 0)
         a.Commit();
     tagBOB_SetTextParm copy = *p;
-    for (B_FigNode* s2 : Spans(c.node)) bobjSend(s2, c.message, &copy);
+    for (B_FigNode* s2 : bhdlcSpans(c.node)) bobjSend(s2, c.message, &copy);
     return 0;
 }
 
@@ -412,7 +404,7 @@ int bhdlcDimcDimAttr(const BhdlCall& c)
     if (!p || !c.node) return 0;
     BFG_CAlt alt;
     alt.Begin(c.node, c.message);
-    for (B_FigNode* s : Spans(c.node)) bobjSend(s, c.message, p);
+    for (B_FigNode* s : bhdlcSpans(c.node)) bobjSend(s, c.message, p);
     p->Complete(c.node);
     return 0;
 }

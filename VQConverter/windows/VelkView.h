@@ -129,10 +129,19 @@ protected:
     BOOL PanStep(UINT nFlags, CPoint point);
     // The view's in-place item gets its default rectangles.
     void ResetItemRects();
+    // A cursor request in the client while the interpreter is busy: the
+    // cursor is hidden and the request kept for the first move after
+    // (TRUE when it was kept).
+    BOOL DeferCursorWhileBusy(CWnd* pWnd, UINT nHitTest, UINT message);
     // Shows the context menu at a screen point.
     void ShowContextMenu(CPoint ptScreen);
     // Scroll handlers of both bars (bHorz).
     void Scroll(BOOL bHorz, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // The bracket around a scroll by bar or key: owner drawing off and
+    // locked, a zero move report and the draft's scroll begun (bBegin); the
+    // mouse's move reported again, the draft's scroll ended, the near cursor
+    // drawn, the lock released and owner drawing on again (!bBegin).
+    void ScrollBracket(BWD_CWnd* pDrv, BOOL bBegin);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
@@ -180,3 +189,15 @@ extern int g_nVelkPrintUserAbort;
 // The cursor of a cursor resource of the program (null when it does not
 // load).
 HCURSOR VelkProgramCursor(UINT nId);
+// The cursor of the tracker's cursor mode (1 to 9), none for other modes.
+HCURSOR VelkTrackerCursor(int nMode);
+// Fills the window's client area with the drawing background.
+void VelkFillBackground(CWnd* pWnd, CDC* pDC);
+// The scroll sizes of a size handling: set for the client, and set again
+// while the client changes with them (scroll bars that come or go); the
+// client rectangle they settled with.
+CRect VelkSetScrollSizes(CWnd* pView, BWD_CWnd* pDrv, SIZE total);
+// An activated window's ratio (when meaningful) and origin become the
+// drawing's current ones, and the display record's state words are
+// cleared.
+void VelkTakeWindowArea(BGB_CWin* pWin);

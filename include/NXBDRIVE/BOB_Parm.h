@@ -477,8 +477,6 @@ struct BHDL_NearParm {
 };
 // 0xC0000038: BHDL_ScaleHoldParm (bhdl.h) with the sheet and matrix.
 
-// Intersections of two forms (segments, polylines, polygons, circles).
-NXBDRIVE_API int bfrmIntersect(const B_FigNode* a, const B_FigNode* b, std::vector<tagRPT>* out);
 
 // 0xC0000258: drawing-standard check.
 class NXBDRIVE_API BOB_CDraftCheckParm {

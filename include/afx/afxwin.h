@@ -345,6 +345,8 @@ public:
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // Shows the menu; in a process without a person (afx/afxtest.h) the
+    // scripted answer "CMenu::TrackPopupMenu" is the command chosen.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 };
 

@@ -90,33 +90,11 @@ void Apply(const double m[6], double& x, double& y)
 void Transform(B_FigNode* n, const double m[6])
 {
     std::vector<double>& g = n->geom;
-    double det = m[0] * m[4] - m[1] * m[3];
-    double s = std::sqrt(std::fabs(det));
-    double a = std::atan2(m[3], m[0]);
-    bool mirror = det < 0;
+    double s = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
     switch (n->Kind()) {
     case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
-        for (size_t i = 0; i + 1 < g.size(); i += 2) Apply(m, g[i], g[i + 1]);
-        break;
-    case B_FIGKIND_CIRCLE:
-        if (g.size() == 3) { Apply(m, g[0], g[1]); g[2] *= s; }
-        break;
-    case B_FIGKIND_ARC:
-        if (g.size() == 5) {
-            Apply(m, g[0], g[1]);
-            g[2] *= s;
-            if (mirror) {
-                double st = a - g[4], en = a - g[3];
-                g[3] = st;
-                g[4] = en;
-            } else {
-                g[3] += a;
-                g[4] += a;
-            }
-        }
-        break;
-    case B_FIGKIND_TEXT:
-        if (g.size() == 4) { Apply(m, g[0], g[1]); g[2] *= s; g[3] = mirror ? a - g[3] : g[3] + a; }
+    case B_FIGKIND_CIRCLE: case B_FIGKIND_ARC: case B_FIGKIND_TEXT:
+        bhdlTransformForm(n, m, s);
         break;
     case B_FIGKIND_RASTER:
         // Rasters stay upright: their corner moves and their size scales.

@@ -104,13 +104,14 @@ void bhdlTransformForm(B_FigNode* c, const double* m, double textFactor)
     case B_FIGKIND_TEXT:
         if (g.size() < 4) break;
         apply(g[0], g[1]);
-        {
-            double h = g[2] * textFactor;
-            bfrmStrSetDouble(c, BHDL_STR_HEIGHT, h);
-            g[2] = h;
+        g[2] *= textFactor;
+        // A text form's string record keeps its sizes too (a plain text's
+        // characters are left alone).
+        if (bhdlIsForm(c)) {
+            bfrmStrSetDouble(c, BHDL_STR_HEIGHT, g[2]);
+            bfrmStrSetDouble(c, BHDL_STR_WIDTH, bfrmStrGetDouble(c, BHDL_STR_WIDTH) * textFactor);
+            bfrmStrSetDouble(c, BHDL_STR_SPACING, bfrmStrGetDouble(c, BHDL_STR_SPACING) * textFactor);
         }
-        bfrmStrSetDouble(c, BHDL_STR_WIDTH, bfrmStrGetDouble(c, BHDL_STR_WIDTH) * textFactor);
-        bfrmStrSetDouble(c, BHDL_STR_SPACING, bfrmStrGetDouble(c, BHDL_STR_SPACING) * textFactor);
         g[3] = det < 0 ? turn - g[3] : g[3] + turn;
         break;
     case B_FIGKIND_CIRCLE:

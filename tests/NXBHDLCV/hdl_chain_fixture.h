@@ -100,6 +100,19 @@ inline std::vector<double> Real(B_FigNode* line, int span)
     return {s.x, s.y, e.x, e.y};
 }
 
+// The dimension points of a line: the start of the first span's real
+// dimension line, then every span's real end.
+inline std::vector<double> Points(B_FigNode* line)
+{
+    std::vector<double> v;
+    for (int i = 0; i < SpanCount(line); ++i) {
+        std::vector<double> r = Real(line, i);
+        if (i == 0) v.push_back(r[0]);
+        v.push_back(r[2]);
+    }
+    return v;
+}
+
 // The length of a text as the handlers measure it: its box's diagonal.
 inline double TextDiag(const B_FigNode* t)
 {

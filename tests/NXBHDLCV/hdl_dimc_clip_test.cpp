@@ -9,16 +9,6 @@ namespace {
 class DimcClip : public ::testing::Test {
 protected:
     void SetUp() override { Register(); }
-    static std::vector<double> Points(B_FigNode* line)
-    {
-        std::vector<double> v;
-        for (int i = 0; i < SpanCount(line); ++i) {
-            std::vector<double> r = Real(line, i);
-            if (i == 0) v.push_back(r[0]);
-            v.push_back(r[2]);
-        }
-        return v;
-    }
     std::vector<std::vector<double>> Lines(BGB_CSheet* sheet)
     {
         std::vector<std::vector<double>> v;

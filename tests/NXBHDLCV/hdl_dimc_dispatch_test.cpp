@@ -267,8 +267,9 @@ TEST(DimcDispatch, FilledCellsAnswerAsTheirOperationsSay)
         EXPECT_EQ(answer, cell.answer) << std::hex << cell.code << " " << cell.what;
         // Refused requests leave the thread's last error (checks and
         // transforms answer without it).
-        if (answer == 0x10000 && (cell.code == 0x6 || cell.code == 0x4B4))
+        if (answer == 0x10000 && (cell.code == 0x6 || cell.code == 0x4B4)) {
             EXPECT_EQ(GetLastError(), 0x21000002u) << cell.what;
+        }
     }
 }
 

@@ -32,16 +32,6 @@ protected:
         h.elem = elem;
         return bobjSend(line, 1211, &h);
     }
-    static std::vector<double> Points(B_FigNode* line)
-    {
-        std::vector<double> v;
-        for (int i = 0; i < SpanCount(line); ++i) {
-            std::vector<double> r = Real(line, i);
-            if (i == 0) v.push_back(r[0]);
-            v.push_back(r[2]);
-        }
-        return v;
-    }
     ChainDrawing d;
 };
 
@@ -276,7 +266,9 @@ TEST_F(DimcEdit, ParametricTransformAndStretch)
         B_FigNode* line = MakeChain(d, ChainSpec{c.spans});
         size_t n = TopFigures(d.sheet).size();
         EXPECT_EQ(bobjSend(line, 0xC000002A, &c.t), 0) << c.name;
-        if (!c.after.empty()) EXPECT_GT(c.t.forms, 0) << c.name << ": the preview hands forms";
+        if (!c.after.empty()) {
+            EXPECT_GT(c.t.forms, 0) << c.name << ": the preview hands forms";
+        }
         EXPECT_EQ(SpanCount(line), c.spans) << c.name << ": the preview changes nothing";
         EXPECT_EQ(bobjSend(line, 28, &c.t), 0) << c.name;
         if (c.after.empty()) {

@@ -54,9 +54,13 @@ TEST_F(DimcInfo, EndSymbolRowsByTipType)
         EXPECT_EQ(bobjSend(line, 0xC0000217, &p), 0);
         EXPECT_EQ(Row(p, "はみ出し線長"), "2.0");
         EXPECT_EQ(Row(p, "両端記号種類"), c.name) << c.type;
-        if (c.extraLabel) EXPECT_EQ(Row(p, c.extraLabel), c.extraValue) << c.type;
+        if (c.extraLabel) {
+            EXPECT_EQ(Row(p, c.extraLabel), c.extraValue) << c.type;
+        }
         EXPECT_EQ(Row(p, "矢印長"), c.length) << c.type;
-        if (c.type == 0 && c.num == 3) EXPECT_EQ(Row(p, "半径"), "0.50");
+        if (c.type == 0 && c.num == 3) {
+            EXPECT_EQ(Row(p, "半径"), "0.50");
+        }
         EXPECT_EQ(p.m_name, "連続寸法線");
     }
 }

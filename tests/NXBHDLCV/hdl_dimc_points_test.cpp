@@ -21,18 +21,6 @@ protected:
         p.list = list;
         return bobjSend(line, code, &p);
     }
-    // The dimension points of a line: the start of the first span's real
-    // dimension line, then every span's end.
-    static std::vector<double> Points(B_FigNode* line)
-    {
-        std::vector<double> v;
-        for (int i = 0; i < SpanCount(line); ++i) {
-            std::vector<double> r = Real(line, i);
-            if (i == 0) v.push_back(r[0]);
-            v.push_back(r[2]);
-        }
-        return v;
-    }
     ChainDrawing d;
 };
 

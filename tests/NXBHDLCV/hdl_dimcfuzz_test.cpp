@@ -13,21 +13,14 @@ using namespace hdltest;
 
 namespace {
 
-struct Rng {
-    DWORD s;
-    DWORD Next()
-    {
-        s = s * 1664525u + 1013904223u;
-        return s >> 8;
-    }
-    DWORD Below(DWORD n) { return n ? Next() % n : 0; }
-    double Coord()
-    {
-        static const double odd[] = {0.0, -0.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
-                                     std::numeric_limits<double>::infinity(), 1e-300, 100.0};
-        return Below(4) ? (double)(int)Below(700) - 200.0 : odd[Below(8)];
-    }
-};
+// A coordinate: mostly a plain one, now and then zero, huge, tiny or not a
+// number.
+double Coord(Rng& r)
+{
+    static const double odd[] = {0.0, -0.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(), 1e-300, 100.0};
+    return r.Below(4) ? (double)(int)r.Below(700) - 200.0 : odd[r.Below(8)];
+}
 
 void MutateBytes(std::string& d, Rng& r)
 {
@@ -55,7 +48,7 @@ void Damage(B_FigNode* line, Rng& r)
     case 1:
         if (elem) {
             elem->geom.resize(r.Below(7));
-            for (double& v : elem->geom) v = r.Coord();
+            for (double& v : elem->geom) v = Coord(r);
         }
         break;
     case 2:
@@ -68,7 +61,7 @@ void Damage(B_FigNode* line, Rng& r)
         B_FigNode* base = bfigNodeChild(line, 0);
         if (base) {
             base->geom.resize(r.Below(8));
-            for (double& v : base->geom) v = r.Below(3) ? (double)(int)r.Below(3) : r.Coord();
+            for (double& v : base->geom) v = r.Below(3) ? (double)(int)r.Below(3) : Coord(r);
         }
         break;
     }
@@ -128,7 +121,7 @@ struct Trans : BOB_CPtTransParm {
     int TransPt(tagRPT* p) override
     {
         if (r->Below(3)) return 0;
-        p->x += r->Coord() / 10;
+        p->x += Coord(*r) / 10;
         return 1;
     }
 };
@@ -156,7 +149,7 @@ TEST(DimcFuzz, DamagedLinesThroughEveryMessage)
         for (int k = 0, n = 1 + (int)r.Below(3); k < n; ++k) Damage(line, r);
         const int rounds = 12;
         for (int m = 0; m < rounds && Alive(d.sheet, line); ++m) {
-            tagRPT a{r.Coord(), r.Coord()}, b{r.Coord(), r.Coord()};
+            tagRPT a{Coord(r), Coord(r)}, b{Coord(r), Coord(r)};
             B_CFormList list;
             // A message may remove the line (or the span): each send looks first.
             int spanNo = 1 + (int)r.Below(3);
@@ -180,7 +173,7 @@ TEST(DimcFuzz, DamagedLinesThroughEveryMessage)
             case 1: {
                 BHDL_MagnifyParm mg;
                 mg.centre = a;
-                mg.fx = mg.fy = r.Below(2) ? 2.0 : r.Coord();
+                mg.fx = mg.fy = r.Below(2) ? 2.0 : Coord(r);
                 L(532, &mg);
                 break;
             }
@@ -220,7 +213,7 @@ TEST(DimcFuzz, DamagedLinesThroughEveryMessage)
             case 7: {
                 BHDL_PullAlignParm p;
                 p.p = a;
-                p.d = r.Coord();
+                p.d = Coord(r);
                 p.mode = (BYTE)r.Below(2);
                 p.q = b;
                 p.qFlag = r.Below(2);
@@ -390,7 +383,7 @@ TEST(DimcFuzz, DamagedLinesThroughEveryMessage)
                 BHDL_ScaleParm sc;
                 sc.oldScale = 1;
                 sc.newScale = 2;
-                sc.factor = r.Below(2) ? 2.0 : r.Coord();
+                sc.factor = r.Below(2) ? 2.0 : Coord(r);
                 L(507, &sc);
 
                 BHDL_SheetScaleParm ss;
