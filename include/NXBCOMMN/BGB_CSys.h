@@ -287,6 +287,7 @@ public:
     } m_paste;
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
+    char m_szFrameFile[MAX_PATH]; // the user's frame file (".FRM"), empty until built
     void* m_pStatusBar;        // status bar of the main frame
     DWORD m_dwStatusBarParm;
     BGB_SHELLCALLBACK m_pfnShellCallback;
@@ -423,6 +424,9 @@ private:
 };
 
 extern NXBCOMMN_API BGB_CSys BGB_sCSys;
+
+// The version of the running system (the system object's version record).
+NXBCOMMN_API void bcmnGetVersion(BCM_CVersion* pVersion);
 // Mirrors whether this process holds the settings lock.
 extern NXBCOMMN_API int BGB_fSystemSetting;
 

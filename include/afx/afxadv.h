@@ -2,6 +2,7 @@
 // this includes).
 #pragma once
 #include "afx/afxwin.h"
+#include "afx/afxdock.h"
 #include "afx/afxfile.h"
 
 // A memory file in one block of global memory (GMEM_MOVEABLE |

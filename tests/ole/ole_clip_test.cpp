@@ -18,7 +18,13 @@ CVelkApp g_app;
 
 class Clip : public Program {
 protected:
-    static void SetUpTestSuite() { SetUpProgramOnce(g_app); }
+    static void SetUpTestSuite()
+    {
+        SetUpProgramOnce(g_app);
+        // the drags find the view under the cursor: no window of the tests
+        // that run beside this one may cover it
+        ::SetWindowPos(s_pMain->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
     static void TearDownTestSuite() { TearDownProgram(); }
     void SetUp() override
     {
@@ -82,6 +88,13 @@ protected:
     {
         ::ClientToScreen(v->GetSafeHwnd(), &c);
         return c;
+    }
+    // Drags the file's bytes as the format from the screen point onto
+    // whatever window lies there (the view, as the test makes sure).
+    static int Drag(CVelkView* v, POINT s, const std::string& format, const std::string& file)
+    {
+        EXPECT_EQ(::WindowFromPoint(s), v->GetSafeHwnd()) << "the view lies under the point";
+        return RunOther("drag " + std::to_string(s.x) + " " + std::to_string(s.y) + " " + format + " " + file);
     }
 };
 
@@ -245,7 +258,7 @@ TEST_F(Clip, DataDraggedFromAnotherProcessIsDroppedWithItsLowerLeftCornerAtTheDr
     EXPECT_GT(m.size.cy, 0);
 
     ltraceClear();
-    ASSERT_EQ(RunOther("drag " + std::to_string(s.x) + " " + std::to_string(s.y) + " QOpenQuon " + file), 0);
+    ASSERT_EQ(Drag(dst, s, "QOpenQuon", file), 0);
     // onto the clip sheets: the source's sheets by name and scale
     ASSERT_EQ(z->GetSheetCount(), 3);
     EXPECT_STREQ(z->GetSheetAt(1)->GetSheetName(), "plan");
@@ -266,7 +279,7 @@ TEST_F(Clip, DataDraggedFromAnotherProcessIsDroppedWithItsLowerLeftCornerAtTheDr
     const Measured mt = Measure(dst, CF_TEXT, Bytes{'d', 'r', 'o', 'p', 0});
     z->DeleteAllSheets();
     binitSheetCreate(z, 1, "text");
-    ASSERT_EQ(RunOther("drag " + std::to_string(s.x) + " " + std::to_string(s.y) + " text " + text), 0);
+    ASSERT_EQ(Drag(dst, s, "text", text), 0);
     std::vector<B_FigNode*> v = Texts(z);
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0]->text, "drop");
@@ -279,9 +292,9 @@ TEST_F(Clip, DataDraggedFromAnotherProcessIsDroppedWithItsLowerLeftCornerAtTheDr
     ASSERT_TRUE(convtest::WriteBytes(Path("files_ok.txt"), "C:\\in\\a.txt\n"));
     z->DeleteAllSheets();
     binitSheetCreate(z, 1, "files");
-    RunOther("drag " + std::to_string(s.x) + " " + std::to_string(s.y) + " files " + Path("files.txt"));
+    Drag(dst, s, "files", Path("files.txt"));
     EXPECT_EQ(TopFigures(z), 0) << "a drawing among the files";
-    ASSERT_EQ(RunOther("drag " + std::to_string(s.x) + " " + std::to_string(s.y) + " files " + Path("files_ok.txt")), 0);
+    ASSERT_EQ(Drag(dst, s, "files", Path("files_ok.txt")), 0);
     EXPECT_EQ(TopFigures(z), 1) << "no drawing: the text goes";
 }
 
