@@ -18,6 +18,7 @@
 #include "BFR_CFrameManager.h"
 
 class CVelkToolBar;
+class CVelkToolBox;
 
 // The notification callbacks of the facade: FrameAccessNotifyProc for
 // codes 41 and 42 (the interpreter's command changed), FrameManagerNotifyProc
@@ -94,8 +95,83 @@ public:
     HWND GetCommandSourceWnd() const { return m_hSourceWnd; }
 
     BOOL IsCustomizing() const { return m_bCustomize; }
-    void BeginCustomize() { m_bCustomize = TRUE; }
-    void EndCustomize() { m_bCustomize = FALSE; }
+    // Customise mode of the tool-button dialog: the drop mark is cleared
+    // and every toolbar of the active manager is marked; EndCustomize
+    // takes the marks and the bars' last button changes back and erases
+    // the drop mark.
+    void BeginCustomize();
+    void EndCustomize();
+
+    // --- Toolbars, tool boxes and their items (BFR_CFrameAccessBars.cpp) ---
+    // The active manager's bars and tool boxes of the normal or in-place
+    // list (null without a manager or past the end).
+    CVelkToolBar* FindToolBar(DWORD dwId, BOOL bInPlace) const;
+    CVelkToolBar* GetToolBar(int nIndex, BOOL bInPlace) const;
+    // The bar after pBar in the list that holds it (the normal one first).
+    CVelkToolBar* GetNextToolBar(const CVelkToolBar* pBar, BOOL bEnabledOnly) const;
+    CVelkToolBox* FindToolBox(DWORD dwId, BOOL bInPlace) const;
+    CVelkToolBox* GetToolBox(int nIndex, BOOL bInPlace) const;
+    CVelkToolBox* GetFirstToolBox(BOOL bEnabledOnly, BOOL bInPlace) const;
+    CVelkToolBox* GetNextToolBox(const CVelkToolBox* pBox, BOOL bEnabledOnly) const;
+    BOOL FindToolBarIndex(const CString& strName, int* pIndex) const;
+    BOOL FindToolBoxIndex(const CString& strName, int* pIndex) const;
+    // The first showable bar of that name that is no tool-box page (the
+    // in-place list while the main window is not the main frame).
+    CVelkToolBar* FindToolBarByName(const CString& strName) const;
+    CVelkToolBar* GetOwnerToolBar(DWORD dwId) const;
+    BOOL IsToolBoxBar(const CVelkToolBar* pBar) const;
+    BOOL IsUserToolBar(const CVelkToolBar* pBar) const;
+    DWORD GetFreeUserToolBarId() const;
+    // A new user toolbar (next free id, one empty item) floated near the
+    // main frame and shown; null without a manager or a free id.
+    CVelkToolBar* CreateUserToolBar(const CString& strName);
+    BOOL DeleteUserToolBar(const CString& strName);
+    void ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay);
+    // The showable bars: the bars that are no tool-box pages, then the
+    // current page bar of each showable tool box; the list's size.
+    int GetToolBarList(BOOL bInPlace, B_CAEAR<CVelkToolBar*>& list) const;
+    void OnSysColorChange();
+    BOOL RebuildToolBars();
+    BOOL ResetToolBars();
+    HMENU ResetMenu();
+    HMENU SelectMenu(int nIndex);
+    HMENU BuildContainerMenu();
+    HMENU BuildServerMenu();
+    HMENU GetFrameMenu() const;
+    int GetMenuIndex(int nKind) const;
+    // Item records and descriptors of a command for a bar (controls made
+    // in pParent when given).
+    BOOL GetItemRecord(DWORD dwCmdId, BFR_ToolItem* pItem, CWnd* pParent);
+    BOOL GetItemDesc(DWORD dwCmdId, BFR_ItemDesc* pDesc, CWnd* pParent, BOOL bHorz = TRUE);
+    void RegisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, CWnd* pBar);
+    void UnregisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, CWnd* pBar);
+    BOOL LoadItemBitmap(BFR_ItemDesc* pDesc);
+    BOOL NotifyReg(DWORD dwNotify, const BFR_NotifyTarget* pTarget);
+    // No notification of any manager goes to the window any more.
+    void ForgetWindow(HWND hWnd);
+    BOOL BeginButtonDrag(CWnd* pSource, const RECT& rcButton, CPoint ptStart, const BFR_ToolItem& item);
+    // The drop mark of the active manager.
+    void SetDropMark(CWnd* pBar, const RECT& rc, int nIndex);
+    BOOL RedrawDropMark();
+    BOOL ShowDropMark();
+    void ClearDropMark();
+    CWnd* GetDropMarkBar() const;
+    int GetDropMarkIndex() const;
+    BOOL OnCreateControlBars(CFrameWnd* pContainer, CFrameWnd* pInPlace);
+    BOOL DestroyInPlaceBars();
+    BOOL RestoreMainFrameBars();
+    CFont* GetFrameFont() const;
+    BOOL IsInPlaceEnable(DWORD dwId);
+    // Sends a command's item messages to a window (every manager).
+    void SendCommandMessages(DWORD dwId, HWND hWnd);
+    // The focus to the active window of the current drawing.
+    static BOOL SetFocusToDrawing();
+    static HMENU FindSubMenuByText(HMENU hMenu, const CString& strText);
+    // A toolbar's name and, when its window is enabled, its window texts.
+    static BOOL SetToolBarCaption(CVelkToolBar* pBar, const CString& strName);
+    // After a page choice (command 33023): the page of the list or combo
+    // box that sent it becomes its tool box's active page; TRUE then.
+    BOOL RestoreCommandSource();
 
     // --- Life cycle ---------------------------------------------------
     // The main window's menu and a new base manager (kind 1), loaded.
