@@ -6,6 +6,9 @@
 #define IDR_VELKTYPE         129
 
 #define IDD_VQ_PRINTING      332
+#define IDD_VQ_PRINTDLG      76
+#define IDD_VQ_PRINTHF       7
+#define IDD_VQ_PAPER         34
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
