@@ -66,7 +66,8 @@ struct CPrintDialog::Session {
 namespace {
 
 // The message the hook posts to the dialog once it has started: wParam 0
-// runs the test's action, 1 checks that the action ended the dialog.
+// runs the test's action, 1 (posted after it) checks that the action ended
+// the dialog.
 UINT TestStepMessage()
 {
     static UINT s_msg = ::RegisterWindowMessageA("AfxPrintDialogTestStep");
@@ -202,11 +203,15 @@ UINT_PTR CALLBACK CPrintDialog::PrintHookProc(HWND hWnd, UINT message, WPARAM wP
             if (!pDlg || !pDlg->m_pTest)
                 return TRUE;
             if (wParam == 0) {
-                ::PostMessageA(hWnd, TestStepMessage(), 1, 0);
+                // the check follows the action, so that modal loops the
+                // action runs (a dialog opened from this one) and what it
+                // posts come first
                 auto action = std::move(pDlg->m_pTest->action);
                 pDlg->m_pTest->action = nullptr;
                 if (action)
                     action(*pDlg);
+                if (::IsWindow(hWnd))
+                    ::PostMessageA(hWnd, TestStepMessage(), 1, 0);
             } else if (::IsWindow(hWnd)) {
                 // still open after the action: not answered
                 pDlg->m_pTest->bUnfinished = TRUE;
