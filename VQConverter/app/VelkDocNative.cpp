@@ -103,6 +103,35 @@ HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal)
     return h;
 }
 
+BOOL VelkNativeReadZumRecord(B_CFSEQ& seq, DWORD size, BYTE rec[VELK_NATIVE_ZUMREC])
+{
+    return size == VELK_NATIVE_ZUMREC && seq.Read(rec, VELK_NATIVE_ZUMREC, nullptr) == 0;
+}
+
+BOOL VelkNativeReadCompHeader(B_CFSEQ& seq, DWORD size, DWORD* pStart, DWORD* pEnd)
+{
+    DWORD h[4];
+    if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) return FALSE;
+    DWORD at = seq.GetPos(), end = seq.GetLimit() < seq.GetSize() ? seq.GetLimit() : seq.GetSize();
+    if (at > end || h[2] > end - at) return FALSE;
+    *pStart = at;
+    *pEnd = at + h[2];
+    return TRUE;
+}
+
+BGB_CSheet* VelkNativeMakeSheet(BGB_CZum* zum, const BOL_ClipSheet& cs, int bCurrent)
+{
+    BGB_CSheet* s = binitSheetCreate(zum, bCurrent, nullptr);
+    if (!s) return nullptr;
+    s->SetSheetName(cs.m_szName, 1, 0);
+    s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
+    if (cs.m_bColor)
+        s->SetColor(cs.m_dwColor);
+    else
+        s->SetDisableColor();
+    return s;
+}
+
 // ---------------------------------------------------------------------------
 // The serializers
 
@@ -287,7 +316,7 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 ok = FALSE;
                 break;
             }
@@ -307,14 +336,9 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
                 break;
             }
             BGB_CSheet* s = zum->FindSheet(cs.m_szName, cs.m_bUseZumScale, &cs.m_scale);
-            if (!s) {
-                s = binitSheetCreate(zum, 1, nullptr);
-                if (!s) {
-                    ok = FALSE;
-                    break;
-                }
-                s->SetSheetName(cs.m_szName, 1, 0);
-                s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
+            if (!s && !(s = VelkNativeMakeSheet(zum, cs, 1))) {
+                ok = FALSE;
+                break;
             }
             if (cs.m_bColor)
                 s->SetColor(cs.m_dwColor);
@@ -331,14 +355,9 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
             ok = bgnlPasteRaster(zum, &seq, nullptr, 1) == 0;
             break;
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) {
-                ok = FALSE;
-                break;
-            }
-            DWORD at = seq.GetPos();
-            ok = h[2] <= seq.GetSize() - at &&
-                 bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), zum, &seq, at, at + h[2]) == 0;
+            DWORD at, end;
+            ok = VelkNativeReadCompHeader(seq, size, &at, &end) &&
+                 bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), zum, &seq, at, end) == 0;
             break;
         }
         default:

@@ -69,7 +69,7 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 ok = FALSE;
                 break;
             }
@@ -146,14 +146,9 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
             break;
         }
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) {
-                ok = FALSE;
-                break;
-            }
-            DWORD at = seq.GetPos();
-            ok = h[2] <= seq.GetSize() - at &&
-                 BCO_CVelk::ReadCompBlock(nullptr, head.version, zum, &seq, &table, at, at + h[2], 0, checkData) == 0;
+            DWORD at, end;
+            ok = VelkNativeReadCompHeader(seq, size, &at, &end) &&
+                 BCO_CVelk::ReadCompBlock(nullptr, head.version, zum, &seq, &table, at, end, 0, checkData) == 0;
             break;
         }
         case VELK_NATIVE_REC_FIGURE:

@@ -117,10 +117,8 @@ struct NativeRead {
 // bytes follow the header outside the record frame.
 bool SkipCompSection(B_CFSEQ& seq, DWORD size)
 {
-    DWORD h[4];
-    if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) return false;
-    DWORD at = seq.GetPos();
-    return h[2] <= seq.GetSize() - at && seq.Seek((LONG)(at + h[2]), FILE_BEGIN) == 0;
+    DWORD at, end;
+    return VelkNativeReadCompHeader(seq, size, &at, &end) && seq.Seek((LONG)end, FILE_BEGIN) == 0;
 }
 
 // Reads the payload's figures into the scratch drawing (the first two
@@ -141,12 +139,9 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
         DWORD size = 0;
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size == 16 && seq.Read(h, sizeof(h), nullptr) == 0) {
-                DWORD at = seq.GetPos();
-                if (h[2] <= seq.GetSize() - at)
-                    bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), scratch, &seq, at, at + h[2]);
-            }
+            DWORD at, end;
+            if (VelkNativeReadCompHeader(seq, size, &at, &end))
+                bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), scratch, &seq, at, end);
             more = false;
             break;
         }
@@ -171,7 +166,7 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 more = false;
                 break;
             }
@@ -205,14 +200,7 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
                 s = CVelkView::FindOrCreateClipSheet(scratch, cs);
             } else {
                 s = scratch->FindSheet(cs.m_szName, cs.m_bUseZumScale, &cs.m_scale);
-                if (!s && (s = binitSheetCreate(scratch, 0, nullptr)) != nullptr) {
-                    s->SetSheetName(cs.m_szName, 1, 0);
-                    s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
-                    if (cs.m_bColor)
-                        s->SetColor(cs.m_dwColor);
-                    else
-                        s->SetDisableColor();
-                }
+                if (!s) s = VelkNativeMakeSheet(scratch, cs, 0);
             }
             if (s) node.SetScale(s->GetScale());
             cur = s;
