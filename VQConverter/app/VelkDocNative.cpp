@@ -103,6 +103,12 @@ HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal)
     return h;
 }
 
+VelkNativeTarget::VelkNativeTarget(WORD wZid)
+    : zum(bgbZidToPtr(wZid)), win(zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr),
+      cntr(zum ? boleGetCCntr(wZid) : nullptr)
+{
+}
+
 BOOL VelkNativeReadZumRecord(B_CFSEQ& seq, DWORD size, BYTE rec[VELK_NATIVE_ZUMREC])
 {
     return size == VELK_NATIVE_ZUMREC && seq.Read(rec, VELK_NATIVE_ZUMREC, nullptr) == 0;
@@ -147,11 +153,12 @@ void CVelkOleSerialize_Quon_V1::WriteSize(CArchive& ar, DWORD dwSize)
 
 BOOL CVelkOleSerialize_Quon_V1::Save(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    const DWORD* clip = cntr ? cntr->GetClipcopyState() : nullptr;
-    if (!zum || !win || !cntr || !clip || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    const DWORD* clip = t.cntr ? t.cntr->GetClipcopyState() : nullptr;
+    if (!t.IsComplete() || !clip || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
+    BGB_CWin* win = t.win;
+    BOL_CCntr* cntr = t.cntr;
     B_CFSEQ seq;
     if (!seq.Create(B_FSEQ_MEM, hFile, 0x10000, 0)) return FALSE;
     BFG_CNodeSeq ns(&seq, 2);
@@ -300,10 +307,9 @@ BOOL VelkNativeApplyZumRecord(BGB_CZum* zum, BGB_CWin* win, BOL_CCntr* cntr, con
 
 BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    if (!zum || !win || !cntr || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    if (!t.IsComplete() || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
     BYTE head[VELK_NATIVE_HEAD];
     if (lmemfileRead(hFile, head, sizeof(head)) != sizeof(head)) return FALSE;
     B_CFSEQ seq;
@@ -320,7 +326,7 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
                 ok = FALSE;
                 break;
             }
-            VelkNativeApplyZumRecord(zum, win, cntr, rec);
+            VelkNativeApplyZumRecord(zum, t.win, t.cntr, rec);
             DWORD base = GetDW(rec, VNZ_GRPBASE);
             if (!base) {
                 done = TRUE;

@@ -100,6 +100,16 @@ class BOL_CCntr;
 class BOL_ClipSheet;
 class B_CFSEQ;
 
+// What the serializers work on: the drawing, its current window and its
+// OLE container (each null when missing).
+struct VelkNativeTarget {
+    explicit VelkNativeTarget(WORD wZid);
+    bool IsComplete() const { return zum && win && cntr; }
+    BGB_CZum* zum;
+    BGB_CWin* win;
+    BOL_CCntr* cntr;
+};
+
 // The payload of native data from an archive (DWORD length, then the
 // payload) or a global block holding the same, in a new memory file at
 // position 0 (the caller destroys it); null when the length is below 64,

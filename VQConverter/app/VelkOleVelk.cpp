@@ -46,10 +46,9 @@ struct VelkSheetRec {
 
 BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    if (!zum || !win || !cntr || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    if (!t.IsComplete() || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
     BFL_StdVelkHead head;
     memset(&head, 0, sizeof(head));
     if (lmemfileRead(hFile, &head, sizeof(head)) != sizeof(head)) return FALSE;
@@ -84,7 +83,7 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
                 zum->UndoReset(0);
                 return FALSE;
             }
-            VelkNativeApplyZumRecord(zum, win, cntr, rec);
+            VelkNativeApplyZumRecord(zum, t.win, t.cntr, rec);
             DWORD base;
             memcpy(&base, rec + VNZ_GRPBASE, 4);
             if (base && !loading) {

@@ -110,7 +110,6 @@ private:
 struct NativeRead {
     tagRAREA rasArea = kEmptyArea;     // the rasters' areas
     std::vector<tagRAREA> frames;      // each raster's area
-    tagRPT ref = {0, 0};               // the drawing record's reference origin
 };
 
 // Passes over the component section whose 16-byte header is next: its m
@@ -176,9 +175,6 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
             memcpy(&denom, rec + VNZ_DENOM, 4);
             if (numer > 0 && denom > 0) scratch->SetZumenScale(numer, denom);
             if (rec[VNZ_RANGE] <= 3) scratch->SetRangeKind(rec[VNZ_RANGE]);
-            double ref[2];
-            memcpy(ref, rec + VNZ_AREA, sizeof(ref));
-            if (std::isfinite(ref[0]) && std::isfinite(ref[1])) out->ref = tagRPT{ref[0], ref[1]};
             DWORD base;
             memcpy(&base, rec + VNZ_GRPBASE, 4);
             // the group-number base of the figures; none ends the reading
