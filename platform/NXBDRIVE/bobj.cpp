@@ -8,15 +8,11 @@
 #include "BRENORST/ltrace.h"
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace {
 
-std::map<WORD, B_FigHandlerProc>& Handlers()
-{
-    static std::map<WORD, B_FigHandlerProc> m;
-    return m;
-}
+// The handler of every kind, by kind (no handler: the default handler).
+B_FigHandlerProc g_handlers[0x10000];
 
 B_FigNode* g_current = nullptr;
 
@@ -160,19 +156,11 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     ltraceCall("bobjRegstFigHandler", "%u,%p", (unsigned)kind, (void*)proc);
-    if (!proc) {
-        Handlers().erase(kind);
-        return TRUE;
-    }
-    Handlers()[kind] = proc;
+    g_handlers[kind] = proc;
     return TRUE;
 }
 
-B_FigHandlerProc bobjGetFigHandler(WORD kind)
-{
-    auto it = Handlers().find(kind);
-    return it == Handlers().end() ? nullptr : it->second;
-}
+B_FigHandlerProc bobjGetFigHandler(WORD kind) { return g_handlers[kind]; }
 
 B_FigNode* bobjCurrentNode(int) { return g_current; }
 
@@ -341,13 +329,13 @@ B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* seq, int bEntry, B_Fi
         return nullptr;
     }
     BFG_GroupRec g;
-    std::vector<BYTE> rec;
-    if (r->ReadRecVec(rec) != 0) {
+    const BYTE* rec = r->ReadRecPtr(&size);
+    if (!rec) {
         seq->LeaveGroup();
         seq->SetErrNo(BFG_SEQ_ERR_FRAME);
         return nullptr;
     }
-    memcpy(&g, rec.data(), sizeof(g));
+    memcpy(&g, rec, sizeof(g));
     B_FigNode* node = bfigNewNode(g.kind);
     node->subKind = g.subKind;
     node->grpNo = g.grpNo;
