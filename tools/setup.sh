@@ -21,12 +21,16 @@ PKGS=(
 
 missing=()
 have_i386=0
-dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
-for p in "${PKGS[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# One question for all packages; only when some is missing, one each.
+installed=$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -c "install ok installed" || true)
+if [ "$installed" != "${#PKGS[@]}" ]; then
+  dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
+  for p in "${PKGS[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"

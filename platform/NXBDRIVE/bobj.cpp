@@ -119,6 +119,17 @@ void CopyFrom(B_FigNode* dst, const B_FigNode* src)
     dst->attrs = src->attrs;
 }
 
+// The default handler's creation from a creation record.
+int CreateFrom(B_FigNode* node, const B_ObjCreateRec* rec)
+{
+    if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
+    node->subKind = rec->subKind;
+    node->attr = rec->attr;
+    node->geom.assign(rec->geom, rec->geom + rec->nGeom);
+    if (rec->nText || !node->text.empty()) node->text.assign(rec->text ? rec->text : "", rec->nText);
+    return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+}
+
 int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
 {
     for (;;) {
@@ -202,15 +213,8 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
         }
         return 0;
     }
-    case B_MSG_CREATE: {
-        B_ObjCreateRec* rec = (B_ObjCreateRec*)parameter;
-        if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
-        node->subKind = rec->subKind;
-        node->attr = rec->attr;
-        node->geom.assign(rec->geom, rec->geom + rec->nGeom);
-        node->text.assign(rec->text ? rec->text : "", rec->nText);
-        return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
-    }
+    case B_MSG_CREATE:
+        return CreateFrom(node, (B_ObjCreateRec*)parameter);
     case B_MSG_TRANSFORM: {
         double m[6];
         if (parameter)
@@ -291,7 +295,17 @@ B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record,
 {
     B_FigNode* n = bfigNewNode(kind);
     if (sheet && sheet->GetZum()) n->grpNo = bfigTakeGrpNo(sheet->GetZum());
-    if (bobjSend(n, message, record) != 0) {
+    // A figure of a kind that no handler serves is made here at once; with
+    // the trace on, whose entries name the send and the default handler's
+    // call, or an answer scripted for the default handler, it is sent.
+    int r;
+    if (message == B_MSG_CREATE && !g_handlers[kind] && !ltraceIsEnabled() && !lscriptPending("bobjDefHandler")) {
+        CurrentScope scope(n);
+        r = CreateFrom(n, (const B_ObjCreateRec*)record);
+    } else {
+        r = bobjSend(n, message, record);
+    }
+    if (r != 0) {
         bfigFreeNode(n);
         return nullptr;
     }

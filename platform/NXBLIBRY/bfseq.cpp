@@ -299,6 +299,19 @@ int B_CFSEQBASE::WriteRecParts(DWORD kind, const void* payload, DWORD n)
 
 DWORD B_CFSEQBASE::GetRecKind(DWORD* pdwSize)
 {
+    // the common case: a whole, sound head in a file stream's window
+    if (m_mode == B_FSEQ_FILE && !m_err) {
+        DWORD end = std::min(m_size, m_limit);
+        if (m_pos < end && end - m_pos >= B_FSEQ_HEAD && InWindow(m_pos, B_FSEQ_HEAD)) {
+            const BYTE* p = m_buf.data() + (m_pos - m_bufPos);
+            DWORD head[2];
+            memcpy(head, p, sizeof(head));
+            if (head[0] >= B_FSEQ_HEAD && head[0] <= end - m_pos) {
+                if (pdwSize) *pdwSize = head[0];
+                return head[1];
+            }
+        }
+    }
     if (pdwSize) *pdwSize = 0;
     if (!m_mode) {
         Fail(B_FSEQ_ERR_NOTOPEN);
@@ -396,6 +409,7 @@ const BYTE* B_CFSEQBASE::ReadRecPtr(DWORD* pdwSize)
     const BYTE* p;
     if (m_mode == B_FSEQ_FILE && size <= m_buf.size()) {
         if (!InWindow(m_pos, size)) {
+            // the window moves to start at the record
             if (FillWindow(m_pos) != 0) return nullptr;
             if (m_bufLen < size) {
                 // the file ended under the stream
