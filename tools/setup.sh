@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 PKGS=(
-  cmake make
+  cmake make g++
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
   googletest
   wine wine64 wine32:i386 libwine:i386
@@ -47,15 +47,4 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
-# The cups-pdf queue of the test environment writes where the instance file
-# says; the test environment passes the folder through a link it sets.
-conf=/etc/cups/cups-pdf-vqtest.conf
-want="Out /tmp/vqtest-pdf
-AnonDirName /tmp/vqtest-pdf
-Label 0
-TitlePref 1
-Grp root"
-if [ ! -f "$conf" ] || [ "$(cat "$conf")" != "$want" ]; then
-  printf '%s\n' "$want" | $SUDO tee "$conf" >/dev/null
-fi
 exit 0

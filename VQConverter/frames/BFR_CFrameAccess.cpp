@@ -1,6 +1,7 @@
 // BFR_CFrameAccess: routing, forwarding and the neutral answers of the
 // frame-access facade.
 #include "BFR_CFrameAccess.h"
+#include <vector>
 #include "VelkBase.h"
 #include "VelkToolBar.h"
 #include "BRENORST/lscvt.h"
@@ -27,6 +28,9 @@ void BFR_CFrameAccess::SetManagers(BYTE byKind, BFR_CFrameManager* pActive, BFR_
     m_pActive = pActive;
     m_pBase = pBase;
     m_pThird = pThird;
+    m_bSave = FALSE;
+    m_dwSourceKind = 1;
+    m_hSourceWnd = nullptr;
     for (BFR_CFrameManager* p : {pActive, pBase, pThird})
         if (p) p->SetFacade(this);
 }
@@ -201,11 +205,11 @@ BOOL BFR_CFrameAccess::DoCmd(DWORD dwId, CString* pText)
 {
     if (!m_pActive || !pText) return FALSE;
     if (m_dwSourceKind == 2) {
-        const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
+        const BFR_CmdInfo* pEntry = m_pActive->FindCommand(dwId);
         if (!pEntry)
             dwId = 0;
-        else if (pEntry->byHorzType == 7)
-            dwId = pEntry->dwAltCmd;
+        else if (pEntry->horz.dwType == 7)
+            dwId = pEntry->horz.AltCommand();
     }
     if (!m_pActive->GetCommandLine(dwId, pText)) return FALSE;
     BFR_CmdLine cmd;
@@ -229,7 +233,9 @@ BOOL BFR_CFrameAccess::GetCommandLine(DWORD dwId, CString* pText)
 CVelkToolBar* BFR_CFrameAccess::GetFirstToolBar(BOOL bEnabledOnly, BOOL bInPlace) const
 {
     if (!m_pActive) return nullptr;
-    for (CVelkToolBar* pBar : bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars) {
+    const B_CAEAR<CVelkToolBar*>& list = bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars;
+    for (UINT i = 0; i < list.GetSize(); ++i) {
+        CVelkToolBar* pBar = *list.GetAt(i);
         if (!pBar) continue;
         if (!bEnabledOnly || (pBar->GetSafeHwnd() && ::IsWindowEnabled(pBar->GetSafeHwnd()))) return pBar;
     }
@@ -247,14 +253,8 @@ BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
         }
     }
     if (!m_pActive) return FALSE;
-    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
-    if (!pEntry) return FALSE;
-    *pText = pEntry->strTitle;
-    if (dwId == 34836 || dwId == 34840) {
-        // these two take the main menu's wording of the command
-        CString strItem = BFR_CFrameManager::GetMainMenuItemText(dwId);
-        if (!strItem.IsEmpty()) *pText = strItem;
-    }
+    // 34836 and 34840 take the main menu's wording of the command
+    if (!m_pActive->GetCommandTitle(dwId, pText)) return FALSE;
     if (!bToolTip) return TRUE;
     if (dwId == 34581) {
         // the current reference angle
@@ -286,9 +286,7 @@ BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
 BOOL BFR_CFrameAccess::GetMessageString(DWORD dwId, CString* pText)
 {
     if (!m_pActive || !pText) return FALSE;
-    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
-    if (!pEntry) return FALSE;
-    *pText = pEntry->strPrompt;
+    if (!m_pActive->GetCommandPrompt(dwId, pText)) return FALSE;
     return m_pActive->EditMessageString(dwId, pText) > 0;
 }
 
@@ -308,17 +306,8 @@ BOOL BFR_CFrameAccess::FilterMenu(HMENU hMenu)
 {
     if (!m_pActive || !hMenu) return TRUE;
     // removes, recursively, the commands of 0x8100-0xDFFF that the table
-    // lacks, and pop-ups left empty
-    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
-        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
-            FilterMenu(hSub);
-            if (::GetMenuItemCount(hSub) == 0) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
-            continue;
-        }
-        UINT nId = ::GetMenuItemID(hMenu, i);
-        if (nId >= 0x8100 && nId <= 0xDFFF && !m_pActive->FindCommand(nId)) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
-    }
-    return TRUE;
+    // lacks, pop-ups left empty, and the separators left over
+    return m_pActive->FilterMenu(hMenu);
 }
 
 HWND BFR_CFrameAccess::GetCommandEdit()
@@ -328,28 +317,116 @@ HWND BFR_CFrameAccess::GetCommandEdit()
     return nullptr;
 }
 
+namespace {
+
+// A top-level pop-up of a context-menu container, by name or position.
+HMENU ContainerPopup(HMENU hContainer, const CString* pName, int nPos)
+{
+    if (!hContainer) return nullptr;
+    if (!pName) return nPos >= 0 && nPos < ::GetMenuItemCount(hContainer) ? ::GetSubMenu(hContainer, nPos) : nullptr;
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hContainer); i < n; ++i)
+        if (::GetMenuStringA(hContainer, i, text, sizeof text, MF_BYPOSITION) > 0 && *pName == text)
+            return ::GetSubMenu(hContainer, i);
+    return nullptr;
+}
+
+// A deep copy of a pop-up.
+HMENU CopyPopup(HMENU hSrc)
+{
+    HMENU h = ::CreatePopupMenu();
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hSrc); i < n; ++i) {
+        UINT state = ::GetMenuState(hSrc, i, MF_BYPOSITION);
+        ::GetMenuStringA(hSrc, i, text, sizeof text, MF_BYPOSITION);
+        if (HMENU hSub = ::GetSubMenu(hSrc, i))
+            ::AppendMenuA(h, MF_POPUP | (state & 0xFF), (UINT_PTR)CopyPopup(hSub), text);
+        else if (state & MF_SEPARATOR)
+            ::AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
+        else
+            ::AppendMenuA(h, MF_STRING | (state & 0xFF), ::GetMenuItemID(hSrc, i), text);
+    }
+    return h;
+}
+
+BOOL HoldsPopupText(HMENU hMenu, const char* pszText)
+{
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n; ++i)
+        if (::GetSubMenu(hMenu, i) && ::GetMenuStringA(hMenu, i, text, sizeof text, MF_BYPOSITION) >= 0 &&
+            lstrcmpA(text, pszText) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL HoldsId(HMENU hMenu, UINT nId)
+{
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n; ++i)
+        if (!::GetSubMenu(hMenu, i) && ::GetMenuItemID(hMenu, i) == nId) return TRUE;
+    return FALSE;
+}
+
+} // namespace
+
+HMENU BFR_CFrameAccess::CreateContextMenu()
+{
+    if (!m_pActive) return nullptr;
+    CStringArray names;
+    int nWithBase = 0;
+    m_pActive->PopupMenu(&names, &nWithBase);
+    std::vector<HMENU> popups;
+    if (names.GetSize() > 0 || nWithBase) {
+        if (nWithBase && m_pBase) {
+            CStringArray baseNames;
+            int nIgnored = 0;
+            m_pBase->PopupMenu(&baseNames, &nIgnored);
+            for (int i = 0; i < baseNames.GetSize(); ++i) {
+                HMENU h = ContainerPopup(m_pActive->m_hContextMenus, &baseNames[i], -1);
+                if (!h) h = ContainerPopup(m_pBase->m_hContextMenus, &baseNames[i], -1);
+                if (h) popups.push_back(h);
+            }
+        }
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (HMENU h = ContainerPopup(m_pActive->m_hContextMenus, &names[i], -1)) popups.push_back(h);
+    } else {
+        CByteArray positions;
+        m_pActive->PopupMenu(&positions, &nWithBase);
+        if (nWithBase && m_pBase) {
+            CByteArray basePos;
+            int nIgnored = 0;
+            m_pBase->PopupMenu(&basePos, &nIgnored);
+            for (int i = 0; i < basePos.GetSize(); ++i)
+                if (HMENU h = ContainerPopup(m_pBase->m_hContextMenus, nullptr, basePos[i])) popups.push_back(h);
+        }
+        for (int i = 0; i < positions.GetSize(); ++i)
+            if (HMENU h = ContainerPopup(m_pActive->m_hContextMenus, nullptr, positions[i])) popups.push_back(h);
+    }
+    HMENU hMenu = ::CreatePopupMenu();
+    char text[256];
+    for (HMENU src : popups) {
+        for (int i = 0, n = ::GetMenuItemCount(src); i < n; ++i) {
+            UINT state = ::GetMenuState(src, i, MF_BYPOSITION);
+            ::GetMenuStringA(src, i, text, sizeof text, MF_BYPOSITION);
+            if (HMENU hSub = ::GetSubMenu(src, i)) {
+                if (!HoldsPopupText(hMenu, text))
+                    ::AppendMenuA(hMenu, MF_POPUP | (state & 0xFF), (UINT_PTR)CopyPopup(hSub), text);
+            } else if (state & MF_SEPARATOR) {
+                ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+            } else {
+                UINT nId = ::GetMenuItemID(src, i);
+                if (!HoldsId(hMenu, nId)) ::AppendMenuA(hMenu, MF_STRING | state, nId, text);
+            }
+        }
+    }
+    if (FilterMenu(hMenu) && ::GetMenuItemCount(hMenu) > 0) return hMenu;
+    ::DestroyMenu(hMenu);
+    return nullptr;
+}
+
 BOOL BFR_CFrameAccess::RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode)
 {
     BFR_CFrameManager* p = dwCode < 2006 ? m_pBase : m_pActive;
     return p ? p->NotifyReg(pProc, dwCode) : FALSE;
-}
-
-// ---------------------------------------------------------------------------
-// Life cycle
-
-BOOL BFR_CFrameAccess::ChangeFrameSet(BYTE byKind)
-{
-    if (byKind != 0) return FALSE; // loading frame sets belongs to the frame-set engine
-    m_pActive = m_pBase = m_pThird = nullptr;
-    m_byKind = 0;
-    m_dwSourceKind = 1;
-    m_hSourceWnd = nullptr;
-    return TRUE;
-}
-
-void BFR_CFrameAccess::Terminate()
-{
-    ChangeFrameSet(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,14 @@
 #define IDR_VELKTYPE_CNTR_IP 23
 #define IDR_MAINFRAME        128
 #define IDR_VELKTYPE         129
+#define IDR_FRAME_MAINMENU   130
+#define IDR_FRAME_CONTEXTMENUS 131
+
+#define IDD_VQ_PRINTING      332
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 
 #define IDS_OLE_INIT_FAILED     100
 #define IDS_SOCKETS_INIT_FAILED 104

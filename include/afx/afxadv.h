@@ -2,3 +2,4 @@
 // this includes).
 #pragma once
 #include "afx/afxwin.h"
+#include "afx/afxdock.h"

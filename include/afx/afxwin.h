@@ -30,9 +30,12 @@
 // delete it (no object deletes itself behind its creator's back); and a
 // failed save never removes the file it was writing to.
 //
-// Not part of this layer: docking and toolbars (CToolBar, CDockState,
-// floating frames: only m_pFloatingFrameClass is kept), print and print
-// preview commands, help (WinHelp / HTML Help), the framework's own DDE
+// Docking, tool bars, dialog bars and the dock state are in
+// afx/afxdock.h, property sheets in afx/afxsheet.h.
+//
+// Not part of this layer: the framework's
+// print command and print preview (the printing itself is: CPrintInfo,
+// CPrintDialog, the application's printer, DoPreparePrinting), help (WinHelp / HTML Help), the framework's own DDE
 // answers to the shell, user-interface threads other than the
 // application's.
 #pragma once
@@ -42,6 +45,7 @@
 #include <string>
 #include <type_traits>
 #include <exception>
+#include <cstring>
 #include "afx/afxdef.h"
 #include "afx/afxstr.h"
 #include "afx/afxtypes.h"
@@ -85,6 +89,8 @@ class CDialog;
 class CControlBar;
 class CStatusBar;
 class CDataExchange;
+class CPrintDialog;
+struct CPrintInfo;
 struct CCreateContext;
 
 // ---------------------------------------------------------------------------
@@ -139,6 +145,22 @@ struct CCreateContext;
 #define CBRS_TOP    (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
 #define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
 #define CBRS_NOALIGN 0x00000000L
+#define CBRS_LEFT   (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_RIGHT  (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_FLOATING     0x0001L
+#define CBRS_SIZE_FIXED   0x0002L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_TOOLTIPS     0x0010L
+#define CBRS_FLYBY        0x0020L
+#define CBRS_FLOAT_MULTI  0x0040L
+#define CBRS_BORDER_3D    0x0080L
+#define CBRS_GRIPPER      0x00400000L
+#define CBRS_ORIENT_HORZ  (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT  (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_ORIENT_ANY   (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
+#define CBRS_ALL          0x0040FFFFL
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 #define SBPS_NORMAL    0x0000
 #define SBPS_NOBORDERS SBT_NOBORDERS
@@ -245,6 +267,25 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     int GetDeviceCaps(int nIndex) const;
+    // The framework's drag rectangle: the frame of lpRect (border
+    // thickness size) drawn with a brush (the halftone brush when null) in
+    // PATINVERT, after the frame of lpRectLast (sizeLast) was taken away
+    // with its brush; drawing the same frame twice leaves no trace.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast,
+                      HBRUSH hBrush = nullptr, HBRUSH hBrushLast = nullptr);
+    // A brush of alternating pixels, shared by the process.
+    static HBRUSH PASCAL GetHalftoneBrush();
+    int SetMapMode(int nMapMode);
+    int GetMapMode() const;
+    void DPtoLP(LPRECT lpRect) const;
+    // Printing (the job's calls on a printer DC).
+    int StartDoc(LPDOCINFOA lpDocInfo);
+    int EndDoc();
+    int AbortDoc();
+    int StartPage();
+    int EndPage();
+    int SetAbortProc(BOOL(CALLBACK* lpfn)(HDC, int));
+    int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
     BOOL IsPrinting() const { return m_bPrinting; }
     BOOL m_bPrinting;
 };
@@ -304,6 +345,8 @@ public:
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // Shows the menu; in a process without a person (afx/afxtest.h) the
+    // scripted answer "CMenu::TrackPopupMenu" is the command chosen.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 };
 
@@ -468,9 +511,22 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
                       void (CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // The scroll functions act on the window's own scroll bar, or on the
+    // control GetScrollBarCtrl names for it (a window without the
+    // WS_HSCROLL / WS_VSCROLL style may use sibling scroll bar controls).
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
     int GetScrollPos(int nBar) const;
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    int GetScrollLimit(int nBar);
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    // Enables (and shows) or disables the bar: a control is enabled or
+    // disabled, the window's own bar shown or hidden.
+    void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+    BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, HRGN hrgnUpdate = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void DragAcceptFiles(BOOL bAccept = TRUE);
     // A tool tip for the window: its text is asked for with TTN_NEEDTEXT,
     // whose command id is the window's id.
@@ -554,6 +610,9 @@ public:
     static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC m_pfnSuper;      // the window's procedure before this object took it
+    // The OLE drop target registered for the window (revoked when the
+    // window is destroyed).
+    class COleDropTarget* m_pDropTarget;
 
 protected:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -574,7 +633,79 @@ public:
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetScrollPos() const;
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    int GetScrollLimit();
     void ShowScrollBar(BOOL bShow = TRUE);
+};
+
+// ---------------------------------------------------------------------------
+// Controls: thin wrappers of the system's window classes.
+class AFX_API CButton : public CWnd
+{
+    DECLARE_DYNAMIC(CButton)
+public:
+    CButton();
+    virtual BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCheck() const;
+    void SetCheck(int nCheck);
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+};
+
+// A button drawn from up to four bitmaps (up, down, focused, disabled):
+// an owner-drawn button that draws the bitmap of its state.
+class AFX_API CBitmapButton : public CButton
+{
+    DECLARE_DYNAMIC(CBitmapButton)
+public:
+    CBitmapButton();
+    ~CBitmapButton() override;
+    // Loads the bitmaps by resource id (0 for none; the up bitmap is
+    // required). FALSE when the up bitmap does not load.
+    BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,
+                     UINT nIDBitmapResourceDisabled = 0);
+    // Sizes the button to its up bitmap.
+    void SizeToContent();
+    HBITMAP GetBitmap(int nState) const { return (nState >= 0 && nState < 4) ? m_hBitmaps[nState] : nullptr; }
+
+protected:
+    void FreeBitmaps();
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    HBITMAP m_hBitmaps[4];
+};
+
+class AFX_API CEdit : public CWnd
+{
+    DECLARE_DYNAMIC(CEdit)
+public:
+    CEdit();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    void ReplaceSel(LPCSTR lpszNewText, BOOL bCanUndo = FALSE);
+    void LimitText(int nChars = 0);
+};
+
+class AFX_API CComboBox : public CWnd
+{
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    CComboBox();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    int AddString(LPCSTR lpszString);
+    int InsertString(int nIndex, LPCSTR lpszString);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const;
+    int GetLBText(int nIndex, LPSTR lpszText) const;
+    void GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const;
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    BOOL SetEditSel(int nStartChar, int nEndChar);
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    BOOL GetDroppedState() const;
 };
 
 // The framework's window procedure, for window classes of a program that
@@ -620,6 +751,22 @@ AFX_API LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nu
 
 // ---------------------------------------------------------------------------
 // Control bars and the status bar.
+class CDockBar;
+class CDockContext;
+class CDockState;
+class CControlBarInfo;
+
+// A control bar: a child window of a frame (or of one of its dock bars,
+// afx/afxdock.h) laid out along an edge. m_dwStyle holds the CBRS_ bits
+// (alignment, borders, floating, tool tips), not window styles. A bar made
+// for a frame registers with it (m_pDockSite) when its window is created
+// and leaves the frame's list when it goes; CFrameWnd::GetDockState walks
+// that list. EnableDocking gives the bar a dock context: it may then be
+// docked, floated and dragged (afx/afxdock.h).
+//
+// The borders (m_cxLeftBorder ...) are the bar's non-client edge: the
+// window's client area is what lies inside them. With CBRS_GRIPPER a
+// docked bar draws a gripper in its leading border.
 class AFX_API CControlBar : public CWnd
 {
     DECLARE_DYNAMIC(CControlBar)
@@ -627,18 +774,63 @@ public:
     CControlBar();
     virtual ~CControlBar();
     DWORD GetBarStyle() const { return m_dwStyle; }
-    void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
-    // The height the bar needs across a frame of the given width.
+    // Changes the CBRS_ bits; OnBarStyleChange sees the old and new ones.
+    void SetBarStyle(DWORD dwStyle);
+    // The size the bar needs: bStretch spans the whole length of its
+    // edge, bHorz lays it out along a horizontal edge.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+    // The size for a length (LM_ modes of afx/afxdock.h); CalcFixedLayout
+    // unless a bar lays itself out dynamically.
+    virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+    // The rectangle inside the borders.
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // Visible, or to be shown by a pending delayed show (and not to be
+    // hidden by a pending delayed hide).
     virtual BOOL IsVisible() const;
+    virtual BOOL IsDockBar() const { return FALSE; }
+    BOOL IsFloating() const;
+    // The frame the bar docks in: its dock site.
+    CFrameWnd* GetDockingFrame() const;
+    // Allows docking along the CBRS_ALIGN_ sides of dwDockStyle (0: no
+    // docking; the bar may still float) and makes the dock context.
+    void EnableDocking(DWORD dwDockStyle);
+    // Shows or hides the bar at the next layout of its frame.
+    void DelayShow(BOOL bShow);
+    void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
+    void SetBorders(LPCRECT lpRect) { SetBorders(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    CRect GetBorders() const { return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder); }
+    // The bar's record of a dock state and its placement from one.
+    virtual void GetBarInfo(CControlBarInfo* pInfo);
+    virtual void SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd);
+    virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
+
     DWORD m_dwStyle;
     CFrameWnd* m_pDockSite;
     BOOL m_bAutoDelete;
+    CDockBar* m_pDockBar;         // the dock bar that holds the bar, or null
+    CDockContext* m_pDockContext; // made by EnableDocking, owned by the bar
+    DWORD m_dwDockStyle;          // sides the bar may dock at
+    int m_nMRUWidth;              // most recent floating width (32767: none)
+    int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
+    int m_cxDefaultGap;
+    enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4 };
+    UINT m_nStateFlags;
+
 protected:
     void PostNcDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The gripper's rectangle in window coordinates (empty without one).
+    CRect GetGripperRect() const;
     DECLARE_MESSAGE_MAP()
+    friend class CFrameWnd;
+    friend class CDockBar;
 };
 
 class AFX_API CStatusBar : public CControlBar
@@ -717,6 +909,39 @@ public:
     // Runs update-UI for the frame's control bars (idle pass).
     void UpdateControlBars();
 
+    // Docking (afx/afxdock.h). EnableDocking makes the dock bars of the
+    // sides in dwDockStyle (top, bottom, left, right, in this order);
+    // DockControlBar docks a bar on a dock bar (0: the first side the bar
+    // allows) at a rectangle in screen coordinates (null: a new row at the
+    // end); FloatControlBar puts it into a floating frame at a screen
+    // point (dwStyle: the frame's CBRS_ALIGN_ orientation; anything but
+    // left or right lays it out horizontally); ShowControlBar shows or
+    // hides it now or (bDelay) at the next layout.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    // Docks a bar back where it was docked last (its dock context's most
+    // recent dock bar and rectangle).
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // The state of every bar of the frame's list / puts the frame's bars
+    // where a state says.
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    // Destroys the dock bars and the floating frames (with the bars they
+    // hold).
+    void DestroyDockBars();
+    // The dock bar that a rectangle (screen) would dock into, of the sides
+    // in dwDockStyle; null when none.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+    // The frame that holds a floating bar (a CMiniDockFrameWnd).
+    virtual CFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // The frame's control bars in the order they were made.
+    const std::vector<CControlBar*>& GetControlBarList() const { return m_listControlBars; }
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -727,8 +952,8 @@ public:
     virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
 
     HMENU m_hMenuDefault;     // the frame's own menu (or the MDI frame's)
-    // The class of the frames that float control bars (docking itself is
-    // not part of this layer).
+    // The class of the frames that float control bars (a
+    // CMiniDockFrameWnd; set by EnableDocking).
     CRuntimeClass* m_pFloatingFrameClass;
     HACCEL m_hAccelTable;
     UINT m_nIDHelp;
@@ -867,9 +1092,26 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual void OnDraw(CDC* pDC) = 0;
+    // Whether the document item is selected in the view (none is here).
+    virtual BOOL IsSelected(const CObject* pDocItem) const;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
+
+    // Printing. OnPreparePrinting answers FALSE by default (a view that
+    // prints calls DoPreparePrinting from it); OnPrepareDC ends a job of
+    // unknown length (maximum page 0xFFFF) after its first page; OnPrint
+    // draws with OnDraw. The print command and its loop are the program's
+    // view's own (this layer has no CView::OnFilePrint).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Direct jobs (m_bDirect) take the application's printer without a
+    // dialog and make the DC when none is given; other jobs run the print
+    // dialog (DoPrintDialog). TRUE with a printer DC in pInfo->m_pPD.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
     CDocument* m_pDocument;
 
@@ -882,6 +1124,51 @@ protected:
     DECLARE_MESSAGE_MAP()
     friend class CDocument;
     friend class CFrameWnd;
+};
+
+// A view that scrolls its content with its scroll bars (the window's own
+// or the controls of GetScrollBarCtrl). Sizes are device pixels: every
+// mapping mode is taken as MM_TEXT. The total size is the scrolled extent,
+// the page and line sizes the steps of SB_PAGE* and SB_LINE* (defaults a
+// tenth and a hundredth of the total). A bar whose range the client
+// covers is disabled (a control) or hidden (the window's own bar), and
+// its position is 0. Every scroll goes through OnScrollBy, also the one
+// that UpdateBars makes when a new size leaves a position out of range.
+class AFX_API CScrollView : public CView
+{
+    DECLARE_DYNAMIC(CScrollView)
+protected:
+    CScrollView();
+public:
+    ~CScrollView() override;
+    static const SIZE sizeDefault;
+    void SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage = sizeDefault,
+                        const SIZE& sizeLine = sizeDefault);
+    CSize GetTotalSize() const { return m_totalDev; }
+    void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
+    CPoint GetScrollPosition() const { return GetDeviceScrollPosition(); }
+    CPoint GetDeviceScrollPosition() const;
+    void ScrollToPosition(POINT pt);
+    // nScrollCode: the horizontal code in the low byte, the vertical in
+    // the high byte (0xFF: no scroll in that direction).
+    virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    // Scrolls by the pixels given, cut to the bars' ranges: FALSE when
+    // nothing would move; with bDoScroll the window's content and the bars
+    // move.
+    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    void UpdateBars();
+
+protected:
+    int m_nMapMode;
+    CSize m_totalDev;
+    CSize m_pageDev;
+    CSize m_lineDev;
+    BOOL m_bInsideUpdate;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    DECLARE_MESSAGE_MAP()
 };
 
 // ---------------------------------------------------------------------------
@@ -978,6 +1265,16 @@ public:
     void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0,
                        CRuntimeClass* pOleFrameClass = nullptr, CRuntimeClass* pOleViewClass = nullptr);
 
+    // The menus and accelerator tables of OLE in-place activation and of
+    // embedding (in-place container, embedding, in-place server). The
+    // template destroys what is left in them when it goes; whoever puts a
+    // handle of its own there and destroys it earlier clears the slot.
+    HMENU m_hMenuInPlace;
+    HACCEL m_hAccelInPlace;
+    HMENU m_hMenuEmbedding;
+    HACCEL m_hAccelEmbedding;
+    HMENU m_hMenuInPlaceServer;
+    HACCEL m_hAccelInPlaceServer;
     UINT m_nIDResource;
     UINT m_nIDServerResource;
     UINT m_nIDEmbeddingResource;
@@ -1195,6 +1492,18 @@ public:
     BOOL Register();
     BOOL Unregister();
 
+    // The application's printer: a DEVMODE and a DEVNAMES block in
+    // moveable global memory, owned by the application. Until a print
+    // dialog chose one, the selection follows the system's default printer:
+    // GetPrinterDeviceDefaults takes it afresh when the default printer
+    // changed since it was read. GetPrinterDeviceDefaults hands the two
+    // handles to pPrintDlg (FALSE when there is no printer); DoPrintDialog
+    // runs a print dialog on them and keeps what it chose.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    void UpdatePrinterSelection(BOOL bForceDefaults);
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
@@ -1232,6 +1541,9 @@ public:
     AFX_HELP_TYPE m_eHelpType;
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
+    HGLOBAL m_hDevMode;         // the application's printer (see GetPrinterDeviceDefaults)
+    HGLOBAL m_hDevNames;
+    BOOL m_bPrinterIsDefault;   // the selection is the system's default printer
 
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
@@ -1255,6 +1567,8 @@ AFX_API CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPrio
                                           UINT nStackSize = 0, DWORD dwCreateFlags = 0,
                                           LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 AFX_API CWinApp* AFXAPI AfxGetApp();
+// Takes and dispatches one message of the thread (FALSE on WM_QUIT).
+AFX_API BOOL AFXAPI AfxPumpMessage();
 AFX_API CWnd* AFXAPI AfxGetMainWnd();
 AFX_API CWinThread* AFXAPI AfxGetThread();
 AFX_API LPCSTR AFXAPI AfxGetAppName();

@@ -96,6 +96,7 @@ BGB_CSys::BGB_CSys()
 {
     m_pPrintCtrl = m_pPrintAccess = m_pDwfCenter = m_pOleState = nullptr;
     m_pFrameManager = m_pFrameManager3 = m_pStatusBar = nullptr;
+    m_szFrameFile[0] = 0;
     m_dwStatusBarParm = 0;
     m_pfnShellCallback = nullptr;
     m_hMainWnd = m_hFocusWnd = nullptr;
@@ -139,6 +140,14 @@ BGB_CSys::BGB_CSys()
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
     memset(m_byHiroiOption, 0, sizeof(m_byHiroiOption));
     m_wSaveLevel = 0;
+    m_dwPrintSettings = 0;
+    m_dwPrintOptions = 0;
+    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    m_szHeaderText[0] = m_szFooterText[0] = 0;
+    m_nHeaderDistance = m_nFooterDistance = 0;
+    m_bySampling = m_bySamplingValue = 0;
+    memset(m_dPaperMargin, 0, sizeof(m_dPaperMargin));
+    m_nPrintMode = 0;
 }
 
 BGB_CSys::~BGB_CSys() {}
@@ -349,6 +358,23 @@ BGB_CZum* bgbZidToPtr(WORD zid)
 
 int bgbGetZumCount() { return (int)s_zumOrder.size(); }
 
+BGB_CZum* BGB_CSys::GetNextZum(const BGB_CZum* prev) const
+{
+    auto it = s_zums.begin();
+    if (prev) {
+        it = s_zums.upper_bound(prev->GetId());
+    }
+    return it == s_zums.end() ? nullptr : it->second.zum;
+}
+
+void BGB_CSys::SetPrintMode(int nMode)
+{
+    if (m_nPrintMode == nMode)
+        return;
+    m_nPrintMode = nMode;
+    bgbMsgNotify(96, (WORD)nMode, 0);
+}
+
 int bgbGetZumIds(WORD* ids, int max)
 {
     int n = 0;
@@ -451,6 +477,12 @@ void bgbEndModal()
     bgbMsgNotify(79, 0, 0);
 }
 
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
+}
+
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)
 {
     ltraceCall("BGB_CSys::SetCurZid", "%u,%u", zid, wid);
@@ -467,4 +499,9 @@ INT_PTR BGB_CContDsp::DoModal()
     lscriptTake("BGB_CContDsp::DoModal", &answer);
     bgbEndModal();
     return (INT_PTR)answer;
+}
+
+void bcmnGetVersion(BCM_CVersion* pVersion)
+{
+    if (pVersion) *pVersion = BGB_sCSys.m_version;
 }

@@ -1,25 +1,7 @@
 // The OLE container of a drawing (see BOL_CCntr.h).
 #include "NXBOLE/BOL_CCntr.h"
-#include <map>
-#include <memory>
 #include "BRENORST/ltrace.h"
-#include "NXBCOMMN/BGB_CSys.h"
-
-namespace {
-
-// The containers by drawing id, with the drawing they were made for: a
-// drawing id given out again names another drawing, whose container is new.
-struct Entry {
-    const BGB_CZum* zum;
-    std::unique_ptr<BOL_CCntr> cntr;
-};
-std::map<WORD, Entry>& Containers()
-{
-    static std::map<WORD, Entry> s_map;
-    return s_map;
-}
-
-}  // namespace
+#include "bolperzum.h"
 
 BOL_CCntr::BOL_CCntr(WORD zid) : m_wZid(zid), m_bOpenVerb(FALSE), m_bMaxCancelled(FALSE) {}
 BOL_CCntr::~BOL_CCntr() = default;
@@ -45,18 +27,4 @@ BOOL BOL_CCntr::ReliveMaximize(HWND hFrame)
     return TRUE;
 }
 
-BOL_CCntr* boleGetCCntr(WORD zid)
-{
-    auto& map = Containers();
-    const BGB_CZum* zum = zid ? bgbZidToPtr(zid) : nullptr;
-    auto it = map.find(zid);
-    if (!zum) {
-        if (it != map.end()) map.erase(it);
-        return nullptr;
-    }
-    if (it != map.end() && it->second.zum == zum) return it->second.cntr.get();
-    Entry& e = map[zid];
-    e.zum = zum;
-    e.cntr.reset(new BOL_CCntr(zid));
-    return e.cntr.get();
-}
+BOL_CCntr* boleGetCCntr(WORD zid) { return bolPerZum<BOL_CCntr>(zid); }
