@@ -194,8 +194,10 @@ struct CCreateContext;
 #define ID_FILE_MRU_FILE4    0xE113
 #define ID_FILE_MRU_FILE16   0xE11F
 #define ID_FILE_MRU_LAST     0xE11F
+#define ID_EDIT_COPY         0xE122
 #define ID_EDIT_PASTE        0xE125
 #define ID_EDIT_PASTE_LINK   0xE126
+#define ID_EDIT_PASTE_SPECIAL 0xE127
 #define ID_WINDOW_NEW        0xE130
 #define ID_WINDOW_ARRANGE    0xE131
 #define ID_WINDOW_CASCADE    0xE132
@@ -1092,6 +1094,13 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual void OnDraw(CDC* pDC) = 0;
+    // OLE drag and drop onto the view (a COleDropTarget registered for it
+    // calls these; the effects are DROPEFFECT values); the defaults accept
+    // nothing.
+    virtual DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
     // Whether the document item is selected in the view (none is here).
     virtual BOOL IsSelected(const CObject* pDocItem) const;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
