@@ -1868,6 +1868,7 @@ int bcnvDxfRead(const void* data, size_t size, BGB_CZum* zum, BCNV_DxfReport* re
         return -1;
     }
     if (!bcnvIsDxf(data, (DWORD)std::min<size_t>(size, 4096))) {
+        zum->DeleteAllSheets();
         rep = BCNV_DxfReport();
         rep.error = "DXF ではありません";
         return -1;

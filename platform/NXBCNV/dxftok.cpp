@@ -200,9 +200,9 @@ std::string Reader::Where() const
 {
     char buf[64];
     if (m_bBinary)
-        snprintf(buf, sizeof(buf), "byte %llu", m_consumed + m_pos);
+        snprintf(buf, sizeof(buf), "%llu バイト目", m_consumed + m_pos);
     else
-        snprintf(buf, sizeof(buf), "line %lu", m_line);
+        snprintf(buf, sizeof(buf), "%lu 行目", m_line);
     return buf;
 }
 
@@ -234,11 +234,11 @@ int Reader::ReadLine(const char*& s, size_t& n)
             if (n && s[n - 1] == '\r') --n;
             return 1;
         }
-        if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("a line longer than the longest value this reader takes");
+        if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("行が長すぎます");
         size_t have = m_end - m_pos;
         if (!Ensure(have + 1)) {
-            if (m_src.Failed()) return Fail("the file could not be read");
-            if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("a line longer than the longest value this reader takes");
+            if (m_src.Failed()) return Fail("ファイルを読めません");
+            if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("行が長すぎます");
             if (m_end == m_pos) return 0;
             s = m_buf.data() + m_pos;
             n = m_end - m_pos;
@@ -271,16 +271,16 @@ int Reader::NextAscii(Group& g)
             // blank lines to the end of the file
             while ((r = ReadLine(s, n)) > 0) {
                 Trim(s, n);
-                if (n) return Fail("a group code that is no number");
+                if (n) return Fail("グループコードが数値ではありません");
             }
             return r;
         }
-        return Fail("a group code that is no number");
+        return Fail("グループコードが数値ではありません");
     }
     g.code = (int)code;
     r = ReadLine(s, n);
     if (r < 0) return r;
-    if (r == 0) return Fail("the file ends after a group code");
+    if (r == 0) return Fail("グループコードの後でファイルが終わっています");
     g.s = s;
     g.n = n;
     g.isNum = false;
@@ -289,17 +289,17 @@ int Reader::NextAscii(Group& g)
 
 int Reader::NextBinary(Group& g)
 {
-    if (!Ensure(1)) return m_src.Failed() ? Fail("the file could not be read") : 0;
+    if (!Ensure(1)) return m_src.Failed() ? Fail("ファイルを読めません") : 0;
     int code;
     if (m_bShortCodes) {
         code = (unsigned char)m_buf[m_pos++];
         if (code == 255) {
-            if (!Ensure(2)) return Fail("the file ends inside a group code");
+            if (!Ensure(2)) return Fail("グループコードの途中でファイルが終わっています");
             code = (unsigned char)m_buf[m_pos] | ((unsigned char)m_buf[m_pos + 1] << 8);
             m_pos += 2;
         }
     } else {
-        if (!Ensure(2)) return Fail("the file ends inside a group code");
+        if (!Ensure(2)) return Fail("グループコードの途中でファイルが終わっています");
         code = (short)((unsigned char)m_buf[m_pos] | ((unsigned char)m_buf[m_pos + 1] << 8));
         m_pos += 2;
     }
@@ -324,23 +324,23 @@ int Reader::NextBinary(Group& g)
                 m_pos += g.n + 1;
                 return 1;
             }
-            if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("a text longer than the longest value this reader takes");
-            if (!Ensure(m_end - m_pos + 1)) return Fail("the file ends inside a text");
+            if (m_end - m_pos > BCNV_DXF_MAX_LINE) return Fail("文字列が長すぎます");
+            if (!Ensure(m_end - m_pos + 1)) return Fail("文字列の途中でファイルが終わっています");
         }
     }
     case VT_BIN: {
         const char* p = take(1);
-        if (!p) return Fail("the file ends inside a binary chunk");
+        if (!p) return Fail("バイナリデータの途中でファイルが終わっています");
         size_t k = (unsigned char)*p;
         p = take(k);
-        if (!p) return Fail("the file ends inside a binary chunk");
+        if (!p) return Fail("バイナリデータの途中でファイルが終わっています");
         g.s = p;
         g.n = k;
         return 1;
     }
     case VT_DBL: {
         const char* p = take(8);
-        if (!p) return Fail("the file ends inside a number");
+        if (!p) return Fail("数値の途中でファイルが終わっています");
         memcpy(&g.d, p, 8);
         g.i = std::isfinite(g.d) && std::fabs(g.d) < 9e18 ? (long long)g.d : 0;
         g.isNum = true;
@@ -350,7 +350,7 @@ int Reader::NextBinary(Group& g)
         ValueType t = TypeOf(code);
         size_t k = t == VT_I16 ? 2 : t == VT_I32 ? 4 : t == VT_I64 ? 8 : 1;
         const char* p = take(k);
-        if (!p) return Fail("the file ends inside a number");
+        if (!p) return Fail("数値の途中でファイルが終わっています");
         long long v = 0;
         if (k == 1) v = (unsigned char)p[0];
         else if (k == 2) { short x; memcpy(&x, p, 2); v = x; }
@@ -363,7 +363,7 @@ int Reader::NextBinary(Group& g)
     }
     default: {
         char buf[64];
-        snprintf(buf, sizeof(buf), "group code %d, which has no value type", code);
+        snprintf(buf, sizeof(buf), "値の型のないグループコード %d", code);
         return Fail(buf);
     }
     }
