@@ -144,8 +144,12 @@ public:
             static const std::map<std::string, WORD> kinds = {
                 {"LINE", B_FIGKIND_LINE}, {"ARC", B_FIGKIND_ARC}, {"CIRCLE", B_FIGKIND_CIRCLE},
                 {"POLYLINE", B_FIGKIND_POLYLINE}, {"POLYGON", B_FIGKIND_POLYGON}, {"TEXT", B_FIGKIND_TEXT},
-                {"GROUP", B_FIGKIND_GROUP}};
+                {"GROUP", B_FIGKIND_GROUP}, {"GROUPN", B_FIGKIND_GROUP}};
             ASSERT_EQ(n->Kind(), kinds.at(x.kind)) << where << " " << x.kind;
+            if (x.kind == "GROUPN") {   // a group of so many figures
+                EXPECT_EQ(bfigGetChildren((B_FigNode*)n), (int)x.nums[0]) << where;
+                return;
+            }
             ASSERT_EQ(n->geom.size(), x.nums.size()) << where;
             for (size_t i = 0; i < x.nums.size(); ++i) {
                 bool angle = (x.kind == "ARC" && i >= 3) || (x.kind == "TEXT" && i == 3);

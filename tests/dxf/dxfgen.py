@@ -429,7 +429,12 @@ def modern_only(doc, exp, msp):
     exp.line(ph, m, (20, 0), (30, 0))
     exp.arc(ph, m, (25, 0), 5, 0, math.pi)
     exp.end()
-    # what the model has no figure for, and paper space
+    # a dimension: the figures of its block
+    dim = msp.add_linear_dim(base=(0, -10), p1=(0, 0), p2=(100, 0), dxfattribs={'layer': 'WALL'})
+    dim.render()
+    blk = doc.blocks.get(dim.dimension.dxf.geometry)
+    exp.fig('GROUPN', exp.attrs('WALL'), [len(list(blk))])
+    # what the model has no figure for
     msp.add_xline((0, 0), (1, 1))
     exp.skip(1, 'XLINE')
     msp.add_mesh()
