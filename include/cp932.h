@@ -29,3 +29,20 @@ inline size_t Cp932CharLen(const char* s, size_t i, size_t len)
 {
     return Cp932IsLead(s[i]) && len - i >= 2 ? 2 : 1;
 }
+
+// Bytes of the text at s that fit in n bytes and end where a character
+// ends: up to its ending zero or n bytes, less a lead byte whose second
+// byte would not fit (or is the ending zero).
+inline size_t Cp932FitLen(const char* s, size_t n)
+{
+    size_t len = 0;
+    while (len < n && s[len]) {
+        if (Cp932IsLead(s[len])) {
+            if (len + 1 >= n || !s[len + 1]) break;
+            len += 2;
+        } else {
+            ++len;
+        }
+    }
+    return len;
+}

@@ -43,15 +43,4 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
-# The cups-pdf queue of the test environment writes where the instance file
-# says; the test environment passes the folder through a link it sets.
-conf=/etc/cups/cups-pdf-vqtest.conf
-want="Out /tmp/vqtest-pdf
-AnonDirName /tmp/vqtest-pdf
-Label 0
-TitlePref 1
-Grp root"
-if [ ! -f "$conf" ] || [ "$(cat "$conf")" != "$want" ]; then
-  printf '%s\n' "$want" | $SUDO tee "$conf" >/dev/null
-fi
 exit 0

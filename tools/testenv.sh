@@ -3,8 +3,10 @@
 #   - an Xvfb display of its own,
 #   - a Wine prefix of its own (WOW64; made once and reused),
 #   - a persistent wineserver, warmed by one serial `wine cmd /c exit`,
-#   - a CUPS daemon of its own with a cups-pdf queue "VQPDF" as default,
-#     whose PDFs land in $VQ_PDF_DIR.
+#   - a CUPS daemon of its own with two cups-pdf queues: "VQPDF", the
+#     default, and "VQPAPER" with the papers of tools/vqpaper.ppd; the PDFs
+#     of both land in $VQ_PDF_DIR, a folder of this environment's own
+#     (a cups-pdf instance file written for this run names it).
 # Everything it started is stopped, by process id, when the command ends.
 #
 #   tools/testenv.sh COMMAND [ARG...]
@@ -25,8 +27,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=ja_JP.UTF-8
 export LANG=ja_JP.UTF-8
-# The cups-pdf instance "vqtest" (tools/setup.sh) writes into this folder.
-export VQ_PDF_DIR=/tmp/vqtest-pdf
+# The PDFs of this environment's queues (see "printing" below).
+export VQ_PDF_DIR=$STATE/pdf
 
 pids=()
 wineserver_started=0
@@ -43,6 +45,7 @@ cleanup() {
     for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
     kill -9 "${pids[$i]}" 2>/dev/null
   done
+  [ -n "${PDF_CONF:-}" ] && rm -f "$PDF_CONF"
   rm -rf "$STATE"
   exit $rc
 }
@@ -59,8 +62,25 @@ for _ in $(seq 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$STATE/display")
 
 # --- printing ----------------------------------------------------------------
-mkdir -p "$STATE/cups/spool" "$STATE/cups/cache" "$STATE/cups/state" "$STATE/cups/ppd" "$STATE/cups/log" "$VQ_PDF_DIR"
+# cups-pdf reads its settings from /etc/cups/cups-pdf-<instance>.conf, the
+# instance being the path of the queue's device URI: each run writes an
+# instance file of its own, so parallel runs never share a PDF folder.
+mkdir -p "$STATE/cups/spool" "$STATE/cups/cache" "$STATE/cups/state" "$STATE/cups/ppd" "$STATE/cups/log" \
+  "$VQ_PDF_DIR"
 chmod 1777 "$VQ_PDF_DIR" 2>/dev/null || true
+# the filters run as CUPS's own user and read the spool below the state
+chmod 711 "$STATE" "$STATE/cups" 2>/dev/null || true
+# stale instance files of runs that did not end cleanly
+for f in /etc/cups/cups-pdf-vq*.conf; do
+  [ -f "$f" ] || continue
+  d=$(sed -n 's/^Out //p' "$f")
+  case "$d" in /tmp/vqtest.*) [ -d "$d" ] || rm -f "$f" 2>/dev/null ;; esac
+done
+PDF_INSTANCE=vq${STATE##*.}
+PDF_CONF=/etc/cups/cups-pdf-$PDF_INSTANCE.conf
+SUDO=; [ -w /etc/cups ] || SUDO=sudo
+printf '%s\n' "Out $VQ_PDF_DIR" "AnonDirName $VQ_PDF_DIR" "Label 0" "TitlePref 1" \
+  "Grp root" | $SUDO tee "$PDF_CONF" >/dev/null || echo "testenv: could not write $PDF_CONF" >&2
 SOCK=$STATE/cups/cups.sock
 cat > "$STATE/cups/cupsd.conf" <<CONF
 Listen $SOCK
@@ -102,11 +122,20 @@ pids+=($!)
 export CUPS_SERVER=$SOCK
 for _ in $(seq 100); do [ -S "$SOCK" ] && break; sleep 0.1; done
 if [ -S "$SOCK" ]; then
-  ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-  lpadmin -p VQPDF -E -v cups-pdf:/vqtest -P "$ppd" >/dev/null 2>&1 || echo "testenv: could not add the PDF queue" >&2
+  # VQPAPER: JIS B4 and B5 exact, A3 also sideways, an A4 of 2104 x 2974
+  # (0.1 mm) and an A2-sized paper named "ユーザ定義" (tools/vqpaper.ppd)
+  # (cups-pdf takes its file naming from the queue's options before its
+  # instance file: PDFs are named after the job's title, without job ids)
+  add_queue() {
+    lpadmin -p "$1" -E -v "cups-pdf:/$PDF_INSTANCE" -P "$2" -o Label=0 -o TitlePref=1 >/dev/null 2>&1 ||
+      echo "testenv: could not add the queue $1" >&2
+    cupsenable "$1" >/dev/null 2>&1 || true
+    cupsaccept "$1" >/dev/null 2>&1 || true
+  }
+  add_queue VQPDF /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  iconv -f UTF-8 -t CP932 "$ROOT/tools/vqpaper.ppd" >"$STATE/cups/vqpaper.ppd"
+  add_queue VQPAPER "$STATE/cups/vqpaper.ppd"
   lpadmin -d VQPDF >/dev/null 2>&1 || true
-  cupsenable VQPDF >/dev/null 2>&1 || true
-  cupsaccept VQPDF >/dev/null 2>&1 || true
 else
   echo "testenv: cupsd did not start" >&2
   cat "$STATE/cups/log/"* >&2 || true

@@ -5,6 +5,7 @@
 // it never run here); Run, the idle handler and ExitInstance are in
 // VelkAppRun.cpp; the shell-command processing in VelkAppShell.cpp.
 #pragma once
+#include <map>
 #include <windows.h>
 #include "afx/afx.h"
 
@@ -134,6 +135,16 @@ public:
     HIMC m_hImc = nullptr;
     int m_nDdeShowCmd = SW_SHOWNORMAL; // the show command kept by a DDE start
     HFONT m_hFrameFont = nullptr; // the frame-font copy, when one was made
+    // The cursor of the application's cursor sets with a cursor resource
+    // id (the shape cursors 75 to 89 and 1300 to 1314, 1321, 176, 177);
+    // none while the sets are not loaded, which start-up does outside
+    // converter mode only.
+    HCURSOR GetSetCursor(UINT nId) const
+    {
+        auto it = m_cursorSets.find(nId);
+        return it == m_cursorSets.end() ? nullptr : it->second;
+    }
+    std::map<UINT, HCURSOR> m_cursorSets;
     BOOL m_bJobPosted = FALSE; // the job of the current job state was handed to the main frame
 };
 

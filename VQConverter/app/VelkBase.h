@@ -67,24 +67,16 @@ inline void bopRunDravosinJob()
 {
     ltraceCall("BOP_CDravosinManager::Run");
 }
-// Print settings word and per-paper margins of the system object.
-inline DWORD bgbGetPrintSettingsWord()
-{
-    return 0;
-}
-inline void bgbGetPaperMargins(int, double* l, double* r, double* t, double* b)
-{
-    *l = *r = *t = *b = 0.0;
-}
 // The guard around an unattended open (BGB_COpeLinkZumOpenErr).
 class BGB_COpeLinkZumOpenErr {
 public:
     explicit BGB_COpeLinkZumOpenErr(int) {}
 };
-// Whether the base libraries mark a drawing as internal.
-inline BOOL bgbIsInternalZum(const BGB_CZum*)
+// Whether the base libraries mark a drawing as internal (kept without
+// display).
+inline BOOL bgbIsInternalZum(const BGB_CZum* pZum)
 {
-    return FALSE;
+    return pZum && pZum->GetInternalFlag() != 0;
 }
 // Equipment data of the drawings kept in memory across an equipment switch.
 inline int bflCreateEquipDataToMemory(const char* pszPath, BGB_CZum* pZum, WORD wIndex)

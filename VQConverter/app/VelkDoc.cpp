@@ -154,6 +154,18 @@ void CVelkDoc::DeleteZumenItems(WORD)
     // the drawings of this program hold no OLE client items
 }
 
+void CVelkDoc::DestroySubWindows(CView* pView)
+{
+    if (pView) {
+        for (POSITION pos = GetFirstViewPosition(); pos;)
+            if (GetNextView(pos) != pView) return;  // another view of the drawing remains
+    }
+    if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
+        pCtrl->DestroyLookDn(m_wZid);
+        pCtrl->DestroyZoomUp(m_wZid);
+    }
+}
+
 POSITION CVelkDoc::GetFirstViewPosition() const
 {
     POSITION pos = m_viewList.GetHeadPosition();
@@ -218,7 +230,7 @@ BOOL CVelkDoc::InitZumen()
         }
         pZum->SetNumber(set.strNumber);
         pZum->SetMarginFlag((BYTE)set.bMargin);
-        pZum->SetPrintMargin(set.dMargin[0], set.dMargin[2], set.dMargin[1], set.dMargin[3]);
+        pZum->SetPrintMargin(set.dMargin[2], set.dMargin[3], set.dMargin[0], set.dMargin[1]);
     } else {
         pZum->SetHeadChanged(FALSE);
         pZum->SetPaperChanged(FALSE);
@@ -387,6 +399,7 @@ BOOL CVelkDoc::OpenBody(LPCSTR pszPath)
     pZum->DecReadNest();
     pZum->UndoReset(0);
     pZum->SecureReset();
+    if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) pCtrl->SyncLookDnLayerSts(m_wZid);
     // the framework's mark follows the drawing: a converted drawing is changed
     SetModifiedFlag(nType != -1);
     return TRUE;

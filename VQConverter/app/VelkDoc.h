@@ -60,6 +60,9 @@ public:
     // none in this program).
     void DeleteZumenItems();
     void DeleteZumenItems(WORD wZid);
+    // A view goes (or, with none, the document): when no other drawing view
+    // of the document remains, the drawing's overview and magnifier go.
+    void DestroySubWindows(CView* pView);
     POSITION GetFirstViewPosition() const override;
     CView* GetNextView(POSITION& rPosition) const override;
 

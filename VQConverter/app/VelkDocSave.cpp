@@ -486,6 +486,7 @@ void CVelkDoc::OnCloseDocument()
         CView* pView = GetNextView(pos);
         if (CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr)
             if (pFrame->GetSafeHwnd()) pFrame->ShowWindow(SW_HIDE);
+        if (CVelkView* pVelk = DYNAMIC_DOWNCAST(CVelkView, pView)) pVelk->ExitWin();
     }
     if (ExitZumen() && m_refAccess.GetRefCount() != 0) {
         // others still hold the drawing: the document stays open

@@ -1,6 +1,7 @@
 // BFR_CFrameAccess: routing, forwarding and the neutral answers of the
 // frame-access facade.
 #include "BFR_CFrameAccess.h"
+#include <vector>
 #include "VelkBase.h"
 #include "VelkToolBar.h"
 #include "BRENORST/lscvt.h"
@@ -325,6 +326,112 @@ HWND BFR_CFrameAccess::GetCommandEdit()
 {
     // the command edit is an item of the active manager's toolbars, which
     // exist only with a loaded frame set
+    return nullptr;
+}
+
+namespace {
+
+// A top-level pop-up of a context-menu container, by name or position.
+HMENU ContainerPopup(HMENU hContainer, const CString* pName, int nPos)
+{
+    if (!hContainer) return nullptr;
+    if (!pName) return nPos >= 0 && nPos < ::GetMenuItemCount(hContainer) ? ::GetSubMenu(hContainer, nPos) : nullptr;
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hContainer); i < n; ++i)
+        if (::GetMenuStringA(hContainer, i, text, sizeof text, MF_BYPOSITION) > 0 && *pName == text)
+            return ::GetSubMenu(hContainer, i);
+    return nullptr;
+}
+
+// A deep copy of a pop-up.
+HMENU CopyPopup(HMENU hSrc)
+{
+    HMENU h = ::CreatePopupMenu();
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hSrc); i < n; ++i) {
+        UINT state = ::GetMenuState(hSrc, i, MF_BYPOSITION);
+        ::GetMenuStringA(hSrc, i, text, sizeof text, MF_BYPOSITION);
+        if (HMENU hSub = ::GetSubMenu(hSrc, i))
+            ::AppendMenuA(h, MF_POPUP | (state & 0xFF), (UINT_PTR)CopyPopup(hSub), text);
+        else if (state & MF_SEPARATOR)
+            ::AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
+        else
+            ::AppendMenuA(h, MF_STRING | (state & 0xFF), ::GetMenuItemID(hSrc, i), text);
+    }
+    return h;
+}
+
+BOOL HoldsPopupText(HMENU hMenu, const char* pszText)
+{
+    char text[256];
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n; ++i)
+        if (::GetSubMenu(hMenu, i) && ::GetMenuStringA(hMenu, i, text, sizeof text, MF_BYPOSITION) >= 0 &&
+            lstrcmpA(text, pszText) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL HoldsId(HMENU hMenu, UINT nId)
+{
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n; ++i)
+        if (!::GetSubMenu(hMenu, i) && ::GetMenuItemID(hMenu, i) == nId) return TRUE;
+    return FALSE;
+}
+
+} // namespace
+
+HMENU BFR_CFrameAccess::CreateContextMenu()
+{
+    if (!m_pActive) return nullptr;
+    CStringArray names;
+    int nWithBase = 0;
+    m_pActive->PopupMenu(&names, &nWithBase);
+    std::vector<HMENU> popups;
+    if (names.GetSize() > 0 || nWithBase) {
+        if (nWithBase && m_pBase) {
+            CStringArray baseNames;
+            int nIgnored = 0;
+            m_pBase->PopupMenu(&baseNames, &nIgnored);
+            for (int i = 0; i < baseNames.GetSize(); ++i) {
+                HMENU h = ContainerPopup(m_pActive->m_hContextMenus, &baseNames[i], -1);
+                if (!h) h = ContainerPopup(m_pBase->m_hContextMenus, &baseNames[i], -1);
+                if (h) popups.push_back(h);
+            }
+        }
+        for (int i = 0; i < names.GetSize(); ++i)
+            if (HMENU h = ContainerPopup(m_pActive->m_hContextMenus, &names[i], -1)) popups.push_back(h);
+    } else {
+        CByteArray positions;
+        m_pActive->PopupMenu(&positions, &nWithBase);
+        if (nWithBase && m_pBase) {
+            CByteArray basePos;
+            int nIgnored = 0;
+            m_pBase->PopupMenu(&basePos, &nIgnored);
+            for (int i = 0; i < basePos.GetSize(); ++i)
+                if (HMENU h = ContainerPopup(m_pBase->m_hContextMenus, nullptr, basePos[i])) popups.push_back(h);
+        }
+        for (int i = 0; i < positions.GetSize(); ++i)
+            if (HMENU h = ContainerPopup(m_pActive->m_hContextMenus, nullptr, positions[i])) popups.push_back(h);
+    }
+    HMENU hMenu = ::CreatePopupMenu();
+    char text[256];
+    for (HMENU src : popups) {
+        for (int i = 0, n = ::GetMenuItemCount(src); i < n; ++i) {
+            UINT state = ::GetMenuState(src, i, MF_BYPOSITION);
+            ::GetMenuStringA(src, i, text, sizeof text, MF_BYPOSITION);
+            if (HMENU hSub = ::GetSubMenu(src, i)) {
+                if (!HoldsPopupText(hMenu, text))
+                    ::AppendMenuA(hMenu, MF_POPUP | (state & 0xFF), (UINT_PTR)CopyPopup(hSub), text);
+            } else if (state & MF_SEPARATOR) {
+                ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+            } else {
+                UINT nId = ::GetMenuItemID(src, i);
+                if (!HoldsId(hMenu, nId)) ::AppendMenuA(hMenu, MF_STRING | state, nId, text);
+            }
+        }
+    }
+    if (FilterMenu(hMenu) && ::GetMenuItemCount(hMenu) > 0) return hMenu;
+    ::DestroyMenu(hMenu);
     return nullptr;
 }
 

@@ -62,6 +62,15 @@ public:
     BOOL IsKnownCommand(DWORD dwId);
     BOOL FilterMenu(HMENU hMenu);
     HWND GetCommandEdit();
+    // The context menu of the drawing views (the caller shows and destroys
+    // it): the pop-ups that the active manager (and, when it asks, the base
+    // manager) names by text or position, looked up in their context-menu
+    // containers and merged item by item (a sub-pop-up of a text already
+    // held, or a command already held, is not added again), then filtered;
+    // null without an active manager or when nothing remains. The
+    // viewport-edit item of a sheet group is not offered: sheet groups with
+    // viewports are not part of the drawings here.
+    HMENU CreateContextMenu();
     BOOL RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode);
 
     // Command source of the next command (1 menu or other, 2 toolbar

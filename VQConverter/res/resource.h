@@ -5,6 +5,12 @@
 #define IDR_MAINFRAME        128
 #define IDR_VELKTYPE         129
 
+#define IDD_VQ_PRINTING      332
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 #define IDS_OLE_INIT_FAILED     100
 #define IDS_SOCKETS_INIT_FAILED 104
 

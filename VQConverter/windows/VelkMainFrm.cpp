@@ -9,6 +9,7 @@
 #include "VelkDocShell.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
+#include "VelkPrintAccess.h"
 #include "BFR_CFrameAccess.h"
 #include "VelkToolBar.h"
 #include "resource.h"
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CVelkMainFrame, CMDIFrameWnd)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_SETTINGCHANGE()
     ON_MESSAGE(WM_VQ_ENABLEITEM, OnEnableItemMsg)
     ON_MESSAGE(WM_VQ_CHECKITEM, OnCheckItemMsg)
     ON_MESSAGE(WM_VQ_STATUSMESSAGE, OnStatusMessageMsg)
@@ -423,6 +425,12 @@ LRESULT CVelkMainFrame::OnRunCommandMsg(WPARAM wParam, LPARAM lParam)
     return bmainControl(&parm) ? 0 : 1;
 }
 
+void CVelkMainFrame::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
+{
+    if (CVelkPrintCtrl* pCtrl = static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl)) pCtrl->RefreshPrinterDefaults();
+    CMDIFrameWnd::OnSettingChange(uFlags, lpszSection);
+}
+
 LRESULT CVelkMainFrame::OnNotifyPreviewMsg(WPARAM wParam, LPARAM lParam)
 {
     if ((wParam == 1014 || wParam == 1105) && BGB_sCSys.m_pPrintCtrl) CVelkPrintCtrl::DrawPreview(HIWORD(lParam));
@@ -493,11 +501,12 @@ int CVelkMainFrame::FileCtrlPrintFile(int nFlags, const char* pszPath)
                 nResult = 2;
             } else {
                 BTM_CWorkingTimeMng::Instance()->BeginNotCommand(5);
-                pAccess->GetDrawingDC();
-                BOOL bAbort = pAccess->GetModuleStateValue();
+                BOOL bPrinted = pAccess->PrintDrawing();
+                BOOL bAbort = pAccess->IsUserAbort();
                 BTM_CWorkingTimeMng::Instance()->EndNotCommand();
                 if (bSetId) pAccess->SetDrawingId(0);
-                nResult = bAbort ? 2 : 1;
+                // printed only when the print loop ended its document
+                nResult = (!bPrinted || bAbort) ? 2 : 1;
             }
             if (!before.count(pDoc)) pDoc->OnCloseDocument();
         }

@@ -99,6 +99,7 @@ protected:
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
 
 public:
     afx_msg LRESULT OnEnableItemMsg(WPARAM, LPARAM);

@@ -12,11 +12,7 @@
 #include <windows.h>
 #include "afx/afx.h"
 #include "afx/afxcoll.h"
-
-// The id of a sheet or sheet group in the base libraries.
-struct B_UID {
-    DWORD dw[2] = {0, 0};
-};
+#include "NXBLIBRY/B_UID.h"
 
 struct BFR_TabInfo {
     CString strName;   // the sheet name (with the sheet kind's mark) or the group name
@@ -46,6 +42,9 @@ public:
     virtual void SetFrame(CFrameWnd* pFrame) { m_pFrame = pFrame; }
     virtual void SetEraseStart(int x) { m_nEraseStart = x; }
     virtual void RecalcButtons() {}
+    // The Ctrl key went down or up in the drawing view (key flags: 8, with
+    // 0x8000 on release); the plain bar does nothing with it.
+    virtual void OnCtrlKey(UINT nFlags) { (void)nFlags; }
     void AddEmptyTab();
     CVelkTabInfo m_tabs;
 

@@ -27,7 +27,6 @@
 #  define EQ_MSG_TOP            0x60000000UL
 #  define EQ_TAG_BASE           0xF0000UL
 #  define EQ_TAG_HIROI          0xF0100UL
-#  define EQ_LAYER_BASE         0x2800
 #  define EQ_LAYER_KEY_HIGH     0x500
 #  define EQ_APL_LAYER_NAME     "衛生"
 #  define EQ_HEAD_TAG           "NVELK_S"
@@ -50,7 +49,6 @@
 #  define EQ_MSG_TOP            0x50000000UL
 #  define EQ_TAG_BASE           0xE0000UL
 #  define EQ_TAG_HIROI          0xE0100UL
-#  define EQ_LAYER_BASE         0x2000
 #  define EQ_LAYER_KEY_HIGH     0x400
 #  define EQ_APL_LAYER_NAME     "空調"
 #  define EQ_HEAD_TAG           "NVELK_A"
@@ -70,12 +68,12 @@
 #define EQ_MSG(low24) (EQ_MSG_TOP | ((low24) & 0x00FFFFFFUL))
 // Record tag n (0x01 .. 0x42) of the equipment record stream.
 #define EQ_TAG(n) (EQ_TAG_BASE | (n))
-// Layer key of layer number n and sub-number s.
+// Layer key of layer number n and sub-number s: every equipment layer
+// number of the build is formed by it (8192 + 8n + s for kind 5, 10240 +
+// 8n + s for kind 6).
 #define EQ_LAYER_KEY(n, s) ((unsigned short)(((EQ_LAYER_KEY_HIGH | ((n) & 0xFF)) * 8) + ((s) & 7)))
-// Equipment layer number: an offset from the block of the build.
-#define EQ_LAYER(off) ((unsigned short)(EQ_LAYER_BASE + (off)))
-// The current layer of a new drawing: layer 1 of the block.
-#define EQ_LAYER_CURRENT EQ_LAYER(0x08)
+// The current layer of a new drawing: layer 1.
+#define EQ_LAYER_CURRENT EQ_LAYER_KEY(1, 0)
 
 #ifdef EQUIP_SANITARY
 #  define AGB_CSys               SGB_CSys
@@ -107,4 +105,5 @@
 #  define agbNotifyReg           sgbNotifyReg
 #  define agbZmnConvBokiIdo      sgbZmnConvBokiIdo
 #  define aflGetCurHyojunData    sflGetCurHyojunData
+#  define ADL_ConvHelpID         SDL_ConvHelpID
 #endif

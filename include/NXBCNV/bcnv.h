@@ -107,8 +107,22 @@ NXBCNV_API int bcnvGetImportType(const char* path);
 // Imports the file into the drawing (its sheets and figures are replaced):
 // 0 imported, -1 failed (a message is set; the drawing then holds no
 // sheets). *pVersion receives the file's version number (a DXF file: its
-// release, 1009 for AC1009 ... 1032 for AC1032).
+// release, 1009 for AC1009 ... 1032 for AC1032). An imported drawing of an
+// equipment kind gets its settings texts (below).
 NXBCNV_API int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void* reserved);
+// The settings texts of an imported drawing. Once a Velk drawing of an
+// equipment kind is imported, the converter hands it to the open-drawing
+// callback of that kind's equipment library (kind 5 "agbZmnOpenVelkCallBack"
+// of NXACOMMN.dll, kind 6 "sgbZmnOpenVelkCallBack" of NXSCOMMN.dll), when
+// the library is loaded, and keeps the entries it appended as the drawing's
+// conversion texts (BGB_CZum::GetCnvText). The trace records the call
+// ("bcnvOpenVelkCallBack(kind,answer,entries)") and each entry
+// ("bcnvCnvText(n1,n2,length,first line)"). A kind without a loaded
+// library hands nothing on. bcnvSetOpenVelkProc replaces the callback of a
+// kind (NULL: the library's own again).
+class BOP_CallBackParmOxel;
+typedef bool (*BCNV_OPENVELKPROC)(BOP_CallBackParmOxel* parm);
+NXBCNV_API void bcnvSetOpenVelkProc(WORD kind, BCNV_OPENVELKPROC proc);
 // Fits the drawing's scale to its figures: when the figures do not fit on
 // the paper at the present scale, the scale becomes the smallest of
 // 1:1, 1:2, 1:5, 1:10 ... at which they do. TRUE when it changed.

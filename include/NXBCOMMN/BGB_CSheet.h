@@ -11,6 +11,7 @@
 #include <string>
 #include "bapi.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBLIBRY/B_UID.h"
 
 class BGB_CZum;
 class BGB_CSheet;
@@ -75,3 +76,42 @@ private:
 NXBCOMMN_API BGB_CSheet* binitSheetCreate(BGB_CZum* zum, int bCurrent, const char* name);
 // Removes a sheet from its drawing and destroys it with its figures.
 NXBCOMMN_API BOOL binitSheetDelete(BGB_CSheet* sheet);
+
+// A sheet group of a drawing: a paper of its own (kind, size in
+// millimetres, paper area in drawing units) at a paper scale rate, with
+// margins of its own. When a group is the drawing's active one, the
+// drawing's current paper is the group's (BGB_CZum::GetCurPaperSize,
+// GetPaperArea with bSheet TRUE). The margin-usage flag 0 means the group's
+// margins are its own (they are printed with); other values leave them to
+// the print settings.
+class NXBCOMMN_API BGB_CSheetGrp {
+public:
+    explicit BGB_CSheetGrp(BGB_CZum* zum);
+    BGB_CZum* GetZum() const { return m_pZum; }
+    const B_UID& GetUid() const { return m_uid; }
+
+    signed char GetPaperSize() const { return m_paperSize; }
+    void SetPaperSize(signed char kind) { m_paperSize = kind; }
+    double GetPaperWidth() const { return m_dWidth; }
+    double GetPaperHeight() const { return m_dHeight; }
+    void SetPaperDimension(double width, double height);
+    double GetPaperScaleRate() const { return m_dRate; }
+    void SetPaperScaleRate(double rate) { m_dRate = rate; }
+    const tagRAREA& GetPaperArea() const { return m_area; }
+    void SetPaperArea(const tagRAREA& a) { m_area = a; }
+
+    int GetMarginUse() const { return m_nMarginUse; }
+    void SetMarginUse(int n) { m_nMarginUse = n; }
+    void GetMargin(double* top, double* bottom, double* left, double* right) const;
+    void SetMargin(double top, double bottom, double left, double right);
+
+private:
+    BGB_CZum* m_pZum;
+    B_UID m_uid;
+    signed char m_paperSize;
+    double m_dWidth, m_dHeight;
+    double m_dRate;
+    tagRAREA m_area;
+    int m_nMarginUse;
+    double m_margin[4];   // top, bottom, left, right
+};

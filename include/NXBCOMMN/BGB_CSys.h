@@ -22,6 +22,7 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/BBATR_Attr.h"
 
 class BGB_CZum;
 class BGB_CWin;
@@ -136,10 +137,17 @@ public:
     void FlagOnMenu() { m_bMenu = TRUE; }
     void FlagOffMenu() { m_bMenu = FALSE; }
     BOOL IsFlagOnMenu() const { return m_bMenu; }
+    // Help on a topic of the windows (the overview 28, the magnifier 31):
+    // the topic becomes the help in force; recorded in the trace
+    // ("BGB_CHelp::OnHelp(topic)"). The help files are not part of this
+    // system.
+    void OnHelp(DWORD topic);
+    DWORD GetLastTopic() const { return m_dwTopic; }
 
 private:
     DWORD m_dwHelpName;
     BOOL m_bMenu;
+    DWORD m_dwTopic = 0;
 };
 
 // Product record filled by the equipment library.
@@ -173,9 +181,47 @@ public:
     // FALSE (and nothing copied) for a number outside 0 to 15.
     BOOL GetStringAttr(int no, BGB_StringStyle* out) const;
     BOOL SetStringAttr(int no, const BGB_StringStyle& style);
+    // The pattern name of a style ("パターン<n>" until one is set); "" for a
+    // number outside 0 to 15.
+    const char* GetPatternName(int no) const;
+    BOOL SetPatternName(int no, const char* name);
 
 private:
     BGB_StringStyle m_style[STYLES];
+    char m_names[STYLES][32];
+};
+
+// What the drawing views read of the system object: the hover delay, the
+// wheel and middle-button modes, the cursor mode and shape, the last mouse
+// record of the command interpreter and the point record of the context
+// menu, the zoom factors of a zoom step, the child-maximised value, the
+// rubber-band anchor of the draft and the switch that keeps the current
+// drawing when a magnifier is activated.
+struct BGB_MouseRec {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+};
+struct BGB_CtxMenuPt {
+    tagRPT pt;
+    WORD wid;
+    WORD zid;
+    BYTE flag;
+};
+struct BGB_CSys_ViewSet {
+    UINT nHoverDelay = 500;       // milliseconds
+    int nWheelMode = 0;           // 0: plain wheel scrolls vertically (see the view)
+    int bMiddleEnter = 0;         // set: the middle button acts as Enter; clear: it pans
+    BYTE byCursorMode = 0;        // 1 to 6
+    BYTE byCursorShape = 0;       // 1 to 15
+    BGB_MouseRec lastMouse{};
+    BGB_CtxMenuPt ctxMenuPt{};
+    double dZoomUpFactor = 2.0;   // a zoom-up step divides the ratio by it
+    double dZoomDownFactor = 0.5; // a zoom-down step divides the ratio by it
+    int bChildMaximized = 0;
+    WORD wRubbZid = 0;            // rubber-band anchor: drawing and real point
+    tagRPT rubbPt{};
+    int bKeepCurZid = 0;
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -225,6 +271,7 @@ public:
     void* m_pPrintAccess;      // print-access object
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
     void* m_pOleState;         // OLE state object
+    BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
     void* m_pStatusBar;        // status bar of the main frame
@@ -274,6 +321,9 @@ public:
     // measured-value setting), closed multiple-circle tips are filled, and
     // the text styles of new dimension texts.
     int m_bDimMeasureValue = 1;
+    // The measured-value setting the drawings' texts were last laid out
+    // for (the placement fix-up lays them out again when it differs).
+    int m_bDimMeasureValue2 = 1;
     int m_bDimTipFill = 0;
     BGB_CWord m_word;
 
@@ -302,6 +352,42 @@ public:
     // (0 for the import types 6 and 7, 1 for every other file).
     BYTE m_byJobDispOption = 0;
 
+    // Printing.
+    //  - print settings word: bit 23, the print size is given by scale or
+    //    criterion (the print dialog writes it back);
+    //  - print options: bit 0 writes a drawing's printed count into its
+    //    file after a print, bit 1 then gives the file new time stamps,
+    //    bit 2 writes on removable drives too; bits 28..31 header on,
+    //    footer on, header right-aligned, footer right-aligned;
+    //  - header and footer: eight item codes (header item in the high
+    //    byte, footer item in the low byte), the free texts (at most 55
+    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - the sampling switch with its value (the print DC's sampling mode);
+    //  - per-paper margins in millimetres by paper kind 0..12: left, right,
+    //    top, bottom (tables 0..3);
+    //  - the print mode (1 while a view prints paint, 0 without), see
+    //    SetPrintMode.
+    // The values are the base libraries' print settings; nothing here
+    // reads or writes them elsewhere, so they start as zero (no header or
+    // footer, no margins, no write-back).
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    DWORD m_dwPrintSettings;
+    DWORD m_dwPrintOptions;
+    WORD m_wHFItems[HF_ITEMS];
+    char m_szHeaderText[HF_TEXT];
+    char m_szFooterText[HF_TEXT];
+    int m_nHeaderDistance;
+    int m_nFooterDistance;
+    BYTE m_bySampling;
+    BYTE m_bySamplingValue;
+    double m_dPaperMargin[4][PAPER_KINDS];
+    int GetPrintMode() const { return m_nPrintMode; }
+    // Sets the print mode; a change sends notification 96.
+    void SetPrintMode(int nMode);
+    // The open drawings in the order of their ids: the first for NULL,
+    // then the one after prev; NULL at the end.
+    BGB_CZum* GetNextZum(const BGB_CZum* prev) const;
+
     // Registry root below HKEY_CURRENT_USER (default
     // "Software\BRENORG\VtoQCv\1.10"); tests point it at keys of their own.
     char m_szRegRoot[MAX_PATH];
@@ -316,6 +402,7 @@ public:
     char m_szTempDir[MAX_PATH];
 
 private:
+    int m_nPrintMode;
     BGB_ZUMREADPROC m_readProc[BGB_EQUIP_MAX];
     BGB_ZUMWRITEPROC m_writeProc[BGB_EQUIP_MAX];
     BGB_ZUMSABUNPROC m_sabunProc[BGB_EQUIP_MAX];

@@ -2,14 +2,19 @@
 //
 // A window record belongs to one drawing and carries its own window id
 // (set by the id registry on registration), its zoom ratio (integer drawing
-// units per pixel; a drawing view starts at 1, which means "not fitted
+// units per pixel; a new window starts at 1, which means "not fitted
 // yet", and 30 is the lowest meaningful ratio), its origin (the integer
 // point at the top-left corner of its client area, see bcmnCoord.h), its
 // client rectangle, its display kind, the view that shows it, that view's
-// child frame and the drawing driver's window object (NXBDRIVE), which the
-// driver's window start makes and its window end frees. Windows are made
-// with bgbWinNew and freed with bgbWinDelete; the window start of the init
-// registry does both.
+// child frame and the drawing driver's window object (NXBDRIVE). Windows
+// are made with bgbWinNew and freed with bgbWinDelete; the window start of
+// the init registry does both.
+//
+// The driver's window object: the driver installs a procedure
+// (bgbSetWinObjProc) that the window start calls with 1 before the
+// registered window starts run (it makes the object when the record has
+// none) and the window end and bgbWinDelete call with 0 after the window
+// ends ran (it frees the object).
 #pragma once
 #include <windows.h>
 #include "bapi.h"
@@ -76,6 +81,10 @@ private:
     int m_nDispKind;
     DWORD m_dwFitMark;
 };
+
+typedef void (*BGB_WinObjProc)(BGB_CWin* win, int start);
+NXBCOMMN_API void bgbSetWinObjProc(BGB_WinObjProc proc);
+NXBCOMMN_API void bgbCallWinObjProc(BGB_CWin* win, int start);
 
 NXBCOMMN_API BGB_CWin* bgbWinNew(BGB_CZum* zum);
 NXBCOMMN_API void bgbWinDelete(BGB_CWin* win);

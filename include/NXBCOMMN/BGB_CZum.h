@@ -32,6 +32,7 @@
 
 class BGB_CZum;
 class BGB_CWin;
+class BGB_CSheetGrp;
 
 #define BGB_ZUM_UNITS_PER_MM 100.0
 
@@ -91,18 +92,36 @@ private:
 class NXBCOMMN_API BGB_CZumDispPrint {
 public:
     BGB_CZumDispPrint();
-    virtual ~BGB_CZumDispPrint() {}
+    virtual ~BGB_CZumDispPrint();
+    BGB_CZumDispPrint(const BGB_CZumDispPrint&) = delete;
+    BGB_CZumDispPrint& operator=(const BGB_CZumDispPrint&) = delete;
+    // The drawing's own paper kind and area.
     signed char GetPaperSize() const { return m_paperSize; }
     BYTE GetPaperPlacement() const { return m_placement; }
     const tagRAREA& GetPaperArea() const { return m_paperArea; }
+    // The current paper of the drawing's sheet control: the active sheet
+    // group's when the drawing has one, else the drawing's own.
+    signed char GetCurPaperSize() const;
+    const tagRAREA& GetCurPaperArea() const;
+    // The paper area as four doubles (x1, y1, x2, y2): the drawing's own
+    // (bSheet FALSE) or the current one (TRUE); FALSE for a NULL pointer.
+    BOOL GetPaperArea(double* pArea, BOOL bSheet) const;
+    // Sheet groups: made by AddSheetGrp, owned by the drawing; at most one
+    // is active (NULL: none).
+    BGB_CSheetGrp* AddSheetGrp();
+    BGB_CSheetGrp* GetActiveSheetGrp() const { return m_pActiveGrp; }
+    BOOL SetActiveSheetGrp(BGB_CSheetGrp* grp);
     const tagRAREA& GetCoordRange() const { return m_range; }
     // 0..3 for a range 4e6, 4e7, 4e8, 4e9 wide; 0 for any other width.
     int GetRangeKind() const;
     double GetUnitsPerDrawingUnit() const { return BGB_ZUM_UNITS_PER_MM; }
     // Drawing units to internal units (rounded; clamped to 32 bits).
     long ToInternal(double v) const;
-    void SetPrintMargin(double l, double t, double r, double b);
-    void GetPrintMargin(double* l, double* t, double* r, double* b) const;
+    // The drawing's own print margins (mm), in the order top, bottom,
+    // left, right; the drawing's margin flag (BGB_CZum::GetMarginFlag) 0
+    // says that they are printed with (while no sheet group is active).
+    void SetPrintMargin(double top, double bottom, double left, double right);
+    void GetPrintMargin(double* top, double* bottom, double* left, double* right) const;
     // The drawing's registered windows in the order of their ids: the first
     // for NULL, then the one after prev; NULL at the end.
     BGB_CWin* GetNextWin(const BGB_CWin* prev) const;
@@ -131,10 +150,12 @@ protected:
     BYTE m_placement;
     tagRAREA m_paperArea;
     tagRAREA m_range;
-    double m_margin[4];
+    double m_margin[4];   // top, bottom, left, right
     BGB_CoordRec m_coord;
     DspRec m_dsp;
     BYTE m_redraw[3];
+    std::vector<BGB_CSheetGrp*> m_groups;
+    BGB_CSheetGrp* m_pActiveGrp;
 };
 
 class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,
@@ -195,6 +216,8 @@ public:
     void SetCurOrigin(LONG x, LONG y);
     BOOL SetZumenScale(long numer, long denom);
     BGB_Fraction GetZumenScale() const { return m_scale; }
+    // The scale as a factor (numerator / denominator).
+    double GetScaleFactor() const { return m_scale.denom ? (double)m_scale.numer / m_scale.denom : 1.0; }
 
     // Flags.
     BOOL IsChanged() const { return m_bChanged; }
@@ -227,6 +250,15 @@ public:
 
     // History.
     BOOL GetZumHist(BGB_ZumHist* out) const;   // the latest entry; FALSE when none
+    // The drawing's history file, written afresh from its history entries
+    // (oldest first) into the system's temporary folder ("~hist<id>.tmp";
+    // the drawing deletes it when it goes): a 72-byte head {"QUONHIST",
+    // DWORD head size 72, DWORD record count, DWORD record size 332, 52
+    // bytes 0}, then per entry a 76-byte block {DWORD edition, name (41
+    // bytes), date (9), time (5), 17 bytes 0} and the 256-byte comment.
+    // FALSE when it cannot be written (the path is then empty).
+    BOOL CreateHistFile();
+    const char* GetHistFilePath() const { return m_histFile.c_str(); }
     // Stores the entry: replaces the latest one when the edition is the
     // same, otherwise appends it.
     void SetZumHist(const BGB_ZumHist& h);
@@ -237,7 +269,6 @@ public:
     BOOL RemoveLastHist();
     const BGB_ZumHist* GetHistAt(int i) const;
     void ClearHist() { m_hist.clear(); }
-    BOOL CreateHistFile() { return TRUE; }
 
     // Version of the file the drawing was read from (major, minor, sub,
     // build) and the version number the converter reported (-1: none).
@@ -248,6 +279,13 @@ public:
 
     DWORD GetPrintedCount() const { return m_dwPrinted; }
     void SetPrintedCount(DWORD n) { m_dwPrinted = n; }
+    // The internal flag: set for drawings that the base libraries keep
+    // without display (no preview, no auto-save).
+    WORD GetInternalFlag() const { return m_wInternal; }
+    void SetInternalFlag(WORD w) { m_wInternal = w; }
+    // The handle of the drawing's temporary figures (the paper preview's).
+    void* GetTempFigHandle() const { return m_pTempFig; }
+    void SetTempFigHandle(void* p) { m_pTempFig = p; }
 
     // Group numbers of the figure tree (see bfigGetNextGrpNo).
     DWORD GetNextGrpNo() const { return m_dwNextGrp; }
@@ -258,6 +296,19 @@ public:
     const std::vector<BYTE>* GetEquipBlock(WORD kind) const;
     std::vector<WORD> GetEquipKinds() const;
     void ClearEquipBlocks() { m_equip.clear(); }
+
+    // Settings texts the converter was handed for the drawing when it
+    // opened it (two numbers and the text of each entry, in order); an
+    // import starts them afresh.
+    struct CnvText {
+        int n1;
+        int n2;
+        std::string text;
+    };
+    void AddCnvText(int n1, int n2, const char* text) { m_cnvTexts.push_back(CnvText{n1, n2, text ? text : ""}); }
+    int GetCnvTextCount() const { return (int)m_cnvTexts.size(); }
+    const CnvText* GetCnvText(int i) const { return i >= 0 && i < GetCnvTextCount() ? &m_cnvTexts[i] : nullptr; }
+    void ClearCnvTexts() { m_cnvTexts.clear(); }
 
     // What the equipment libraries keep on a drawing: the source of a
     // derived drawing (mark and drawing id), the second change mark, the
@@ -316,7 +367,8 @@ public:
     class BCO_CComp* CreateComp();
 
     // Values of a new drawing that have no setter of their own: the
-    // grid-symbol flag and the print-margin flag.
+    // grid-symbol flag and the print-margin flag (0: the drawing's own
+    // print margins are printed with, see GetPrintMargin).
     DWORD GetGridSymbol() const { return m_dwGridSymbol; }
     void SetGridSymbol(DWORD v) { m_dwGridSymbol = v; }
     BYTE GetMarginFlag() const { return m_byMarginFlag; }
@@ -361,6 +413,7 @@ private:
     DWORD m_dwPrinted;
     DWORD m_dwNextGrp;
     std::map<WORD, std::vector<BYTE>> m_equip;
+    std::vector<CnvText> m_cnvTexts;
     int m_nSourceMark = 0;
     WORD m_wSourceZid = 0;
     WORD m_wChangeMark2 = 0;
@@ -381,6 +434,9 @@ private:
     BYTE m_byMarginFlag = 1;
     DWORD m_dwTpltOption = 0;
     DWORD m_dwTpltValue = 0;
+    WORD m_wInternal = 0;
+    void* m_pTempFig = nullptr;
+    std::string m_histFile;
 };
 
 // Plans and their cross-sections: the plan kind of a drawing (1 a plan with

@@ -19,7 +19,9 @@
 // modes keep the drawing and its windows (an equipment switch ends them
 // with mode 1 and starts them again).
 // binitWinInit(zid, wid, mode), binitWinExit(zid, wid, mode) likewise for
-// windows (wid 65535 makes a new window with bgbWinNew).
+// windows (wid 65535 or 0 makes a new window with bgbWinNew; the driver's
+// window object comes and goes with the window starts and ends, see
+// BGB_CWin.h).
 // binitSysExitFree ends every drawing, runs the system ends and clears the
 // registry. binitReset clears the registry. binitClearAplRegistrations
 // removes the procedures whose code lies outside the program's own module

@@ -11,6 +11,9 @@
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/BDM_DimAttr.h"
 #include "afx/afxstr.h"
+#include "afx/afxcoll.h"
+
+class BGB_CZum;
 
 // ---- Oxel conversion (message 0xC000025C)
 // The object keeps what the figures hand it, in order, for the converter
@@ -58,6 +61,32 @@ private:
     std::map<const B_FigNode*, std::vector<const B_FigNode*>> m_figForms;
     std::vector<TipEntry> m_tips;
     std::vector<B_FigNode*> m_explode;
+};
+
+// ---- Settings texts of an opened drawing
+// When the converter has opened a Velk drawing it hands the drawing to the
+// equipment library of the drawing's kind in this parameter; the library
+// appends its entries (two numbers and a text) to the list, which the
+// parameter owns.
+struct BOP_COxelEntry {
+    int n1;
+    int n2;
+    CString text;
+};
+
+class NXBDRIVE_API BOP_CallBackParmOxel {
+public:
+    BOP_CallBackParmOxel() : m_pZum(nullptr) {}
+    explicit BOP_CallBackParmOxel(BGB_CZum* zum) : m_pZum(zum) {}
+    ~BOP_CallBackParmOxel();
+    BOP_CallBackParmOxel(const BOP_CallBackParmOxel&) = delete;
+    BOP_CallBackParmOxel& operator=(const BOP_CallBackParmOxel&) = delete;
+    void Append(int n1, int n2, const CString& text);
+    INT_PTR GetCount() const { return m_list.GetSize(); }
+    const BOP_COxelEntry* GetAt(INT_PTR i) const { return (const BOP_COxelEntry*)m_list[i]; }
+
+    BGB_CZum* m_pZum;
+    CPtrArray m_list;
 };
 
 // ---- SXF export (message 584)

@@ -83,6 +83,11 @@ NXBDRIVE_API void bfigFreeNode(B_FigNode* node);        // a detached node and i
 // child of a parent; FALSE when the node is attached already.
 NXBDRIVE_API BOOL bfigAppendTop(BGB_CSheet* sheet, B_FigNode* node);
 NXBDRIVE_API BOOL bfigAppendChild(B_FigNode* parent, B_FigNode* node);
+// A detached node after a top figure of the sheet (at the end when after
+// is not one), or before a child of the parent (at the end when before is
+// not one).
+NXBDRIVE_API BOOL bfigInsertTopAfter(BGB_CSheet* sheet, B_FigNode* node, B_FigNode* after);
+NXBDRIVE_API BOOL bfigInsertChild(B_FigNode* parent, B_FigNode* node, B_FigNode* before);
 // Takes the node out of its chain (its children stay with it).
 NXBDRIVE_API void bfigDetach(B_FigNode* node);
 // Frees every figure of the sheet.

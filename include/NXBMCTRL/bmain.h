@@ -33,6 +33,10 @@ struct tagBMC_MainCtlInputParm {
 };
 
 NXBMCTRL_API int bmainControl(tagBMC_MainCtlInputParm* parm);
+// The interpreter's busy status: 0 idle, non-zero while a command runs (a
+// scripted answer under "bmainGetSMMStatus" gives it; the interpreter runs
+// no commands here, so it is idle otherwise).
+NXBMCTRL_API int bmainGetSMMStatus();
 NXBMCTRL_API int bmainPause();
 NXBMCTRL_API int bmainRestart();
 NXBMCTRL_API int bmainAplExit();
@@ -62,6 +66,20 @@ private:
     BTM_CWorkingTimeMng() : m_nDepth(0), m_nKind(0) {}
     int m_nDepth;
     int m_nKind;
+};
+
+class BGB_CZum;
+
+// The document time manager: the counts a drawing keeps of its own use.
+// IncPrintedCount adds printed copies to the drawing's printed count
+// (nothing for a NULL drawing or a count below 1); recorded in the trace
+// as "BTM_CDocTimeMng::IncPrintedCount(zid,copies)".
+class NXBMCTRL_API BTM_CDocTimeMng {
+public:
+    static BTM_CDocTimeMng* Instance();
+    void IncPrintedCount(BGB_CZum* zum, int nCopies);
+private:
+    BTM_CDocTimeMng() {}
 };
 
 class NXBMCTRL_API BTM_CTimeCount {

@@ -19,7 +19,8 @@ struct NXZCOMMN_API ZGB_CSuply {
     WORD   v3_6[4];         // values 3-6
     BYTE   v7_12[6];        // values 7-12
     WORD   size13_32[20];   // values 13-32 (sizes)
-    BYTE   reserved1[16];   // kept as it is by the supply text
+    WORD   v101_108[8];     // values 101-108 of the sanitary supply text (the
+                            // air-conditioning text leaves them as they are)
     double size77_84[8];    // values 77-84 (sizes)
     double reibai2_3[2];    // refrigerant reals 2 and 3
     double size85_100[16];  // values 85-100 (sizes)
@@ -36,7 +37,7 @@ struct NXZCOMMN_API ZGB_CSuply {
 static_assert(offsetof(ZGB_CSuply, v3_6) == 2, "supply layout");
 static_assert(offsetof(ZGB_CSuply, v7_12) == 10, "supply layout");
 static_assert(offsetof(ZGB_CSuply, size13_32) == 16, "supply layout");
-static_assert(offsetof(ZGB_CSuply, reserved1) == 56, "supply layout");
+static_assert(offsetof(ZGB_CSuply, v101_108) == 56, "supply layout");
 static_assert(offsetof(ZGB_CSuply, size77_84) == 72, "supply layout");
 static_assert(offsetof(ZGB_CSuply, reibai2_3) == 136, "supply layout");
 static_assert(offsetof(ZGB_CSuply, size85_100) == 152, "supply layout");

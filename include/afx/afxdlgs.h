@@ -39,3 +39,64 @@ protected:
     char m_szFileTitle[MAX_PATH];
     std::vector<std::string> m_paths;  // the chosen paths
 };
+
+// The print dialog over the system's PrintDlg. m_pd is the PRINTDLG the
+// system dialog works on; the caller (the application, CPrintInfo) owns the
+// DEVMODE and DEVNAMES handles and the printer DC it leaves there.
+//
+// With PD_ENABLEPRINTTEMPLATE the system dialog runs a template of the
+// program's own (m_pd.hInstance and lpPrintTemplateName); DoModal always
+// installs its hook, which attaches the dialog window to this object so
+// that a class derived from it handles the template's controls through its
+// message map, with OnInitDialog at WM_INITDIALOG.
+//
+// In tests the system dialog runs for real and takes its answer from the
+// modal driver (afx/afxtest.h) under the template id of the dialog
+// (lpPrintTemplateName when it is an id, else 0): the action runs once the
+// dialog has started, and a dialog it did not end is cancelled and counts
+// as not answered. PD_RETURNDEFAULT (GetDefaults) shows nothing and needs
+// no answer.
+class AFX_API CPrintDialog : public CDialog
+{
+    DECLARE_DYNAMIC(CPrintDialog)
+public:
+    explicit CPrintDialog(BOOL bPrintSetupOnly,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                          PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                          CWnd* pParentWnd = nullptr);
+    ~CPrintDialog() override;
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    // The default printer's DEVMODE and DEVNAMES without a dialog (and its
+    // DC with PD_RETURNDC).
+    BOOL GetDefaults();
+    // A DC from the DEVNAMES and DEVMODE in m_pd (the old DC is deleted
+    // first); stored in m_pd.hDC. NULL without DEVNAMES.
+    HDC CreatePrinterDC();
+    HDC GetPrinterDC() const { return m_pd.hDC; }
+    // The DEVMODE, locked (the caller unlocks m_pd.hDevMode); NULL without one.
+    LPDEVMODEA GetDevMode() const;
+    CString GetDriverName() const;
+    CString GetDeviceName() const;
+    CString GetPortName() const;
+    // Copies: the DEVMODE's with PD_USEDEVMODECOPIES, else nCopies.
+    int GetCopies() const;
+    BOOL PrintCollate() const;
+    BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
+    BOOL PrintAll() const { return !PrintRange() && !PrintSelection(); }
+    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+    BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
+    int GetFromPage() const;
+    int GetToPage() const;
+
+    PRINTDLGA& m_pd;
+    PRINTDLGA m_pdActual;
+
+protected:
+    static UINT_PTR CALLBACK PrintHookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    struct TestState;
+    TestState* m_pTest = nullptr;
+};

@@ -11,6 +11,9 @@
 #pragma once
 #include "afx/afxwin.h"
 #include <ole2.h>
+#include <oleidl.h>
+
+typedef DWORD DROPEFFECT;
 
 class COleDocument;
 class COleServerDoc;
@@ -35,6 +38,17 @@ public:
     // Takes the item out of its document; with bAutoDelete the object goes.
     virtual void Delete(BOOL bAutoDelete = TRUE);
     BOOL IsInPlaceActive() const { return FALSE; }
+    // Item states; no item becomes active in place here, so an item is at
+    // most loaded, its rectangles are never placed and closing it only
+    // ends that state.
+    enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
+    UINT GetItemState() const { return m_nItemState; }
+    CWnd* GetInPlaceWindow() { return nullptr; }
+    virtual BOOL SetItemRects(LPCRECT lpPosRect = nullptr, LPCRECT lpClipRect = nullptr);
+    virtual void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);
+
+protected:
+    UINT m_nItemState = emptyState;
 };
 
 class AFX_API COleServerItem : public CDocItem
@@ -121,6 +135,42 @@ public:
 
     CFrameWnd* m_pInPlaceFrame;       // never set here
     LPOLECLIENTSITE m_lpClientSite;   // never set here
+};
+
+// Registers a window as an OLE drop target (RegisterDragDrop; OLE must be
+// initialised on the thread). The drag events come to the virtual
+// operations with the data object offered, the key state and the point
+// in the window's client coordinates; the defaults accept no drop
+// (DROPEFFECT_NONE). The registration ends with Revoke, or with the
+// window's destruction.
+class AFX_API COleDropTarget : public CCmdTarget
+{
+    DECLARE_DYNAMIC(COleDropTarget)
+public:
+    COleDropTarget();
+    ~COleDropTarget() override;
+    BOOL Register(CWnd* pWnd);
+    virtual void Revoke();
+    CWnd* GetWnd() const { return m_pWnd; }
+    virtual DROPEFFECT OnDragEnter(CWnd* pWnd, IDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* pWnd, IDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave(CWnd* pWnd);
+    virtual BOOL OnDrop(CWnd* pWnd, IDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+
+private:
+    struct Site;
+    Site* m_pSite;
+    CWnd* m_pWnd;
+    HWND m_hWnd;
+};
+
+// The frame of an in-place active server document (the framework's class;
+// no document is embedded in place in this layer).
+class AFX_API COleIPFrameWnd : public CFrameWnd
+{
+    DECLARE_DYNAMIC(COleIPFrameWnd)
+public:
+    COleIPFrameWnd();
 };
 
 // Connects a document template to the OLE system as a server.

@@ -31,8 +31,9 @@
 // failed save never removes the file it was writing to.
 //
 // Not part of this layer: docking and toolbars (CToolBar, CDockState,
-// floating frames: only m_pFloatingFrameClass is kept), print and print
-// preview commands, help (WinHelp / HTML Help), the framework's own DDE
+// floating frames: only m_pFloatingFrameClass is kept), the framework's
+// print command and print preview (the printing itself is: CPrintInfo,
+// CPrintDialog, the application's printer, DoPreparePrinting), help (WinHelp / HTML Help), the framework's own DDE
 // answers to the shell, user-interface threads other than the
 // application's.
 #pragma once
@@ -85,6 +86,8 @@ class CDialog;
 class CControlBar;
 class CStatusBar;
 class CDataExchange;
+class CPrintDialog;
+struct CPrintInfo;
 struct CCreateContext;
 
 // ---------------------------------------------------------------------------
@@ -245,6 +248,17 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     int GetDeviceCaps(int nIndex) const;
+    int SetMapMode(int nMapMode);
+    int GetMapMode() const;
+    void DPtoLP(LPRECT lpRect) const;
+    // Printing (the job's calls on a printer DC).
+    int StartDoc(LPDOCINFOA lpDocInfo);
+    int EndDoc();
+    int AbortDoc();
+    int StartPage();
+    int EndPage();
+    int SetAbortProc(BOOL(CALLBACK* lpfn)(HDC, int));
+    int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
     BOOL IsPrinting() const { return m_bPrinting; }
     BOOL m_bPrinting;
 };
@@ -468,9 +482,22 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,
                       void (CALLBACK* lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // The scroll functions act on the window's own scroll bar, or on the
+    // control GetScrollBarCtrl names for it (a window without the
+    // WS_HSCROLL / WS_VSCROLL style may use sibling scroll bar controls).
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
     int GetScrollPos(int nBar) const;
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    int GetScrollLimit(int nBar);
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    // Enables (and shows) or disables the bar: a control is enabled or
+    // disabled, the window's own bar shown or hidden.
+    void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+    BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, HRGN hrgnUpdate = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void DragAcceptFiles(BOOL bAccept = TRUE);
     // A tool tip for the window: its text is asked for with TTN_NEEDTEXT,
     // whose command id is the window's id.
@@ -554,6 +581,9 @@ public:
     static LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC m_pfnSuper;      // the window's procedure before this object took it
+    // The OLE drop target registered for the window (revoked when the
+    // window is destroyed).
+    class COleDropTarget* m_pDropTarget;
 
 protected:
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -574,7 +604,79 @@ public:
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     int GetScrollPos() const;
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    int GetScrollLimit();
     void ShowScrollBar(BOOL bShow = TRUE);
+};
+
+// ---------------------------------------------------------------------------
+// Controls: thin wrappers of the system's window classes.
+class AFX_API CButton : public CWnd
+{
+    DECLARE_DYNAMIC(CButton)
+public:
+    CButton();
+    virtual BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCheck() const;
+    void SetCheck(int nCheck);
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+};
+
+// A button drawn from up to four bitmaps (up, down, focused, disabled):
+// an owner-drawn button that draws the bitmap of its state.
+class AFX_API CBitmapButton : public CButton
+{
+    DECLARE_DYNAMIC(CBitmapButton)
+public:
+    CBitmapButton();
+    ~CBitmapButton() override;
+    // Loads the bitmaps by resource id (0 for none; the up bitmap is
+    // required). FALSE when the up bitmap does not load.
+    BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,
+                     UINT nIDBitmapResourceDisabled = 0);
+    // Sizes the button to its up bitmap.
+    void SizeToContent();
+    HBITMAP GetBitmap(int nState) const { return (nState >= 0 && nState < 4) ? m_hBitmaps[nState] : nullptr; }
+
+protected:
+    void FreeBitmaps();
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    HBITMAP m_hBitmaps[4];
+};
+
+class AFX_API CEdit : public CWnd
+{
+    DECLARE_DYNAMIC(CEdit)
+public:
+    CEdit();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    void ReplaceSel(LPCSTR lpszNewText, BOOL bCanUndo = FALSE);
+    void LimitText(int nChars = 0);
+};
+
+class AFX_API CComboBox : public CWnd
+{
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    CComboBox();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    int AddString(LPCSTR lpszString);
+    int InsertString(int nIndex, LPCSTR lpszString);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const;
+    int GetLBText(int nIndex, LPSTR lpszText) const;
+    void GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const;
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    BOOL SetEditSel(int nStartChar, int nEndChar);
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    BOOL GetDroppedState() const;
 };
 
 // The framework's window procedure, for window classes of a program that
@@ -867,9 +969,26 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual void OnDraw(CDC* pDC) = 0;
+    // Whether the document item is selected in the view (none is here).
+    virtual BOOL IsSelected(const CObject* pDocItem) const;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
+
+    // Printing. OnPreparePrinting answers FALSE by default (a view that
+    // prints calls DoPreparePrinting from it); OnPrepareDC ends a job of
+    // unknown length (maximum page 0xFFFF) after its first page; OnPrint
+    // draws with OnDraw. The print command and its loop are the program's
+    // view's own (this layer has no CView::OnFilePrint).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Direct jobs (m_bDirect) take the application's printer without a
+    // dialog and make the DC when none is given; other jobs run the print
+    // dialog (DoPrintDialog). TRUE with a printer DC in pInfo->m_pPD.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
 
     CDocument* m_pDocument;
 
@@ -882,6 +1001,51 @@ protected:
     DECLARE_MESSAGE_MAP()
     friend class CDocument;
     friend class CFrameWnd;
+};
+
+// A view that scrolls its content with its scroll bars (the window's own
+// or the controls of GetScrollBarCtrl). Sizes are device pixels: every
+// mapping mode is taken as MM_TEXT. The total size is the scrolled extent,
+// the page and line sizes the steps of SB_PAGE* and SB_LINE* (defaults a
+// tenth and a hundredth of the total). A bar whose range the client
+// covers is disabled (a control) or hidden (the window's own bar), and
+// its position is 0. Every scroll goes through OnScrollBy, also the one
+// that UpdateBars makes when a new size leaves a position out of range.
+class AFX_API CScrollView : public CView
+{
+    DECLARE_DYNAMIC(CScrollView)
+protected:
+    CScrollView();
+public:
+    ~CScrollView() override;
+    static const SIZE sizeDefault;
+    void SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage = sizeDefault,
+                        const SIZE& sizeLine = sizeDefault);
+    CSize GetTotalSize() const { return m_totalDev; }
+    void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
+    CPoint GetScrollPosition() const { return GetDeviceScrollPosition(); }
+    CPoint GetDeviceScrollPosition() const;
+    void ScrollToPosition(POINT pt);
+    // nScrollCode: the horizontal code in the low byte, the vertical in
+    // the high byte (0xFF: no scroll in that direction).
+    virtual BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    // Scrolls by the pixels given, cut to the bars' ranges: FALSE when
+    // nothing would move; with bDoScroll the window's content and the bars
+    // move.
+    virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    void UpdateBars();
+
+protected:
+    int m_nMapMode;
+    CSize m_totalDev;
+    CSize m_pageDev;
+    CSize m_lineDev;
+    BOOL m_bInsideUpdate;
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    DECLARE_MESSAGE_MAP()
 };
 
 // ---------------------------------------------------------------------------
@@ -1195,6 +1359,18 @@ public:
     BOOL Register();
     BOOL Unregister();
 
+    // The application's printer: a DEVMODE and a DEVNAMES block in
+    // moveable global memory, owned by the application. Until a print
+    // dialog chose one, the selection follows the system's default printer:
+    // GetPrinterDeviceDefaults takes it afresh when the default printer
+    // changed since it was read. GetPrinterDeviceDefaults hands the two
+    // handles to pPrintDlg (FALSE when there is no printer); DoPrintDialog
+    // runs a print dialog on them and keeps what it chose.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    void UpdatePrinterSelection(BOOL bForceDefaults);
+    void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
+
     // Documents.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
@@ -1232,6 +1408,9 @@ public:
     AFX_HELP_TYPE m_eHelpType;
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
+    HGLOBAL m_hDevMode;         // the application's printer (see GetPrinterDeviceDefaults)
+    HGLOBAL m_hDevNames;
+    BOOL m_bPrinterIsDefault;   // the selection is the system's default printer
 
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
@@ -1255,6 +1434,8 @@ AFX_API CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPrio
                                           UINT nStackSize = 0, DWORD dwCreateFlags = 0,
                                           LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 AFX_API CWinApp* AFXAPI AfxGetApp();
+// Takes and dispatches one message of the thread (FALSE on WM_QUIT).
+AFX_API BOOL AFXAPI AfxPumpMessage();
 AFX_API CWnd* AFXAPI AfxGetMainWnd();
 AFX_API CWinThread* AFXAPI AfxGetThread();
 AFX_API LPCSTR AFXAPI AfxGetAppName();

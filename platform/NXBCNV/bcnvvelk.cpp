@@ -9,6 +9,7 @@
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
+#include "NXBDRIVE/bcnvsink.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "BRENORST/lfile.h"
@@ -49,6 +50,51 @@ void ResetDrawing(BGB_CZum* zum)
 {
     zum->DeleteAllSheets();
     zum->ClearEquipBlocks();
+    zum->ClearCnvTexts();
+}
+
+// The open-drawing callbacks of the equipment libraries.
+struct OpenVelkLibrary {
+    WORD kind;
+    const char* module;
+    const char* proc;
+};
+const OpenVelkLibrary kOpenVelkLibraries[] = {
+    {5, "NXACOMMN.dll", "agbZmnOpenVelkCallBack"},
+    {6, "NXSCOMMN.dll", "sgbZmnOpenVelkCallBack"},
+};
+BCNV_OPENVELKPROC s_openVelkProc[BGB_EQUIP_MAX];
+
+BCNV_OPENVELKPROC OpenVelkProc(WORD kind)
+{
+    if (kind >= BGB_EQUIP_MAX)
+        return nullptr;
+    if (s_openVelkProc[kind])
+        return s_openVelkProc[kind];
+    for (const OpenVelkLibrary& l : kOpenVelkLibraries)
+        if (l.kind == kind)
+            if (HMODULE m = GetModuleHandleA(l.module))
+                return (BCNV_OPENVELKPROC)(void*)GetProcAddress(m, l.proc);
+    return nullptr;
+}
+
+// Hands the imported drawing to its equipment library and keeps the
+// settings texts it gives.
+void HandOver(BGB_CZum* zum, WORD kind)
+{
+    BCNV_OPENVELKPROC proc = OpenVelkProc(kind);
+    if (!proc)
+        return;
+    BOP_CallBackParmOxel parm(zum);
+    const bool appended = proc(&parm);
+    ltraceCall("bcnvOpenVelkCallBack", "%u,%d,%d", kind, appended ? 1 : 0, (int)parm.GetCount());
+    for (INT_PTR i = 0; i < parm.GetCount(); ++i) {
+        const BOP_COxelEntry* e = parm.GetAt(i);
+        const std::string text = (LPCSTR)e->text;
+        ltraceCall("bcnvCnvText", "%d,%d,%u,%s", e->n1, e->n2, (unsigned)text.size(),
+                   text.substr(0, text.find('\n')).c_str());
+        zum->AddCnvText(e->n1, e->n2, text.c_str());
+    }
 }
 
 struct Import {
@@ -243,6 +289,12 @@ struct Import {
 
 }  // namespace
 
+void bcnvSetOpenVelkProc(WORD kind, BCNV_OPENVELKPROC proc)
+{
+    if (kind < BGB_EQUIP_MAX)
+        s_openVelkProc[kind] = proc;
+}
+
 BOOL BFL_CVelkZumen::ReadHead(const char* path, BFL_StdVelkHead* head)
 {
     if (!path || !head) return FALSE;
@@ -384,6 +436,7 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
                     zum->SetFileVersion(im.head.version.GetMajor(), im.head.version.GetMinor(),
                                         im.head.version.GetSub(), im.head.version.GetBuildReal());
                     if (pVersion) *pVersion = bcnvVersionNo(im.head.version);
+                    HandOver(zum, im.head.byEquip);
                 }
             }
         }

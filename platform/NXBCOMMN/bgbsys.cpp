@@ -139,6 +139,14 @@ BGB_CSys::BGB_CSys()
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
     memset(m_byHiroiOption, 0, sizeof(m_byHiroiOption));
     m_wSaveLevel = 0;
+    m_dwPrintSettings = 0;
+    m_dwPrintOptions = 0;
+    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    m_szHeaderText[0] = m_szFooterText[0] = 0;
+    m_nHeaderDistance = m_nFooterDistance = 0;
+    m_bySampling = m_bySamplingValue = 0;
+    memset(m_dPaperMargin, 0, sizeof(m_dPaperMargin));
+    m_nPrintMode = 0;
 }
 
 BGB_CSys::~BGB_CSys() {}
@@ -349,6 +357,23 @@ BGB_CZum* bgbZidToPtr(WORD zid)
 
 int bgbGetZumCount() { return (int)s_zumOrder.size(); }
 
+BGB_CZum* BGB_CSys::GetNextZum(const BGB_CZum* prev) const
+{
+    auto it = s_zums.begin();
+    if (prev) {
+        it = s_zums.upper_bound(prev->GetId());
+    }
+    return it == s_zums.end() ? nullptr : it->second.zum;
+}
+
+void BGB_CSys::SetPrintMode(int nMode)
+{
+    if (m_nPrintMode == nMode)
+        return;
+    m_nPrintMode = nMode;
+    bgbMsgNotify(96, (WORD)nMode, 0);
+}
+
 int bgbGetZumIds(WORD* ids, int max)
 {
     int n = 0;
@@ -449,6 +474,12 @@ void bgbEndModal()
         lsysThrowStandard(1424, s_srcInfo.GetPath());
     }
     bgbMsgNotify(79, 0, 0);
+}
+
+void BGB_CHelp::OnHelp(DWORD topic)
+{
+    ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
+    m_dwTopic = topic;
 }
 
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)

@@ -167,9 +167,11 @@ WORD binitWinInit(WORD zid, WORD wid, WORD mode)
     BGB_CZum* zum = bgbZidToPtr(zid);
     if (!zum)
         return 0;
-    if (wid != BINIT_NEW_ID) {
-        if (!bgbWidToPtr(zid, wid))
+    if (wid != BINIT_NEW_ID && wid != 0) {
+        BGB_CWin* w = bgbWidToPtr(zid, wid);
+        if (!w)
             return 0;
+        bgbCallWinObjProc(w, 1);
         return Run(BINIT_WIN_INIT, zid, wid) ? wid : 0;
     }
     BGB_CWin* win = bgbWinNew(zum);
@@ -180,6 +182,7 @@ WORD binitWinInit(WORD zid, WORD wid, WORD mode)
         bgbWinDelete(win);
         return 0;
     }
+    bgbCallWinObjProc(win, 1);
     if (!Run(BINIT_WIN_INIT, zid, id)) {
         Run(BINIT_WIN_EXIT, zid, id);
         bgbUnregistWin(zid, id);
@@ -196,6 +199,7 @@ BOOL binitWinExit(WORD zid, WORD wid, WORD mode)
     if (!win)
         return FALSE;
     BOOL ok = Run(BINIT_WIN_EXIT, zid, wid);
+    bgbCallWinObjProc(win, 0);
     if (mode == 0) {
         bgbUnregistWin(zid, wid);
         bgbWinDelete(win);

@@ -165,3 +165,37 @@ BOOL binitSheetDelete(BGB_CSheet* sheet)
     delete sheet;
     return TRUE;
 }
+
+// ---- sheet groups
+
+BGB_CSheetGrp::BGB_CSheetGrp(BGB_CZum* zum)
+    : m_pZum(zum), m_paperSize(3), m_dWidth(420.0), m_dHeight(297.0), m_dRate(1.0), m_area{0, 0, 420, 297},
+      m_nMarginUse(0), m_margin{0, 0, 0, 0}
+{
+    // ids unique in the process: a counter, with the process id
+    static LONG s_next = 0;
+    m_uid.dw[0] = (DWORD)InterlockedIncrement(&s_next);
+    m_uid.dw[1] = GetCurrentProcessId() | 0x80000000u;
+}
+
+void BGB_CSheetGrp::SetPaperDimension(double width, double height)
+{
+    m_dWidth = width;
+    m_dHeight = height;
+}
+
+void BGB_CSheetGrp::GetMargin(double* top, double* bottom, double* left, double* right) const
+{
+    if (top) *top = m_margin[0];
+    if (bottom) *bottom = m_margin[1];
+    if (left) *left = m_margin[2];
+    if (right) *right = m_margin[3];
+}
+
+void BGB_CSheetGrp::SetMargin(double top, double bottom, double left, double right)
+{
+    m_margin[0] = top;
+    m_margin[1] = bottom;
+    m_margin[2] = left;
+    m_margin[3] = right;
+}

@@ -5,7 +5,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 
 BGB_CWin::BGB_CWin(BGB_CZum* zum)
-    : m_pZum(zum), m_wWid(0), m_nZrat(1000), m_origin{0, 0}, m_rcClient{0, 0, 0, 0}, m_hWnd(nullptr), m_pView(nullptr),
+    : m_pZum(zum), m_wWid(0), m_nZrat(1), m_origin{0, 0}, m_rcClient{0, 0, 0, 0}, m_hWnd(nullptr), m_pView(nullptr),
       m_hFrame(nullptr), m_pWndObj(nullptr), m_nDispKind(0), m_dwFitMark(0)
 {
 }
@@ -50,6 +50,21 @@ BGB_CWin* BGB_CZumDispPrint::GetNextWin(const BGB_CWin* prev) const
     return nullptr;
 }
 
+namespace {
+BGB_WinObjProc g_winObjProc = nullptr;
+}
+
+void bgbSetWinObjProc(BGB_WinObjProc proc) { g_winObjProc = proc; }
+
+void bgbCallWinObjProc(BGB_CWin* win, int start)
+{
+    if (win && g_winObjProc) g_winObjProc(win, start);
+}
+
 BGB_CWin* bgbWinNew(BGB_CZum* zum) { return new BGB_CWin(zum); }
 
-void bgbWinDelete(BGB_CWin* win) { delete win; }
+void bgbWinDelete(BGB_CWin* win)
+{
+    bgbCallWinObjProc(win, 0);
+    delete win;
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 void zumNotify(DWORD id, WORD w1, WORD w2) { bgbMsgNotify(id, w1, w2); }
 
@@ -31,9 +32,57 @@ double bgbRangeWidth(int kind)
 
 BGB_CZumDispPrint::BGB_CZumDispPrint()
     : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0},
-      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}
+      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr)
 {
     bcmnMakeCoordRec(m_range.right - m_range.left, &m_coord);
+}
+
+BGB_CZumDispPrint::~BGB_CZumDispPrint()
+{
+    for (BGB_CSheetGrp* g : m_groups)
+        delete g;
+}
+
+signed char BGB_CZumDispPrint::GetCurPaperSize() const
+{
+    return m_pActiveGrp ? m_pActiveGrp->GetPaperSize() : m_paperSize;
+}
+
+const tagRAREA& BGB_CZumDispPrint::GetCurPaperArea() const
+{
+    return m_pActiveGrp ? m_pActiveGrp->GetPaperArea() : m_paperArea;
+}
+
+BOOL BGB_CZumDispPrint::GetPaperArea(double* pArea, BOOL bSheet) const
+{
+    if (!pArea)
+        return FALSE;
+    const tagRAREA& a = bSheet ? GetCurPaperArea() : m_paperArea;
+    pArea[0] = a.left;
+    pArea[1] = a.bottom;
+    pArea[2] = a.right;
+    pArea[3] = a.top;
+    return TRUE;
+}
+
+BGB_CSheetGrp* BGB_CZumDispPrint::AddSheetGrp()
+{
+    BGB_CSheetGrp* g = new BGB_CSheetGrp(static_cast<BGB_CZum*>(this));
+    m_groups.push_back(g);
+    return g;
+}
+
+BOOL BGB_CZumDispPrint::SetActiveSheetGrp(BGB_CSheetGrp* grp)
+{
+    if (grp) {
+        bool mine = false;
+        for (BGB_CSheetGrp* g : m_groups)
+            mine = mine || g == grp;
+        if (!mine)
+            return FALSE;
+    }
+    m_pActiveGrp = grp;
+    return TRUE;
 }
 
 int BGB_CZumDispPrint::GetRangeKind() const
@@ -57,17 +106,17 @@ long BGB_CZumDispPrint::ToInternal(double v) const
     return (long)r;
 }
 
-void BGB_CZumDispPrint::SetPrintMargin(double l, double t, double r, double b)
+void BGB_CZumDispPrint::SetPrintMargin(double top, double bottom, double left, double right)
 {
-    m_margin[0] = l; m_margin[1] = t; m_margin[2] = r; m_margin[3] = b;
+    m_margin[0] = top; m_margin[1] = bottom; m_margin[2] = left; m_margin[3] = right;
 }
 
-void BGB_CZumDispPrint::GetPrintMargin(double* l, double* t, double* r, double* b) const
+void BGB_CZumDispPrint::GetPrintMargin(double* top, double* bottom, double* left, double* right) const
 {
-    if (l) *l = m_margin[0];
-    if (t) *t = m_margin[1];
-    if (r) *r = m_margin[2];
-    if (b) *b = m_margin[3];
+    if (top) *top = m_margin[0];
+    if (bottom) *bottom = m_margin[1];
+    if (left) *left = m_margin[2];
+    if (right) *right = m_margin[3];
 }
 
 // ---- the drawing
@@ -84,6 +133,8 @@ BGB_CZum::~BGB_CZum()
 {
     // The sheets (and through them the figures) go before the other parts.
     DeleteAllSheets();
+    if (!m_histFile.empty())
+        DeleteFileA(m_histFile.c_str());
     delete m_pComp;
 }
 
@@ -285,6 +336,40 @@ BOOL BGB_CZum::SetZumenScale(long numer, long denom)
     m_scale = BGB_Fraction{numer, denom};
     m_bHeadChanged = TRUE;
     MarkChanged();
+    return TRUE;
+}
+
+BOOL BGB_CZum::CreateHistFile()
+{
+    char path[MAX_PATH];
+    std::snprintf(path, sizeof path, "%s~hist%u.tmp", BGB_sCSys.GetDir_Temp(), (unsigned)m_wZid);
+    if (!m_histFile.empty() && m_histFile != path)
+        DeleteFileA(m_histFile.c_str());
+    m_histFile.clear();
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    std::vector<BYTE> data(72, 0);
+    memcpy(data.data(), "QUONHIST", 8);
+    DWORD head[3] = {72, (DWORD)m_hist.size(), 76 + 256};
+    memcpy(data.data() + 8, head, sizeof head);
+    for (const BGB_ZumHist& e : m_hist) {
+        BYTE rec[76 + 256] = {};
+        memcpy(rec, &e.edition, 4);
+        memcpy(rec + 4, e.name, sizeof e.name);
+        memcpy(rec + 45, e.date, sizeof e.date);
+        memcpy(rec + 54, e.time, sizeof e.time);
+        memcpy(rec + 76, e.comment, sizeof e.comment);
+        data.insert(data.end(), rec, rec + sizeof rec);
+    }
+    DWORD written = 0;
+    BOOL ok = WriteFile(h, data.data(), (DWORD)data.size(), &written, nullptr) && written == data.size();
+    CloseHandle(h);
+    if (!ok) {
+        DeleteFileA(path);
+        return FALSE;
+    }
+    m_histFile = path;
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include "NXBDRIVE/bdsp.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BDM_Motif.h"
+#include "NXBDRIVE/BOB_Parm.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSheet.h"
 #include "NXBCOMMN/BGB_CZumLayer.h"
@@ -158,6 +159,15 @@ int bdspDefDspData(B_FigNode* node, BDP_CMakeDspDat* data)
         if (((bhdlAttrWord(node) & BHDL_AW_PAINT) >> 16) == 1) data->AddRegion(node);
         data->Add(node);
     } else if (IsDrawableKind(node->Kind())) {
+        // A closed figure with a paint attribute is filled in its pen colour.
+        DWORD size = 0;
+        const tagB_FigAttrPaint* paint = (const tagB_FigAttrPaint*)bfigAttr(node, BHDL_ATTR_PAINT, &size);
+        if (paint && size >= sizeof(tagB_FigAttrPaint)) {
+            B_FigNode* region = bhdlCopyNode(node);
+            region->attr.color = paint->pen;
+            data->AddRegion(region);
+            bfigFreeNode(region);
+        }
         data->Add(node);
     }
     for (B_FigNode* c = node->child; c; c = c->next)

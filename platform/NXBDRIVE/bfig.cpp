@@ -86,6 +86,33 @@ BOOL bfigAppendTop(BGB_CSheet* sheet, B_FigNode* node)
     return TRUE;
 }
 
+BOOL bfigInsertTopAfter(BGB_CSheet* sheet, B_FigNode* node, B_FigNode* after)
+{
+    if (!after || after->parent != ((ULONG_PTR)sheet | 1) || after == (B_FigNode*)sheet->GetLastTop())
+        return bfigAppendTop(sheet, node);
+    if (!node || node->parent) return FALSE;
+    node->parent = (ULONG_PTR)sheet | 1;
+    node->prev = after;
+    node->next = after->next;
+    after->next->prev = node;
+    after->next = node;
+    sheet->SetFigureCount(sheet->GetFigureCount() + 1);
+    return TRUE;
+}
+
+BOOL bfigInsertChild(B_FigNode* parent, B_FigNode* node, B_FigNode* before)
+{
+    if (!before || before->parent != (ULONG_PTR)parent) return bfigAppendChild(parent, node);
+    if (!parent || !node || node->parent || node == parent) return FALSE;
+    node->parent = (ULONG_PTR)parent;
+    node->next = before;
+    node->prev = before->prev;
+    if (before->prev) before->prev->next = node;
+    else parent->child = node;
+    before->prev = node;
+    return TRUE;
+}
+
 BOOL bfigAppendChild(B_FigNode* parent, B_FigNode* node)
 {
     if (!parent || !node || node->parent || node == parent) return FALSE;

@@ -3,6 +3,8 @@
 #include "NXBDRIVE/BWD_CCtrl.h"
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBDRIVE/bwnd.h"
 
 namespace {
 
@@ -10,10 +12,15 @@ namespace {
 // loading of the driver to its end.
 struct WndCtrlSlot {
     BWD_CCtrl ctrl;
-    WndCtrlSlot() { BGB_sCSys.m_pWndCtrl = &ctrl; }
+    WndCtrlSlot()
+    {
+        BGB_sCSys.m_pWndCtrl = &ctrl;
+        bgbSetWinObjProc(&bwndWinObjProc);
+    }
     ~WndCtrlSlot()
     {
         if (BGB_sCSys.m_pWndCtrl == &ctrl) BGB_sCSys.m_pWndCtrl = nullptr;
+        bgbSetWinObjProc(nullptr);
     }
 } s_slot;
 

@@ -51,6 +51,24 @@ BOOL BOB_CSelectParm::IsSelect(const B_FigNode* form, BGB_CZum* zum) const
     return m_region.IsTouch(form, sc);
 }
 
+// ---- settings texts of an opened drawing
+
+BOP_CallBackParmOxel::~BOP_CallBackParmOxel()
+{
+    for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
+        delete (BOP_COxelEntry*)m_list[i];
+    m_list.RemoveAll();
+}
+
+void BOP_CallBackParmOxel::Append(int n1, int n2, const CString& text)
+{
+    BOP_COxelEntry* e = new BOP_COxelEntry;
+    e->n1 = n1;
+    e->n2 = n2;
+    e->text = text;
+    m_list.Add(e);
+}
+
 // ---- Oxel
 
 BOP_CMakeCnvOxel::~BOP_CMakeCnvOxel()
@@ -441,8 +459,15 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node)
         const BOB_CSelectParm* sel = (const BOB_CSelectParm*)parameter;
         if (!sel) return 0;
         if (bhdlIsForm(node)) return sel->IsSelect(node, bhdlZumOf(node)) ? B_OBJ_HIT : 0;
-        for (B_FigNode* c = node->child; c; c = c->next)
-            if (bhdlIsForm(c) && sel->IsSelect(c, bhdlZumOf(node))) return B_OBJ_HIT;
+        // A figure is selected by one of its shown forms, or a child figure
+        // that is.
+        for (B_FigNode* c = node->child; c; c = c->next) {
+            if (bhdlIsForm(c)) {
+                if (sel->IsSelect(c, bhdlZumOf(node))) return B_OBJ_HIT;
+            } else if (bobjSend(c, message, parameter) == B_OBJ_HIT) {
+                return B_OBJ_HIT;
+            }
+        }
         return 0;
     }
     case B_MSG_OXEL: {

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "BRENORST/ltrace.h"
 #include "NXBMCTRL/bmain.h"
+#include "NXBCOMMN/BGB_CZum.h"
 
 BTM_CTimeCount BTM_oTimeCount;
 
@@ -33,6 +34,8 @@ int bmainControl(tagBMC_MainCtlInputParm* parm)
     }
     return Scripted("bmainControl", answer);
 }
+
+int bmainGetSMMStatus() { return Scripted("bmainGetSMMStatus", 0); }
 
 int bmainPause()
 {
@@ -82,4 +85,18 @@ void BTM_CWorkingTimeMng::EndNotCommand()
     ltraceCall("BTM_CWorkingTimeMng::EndNotCommand");
     if (m_nDepth > 0 && --m_nDepth == 0)
         m_nKind = 0;
+}
+
+BTM_CDocTimeMng* BTM_CDocTimeMng::Instance()
+{
+    static BTM_CDocTimeMng mng;
+    return &mng;
+}
+
+void BTM_CDocTimeMng::IncPrintedCount(BGB_CZum* zum, int nCopies)
+{
+    ltraceCall("BTM_CDocTimeMng::IncPrintedCount", "%u,%d", zum ? (unsigned)zum->GetId() : 0u, nCopies);
+    if (!zum || nCopies < 1)
+        return;
+    zum->SetPrintedCount(zum->GetPrintedCount() + (DWORD)nCopies);
 }

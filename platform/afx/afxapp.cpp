@@ -497,7 +497,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName, int)
       m_pszAppName(DupText(lpszAppName)), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr),
       m_pszExeName(nullptr), m_pszHelpFilePath(nullptr), m_pDocManager(nullptr), m_pCmdInfo(nullptr),
       m_eHelpType(afxWinHelp), m_nWaitCursorCount(0), m_hcurWaitCursorRestore(nullptr),
-      m_pRecentFileList(nullptr)
+      m_hDevMode(nullptr), m_hDevNames(nullptr), m_bPrinterIsDefault(FALSE), m_pRecentFileList(nullptr)
 {
     g_pApp = this;
     t_pThread = this;
@@ -507,6 +507,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName, int)
 
 CWinApp::~CWinApp()
 {
+    SelectPrinter(nullptr, nullptr, TRUE);
     delete m_pDocManager;
     m_pDocManager = nullptr;
     delete m_pRecentFileList;

@@ -95,6 +95,8 @@ void CView::OnActivateView(BOOL bActivate, CView*, CView*)
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
+BOOL CView::IsSelected(const CObject*) const { return FALSE; }
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))

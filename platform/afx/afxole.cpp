@@ -50,6 +50,12 @@ void COleClientItem::Delete(BOOL bAutoDelete)
     if (bAutoDelete)
         delete this;
 }
+BOOL COleClientItem::SetItemRects(LPCRECT, LPCRECT) { return FALSE; }
+void COleClientItem::Close(OLECLOSE)
+{
+    if (m_nItemState > loadedState)
+        m_nItemState = loadedState;
+}
 
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)
 COleServerItem::COleServerItem(COleServerDoc* pServerDoc, BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete)
@@ -200,3 +206,113 @@ void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTempl
     m_pDocTemplate = pDocTemplate;
     m_bMultiInstance = bMultiInstance;
 }
+
+// ---------------------------------------------------------------------------
+// Drop targets
+
+IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
+
+// The COM face of a drop target: it lives inside its COleDropTarget, so
+// its reference count only serves OLE's bookkeeping.
+struct COleDropTarget::Site : public IDropTarget {
+    COleDropTarget* owner;
+    IDataObject* data = nullptr;
+    explicit Site(COleDropTarget* o) : owner(o) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+            *ppv = static_cast<IDropTarget*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    CPoint Client(POINTL pt)
+    {
+        POINT p = {pt.x, pt.y};
+        if (owner->m_hWnd) ::ScreenToClient(owner->m_hWnd, &p);
+        return CPoint(p.x, p.y);
+    }
+    template <class F>
+    HRESULT Guard(F f)
+    {
+        try {
+            return f();
+        } catch (...) {
+            AfxKeepPendingException(std::current_exception());
+            return E_UNEXPECTED;
+        }
+    }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pData, DWORD key, POINTL pt, DWORD* pEffect) override
+    {
+        return Guard([&] {
+            data = pData;
+            *pEffect = owner->OnDragEnter(owner->m_pWnd, pData, key, Client(pt));
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD key, POINTL pt, DWORD* pEffect) override
+    {
+        return Guard([&] {
+            *pEffect = owner->OnDragOver(owner->m_pWnd, data, key, Client(pt));
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        return Guard([&] {
+            owner->OnDragLeave(owner->m_pWnd);
+            data = nullptr;
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* pData, DWORD key, POINTL pt, DWORD* pEffect) override
+    {
+        return Guard([&] {
+            DROPEFFECT e = owner->OnDragOver(owner->m_pWnd, pData, key, Client(pt));
+            if (e != DROPEFFECT_NONE && !owner->OnDrop(owner->m_pWnd, pData, e, Client(pt))) e = DROPEFFECT_NONE;
+            *pEffect = e;
+            data = nullptr;
+            return S_OK;
+        });
+    }
+};
+
+COleDropTarget::COleDropTarget() : m_pSite(new Site(this)), m_pWnd(nullptr), m_hWnd(nullptr) {}
+
+COleDropTarget::~COleDropTarget()
+{
+    Revoke();
+    delete m_pSite;
+}
+
+BOOL COleDropTarget::Register(CWnd* pWnd)
+{
+    if (!pWnd || !pWnd->GetSafeHwnd() || m_hWnd) return FALSE;
+    if (FAILED(::RegisterDragDrop(pWnd->GetSafeHwnd(), m_pSite))) return FALSE;
+    m_pWnd = pWnd;
+    m_hWnd = pWnd->GetSafeHwnd();
+    pWnd->m_pDropTarget = this;
+    return TRUE;
+}
+
+void COleDropTarget::Revoke()
+{
+    if (!m_hWnd) return;
+    ::RevokeDragDrop(m_hWnd);
+    if (m_pWnd && m_pWnd->m_pDropTarget == this) m_pWnd->m_pDropTarget = nullptr;
+    m_hWnd = nullptr;
+    m_pWnd = nullptr;
+}
+
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd*, IDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+DROPEFFECT COleDropTarget::OnDragOver(CWnd*, IDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+void COleDropTarget::OnDragLeave(CWnd*) {}
+BOOL COleDropTarget::OnDrop(CWnd*, IDataObject*, DROPEFFECT, CPoint) { return FALSE; }
+
+IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
+
+COleIPFrameWnd::COleIPFrameWnd() = default;

@@ -177,7 +177,7 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr) {}
+CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr), m_pDropTarget(nullptr) {}
 
 CWnd::~CWnd()
 {
@@ -603,6 +603,8 @@ void CWnd::OnNcDestroy()
             pThread->m_pActiveWnd = nullptr;
     }
     ::RemovePropA(m_hWnd, "AfxToolTipWindow");
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     Default();
     HWND h = m_hWnd;
     WNDPROC cur = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(h, GWLP_WNDPROC));
@@ -834,9 +836,76 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBig) { return reinterpret_cast<HICON>(Afx
 HICON CWnd::GetIcon(BOOL bBig) const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_GETICON, bBig ? ICON_BIG : ICON_SMALL, 0)); }
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT ms, void (CALLBACK* fn)(HWND, UINT, UINT_PTR, DWORD)) { return ::SetTimer(m_hWnd, id, ms, fn); }
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
-int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
-int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
+CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+
+// The control that stands for the window's bar, when the window has no bar
+// of its own.
+static CScrollBar* BarCtrlOf(const CWnd* pWnd, int nBar)
+{
+    if (nBar != SB_HORZ && nBar != SB_VERT)
+        return nullptr;
+    DWORD dwStyle = pWnd->GetStyle();
+    if ((nBar == SB_HORZ && (dwStyle & WS_HSCROLL)) || (nBar == SB_VERT && (dwStyle & WS_VSCROLL)))
+        return nullptr;
+    CScrollBar* p = pWnd->GetScrollBarCtrl(nBar);
+    return p && p->GetSafeHwnd() ? p : nullptr;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar))
+        return p->GetScrollPos();
+    return ::GetScrollPos(m_hWnd, nBar);
+}
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar))
+        return p->SetScrollPos(nPos, bRedraw);
+    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
+}
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar))
+        return p->GetScrollInfo(lpScrollInfo, nMask);
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    lpScrollInfo->fMask = nMask;
+    return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
+}
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar))
+        return p->SetScrollInfo(lpScrollInfo, bRedraw);
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+    return TRUE;
+}
+int CWnd::GetScrollLimit(int nBar)
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar))
+        return p->GetScrollLimit();
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
+    if (!::GetScrollInfo(m_hWnd, nBar, &si))
+        return 0;
+    int n = si.nMax - (si.nPage > 0 ? (int)si.nPage - 1 : 0);
+    return n > si.nMin ? n : si.nMin;
+}
 void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) { ::ShowScrollBar(m_hWnd, nBar, bShow); }
+void CWnd::EnableScrollBarCtrl(int nBar, BOOL bEnable)
+{
+    if (CScrollBar* p = BarCtrlOf(this, nBar)) {
+        ::EnableWindow(p->GetSafeHwnd(), bEnable);
+        return;
+    }
+    ::ShowScrollBar(m_hWnd, nBar, bEnable);
+}
+void CWnd::ScrollWindow(int x, int y, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    ::ScrollWindow(m_hWnd, x, y, lpRect, lpClipRect);
+}
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, HRGN hrgnUpdate, UINT flags)
+{
+    return AfxCallSystem([&] { return ::RedrawWindow(m_hWnd, lpRectUpdate, hrgnUpdate, flags); });
+}
 void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
@@ -981,6 +1050,26 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
 }
 int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
 int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
+BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask)
+{
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    lpScrollInfo->fMask = nMask;
+    return ::GetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo);
+}
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw);
+    return TRUE;
+}
+int CScrollBar::GetScrollLimit()
+{
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
+    if (!::GetScrollInfo(m_hWnd, SB_CTL, &si))
+        return 0;
+    int n = si.nMax - (si.nPage > 0 ? (int)si.nPage - 1 : 0);
+    return n > si.nMin ? n : si.nMin;
+}
 void CScrollBar::ShowScrollBar(BOOL bShow) { ::ShowScrollBar(m_hWnd, SB_CTL, bShow); }
 
 // ---------------------------------------------------------------------------

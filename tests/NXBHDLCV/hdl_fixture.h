@@ -39,6 +39,17 @@ inline void Register()
     ASSERT_EQ(Entry()(1), 1);
 }
 
+// The random numbers of the fuzz tests (a linear congruential generator).
+struct Rng {
+    DWORD s;
+    DWORD Next()
+    {
+        s = s * 1664525u + 1013904223u;
+        return s >> 8;
+    }
+    DWORD Below(DWORD n) { return n ? Next() % n : 0; }
+};
+
 struct Drawing {
     BGB_CZum* zum = bgbZumNew();
     BGB_CSheet* sheet = nullptr;

@@ -1,6 +1,7 @@
 // The program's objects in this process for the conversion tests and the
 // benchmark: the application, its main frame with the file-control object
-// and the drawing template, and a folder of the process's own.
+// and the drawing template (OLE initialised, as start-up does), and a
+// folder of the process's own.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -26,6 +27,8 @@ inline std::string MakeFolder()
 // Main frame and template, made once per process.
 inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
 {
+    // as start-up does: the views register as drop targets
+    AfxOleInit();
     bgbSysSetUpFolders((dir + "data\\").c_str());
     BGB_sCSys.m_wEquipKind = 1;
     CVelkMainFrame* pFrame = new CVelkMainFrame;
@@ -35,6 +38,15 @@ inline CVelkMainFrame* SetUpProgram(CVelkApp& app, const std::string& dir)
     app.AddDocTemplate(new CVelkMultiDocTemplate(IDR_VELKTYPE, RUNTIME_CLASS(CVelkDoc), RUNTIME_CLASS(CVelkChildFrame),
                                                  RUNTIME_CLASS(CVelkView)));
     return pFrame;
+}
+
+// The end of a suite over the program's objects: no main window, the main
+// frame destroyed.
+inline void TearDownProgram(CWinApp& app, CVelkMainFrame*& frame)
+{
+    app.m_pMainWnd = nullptr;
+    if (frame) frame->DestroyWindow();
+    frame = nullptr;
 }
 
 // The state every test starts from: the trace on and empty, no scripted
@@ -80,6 +92,14 @@ inline std::string UnansweredQuestion()
     auto e = ltraceEntries();
     for (int i = nAsked > 25 ? nAsked - 25 : 0; i <= nAsked && i < (int)e.size(); ++i) t += e[i] + "\n";
     return t;
+}
+
+// The end of every test: every document closed without a question; the
+// answer is UnansweredQuestion() of the test.
+inline std::string EndTest(CWinApp& app)
+{
+    CloseAllDocuments(app);
+    return UnansweredQuestion();
 }
 
 inline int OpenDocumentCount(CWinApp& app)

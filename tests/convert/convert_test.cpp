@@ -67,22 +67,13 @@ protected:
         s_pFrame = SetUpProgram(g_app, s_dir);
         ASSERT_NE(s_pFrame, nullptr);
     }
-    static void TearDownTestSuite()
-    {
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
-    }
+    static void TearDownTestSuite() { TearDownProgram(g_app, s_pFrame); }
     void SetUp() override
     {
         ResetForTest();
         g_app.m_bBatchOpen = FALSE;
     }
-    void TearDown() override
-    {
-        CloseAllDocuments(g_app);
-        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
-    }
+    void TearDown() override { EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer"; }
     static std::string P(const std::string& name) { return s_dir + name; }
     static std::string s_dir;
     static CVelkMainFrame* s_pFrame;

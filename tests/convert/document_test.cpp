@@ -59,6 +59,17 @@ int GiveWindow(WORD zid, WORD)
     return 1;
 }
 
+// The current-drawing changes that the document made: those of a view's
+// activation (its driver window makes itself current) are left out.
+std::vector<std::string> DocumentSetCurZid()
+{
+    std::vector<std::string> all = ltraceEntries(), out;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].rfind("BGB_CSys::SetCurZid(", 0) == 0 && !(i > 0 && all[i - 1].rfind("BWD_CWnd::SetCurID(", 0) == 0))
+            out.push_back(all[i]);
+    return out;
+}
+
 std::vector<CVelkDoc*> OpenDocuments()
 {
     std::vector<CVelkDoc*> docs;
@@ -124,9 +135,7 @@ protected:
     {
         RegDeleteTreeA(HKEY_CURRENT_USER, BGB_sCSys.m_szRegRoot);
         strcpy(BGB_sCSys.m_szRegRoot, s_savedRoot);
-        g_app.m_pMainWnd = nullptr;
-        if (s_pFrame) s_pFrame->DestroyWindow();
-        s_pFrame = nullptr;
+        TearDownProgram(g_app, s_pFrame);
     }
     void SetUp() override
     {
@@ -138,9 +147,8 @@ protected:
     }
     void TearDown() override
     {
-        CloseAllDocuments(g_app);
+        EXPECT_EQ(EndTest(g_app), "") << "a question was asked without an answer";
         BGB_sCSys.m_wTitleHold = 0;
-        EXPECT_EQ(UnansweredQuestion(), "") << "a question was asked without an answer";
     }
     // A value of the user settings ("General"), read again at once.
     static void SetUserValue(const char* name, const char* value)
@@ -256,7 +264,7 @@ TEST_F(Doc, PendingNewDrawingSettingsGoToTheNextNewDrawingOnce)
     EXPECT_STREQ(z->GetDrawingKey(4), "KEY4");
     EXPECT_EQ(z->GetMarginFlag(), 0);
     double l, t, r, b;
-    z->GetPrintMargin(&l, &t, &r, &b);
+    z->GetPrintMargin(&t, &b, &l, &r);
     EXPECT_EQ(l, 1.0);
     EXPECT_EQ(r, 2.0);
     EXPECT_EQ(t, 3.0);
@@ -390,7 +398,7 @@ TEST_F(Doc, ClosingTheActiveDrawingMakesTheNextShownDrawingCurrent)
     s_pFrame->MDIActivate(FrameOf(c));
     ltraceClear();
     d->OnCloseDocument();
-    EXPECT_EQ(ltraceFind("BGB_CSys::SetCurZid("), -1);
+    EXPECT_TRUE(DocumentSetCurZid().empty());
 
     // the active one: on past the hidden drawing to a
     ASSERT_EQ(s_pFrame->MDIGetActive(), FrameOf(c));
@@ -398,7 +406,7 @@ TEST_F(Doc, ClosingTheActiveDrawingMakesTheNextShownDrawingCurrent)
     c->OnCloseDocument();
     char expected[64];
     snprintf(expected, sizeof expected, "BGB_CSys::SetCurZid(%u,%u)", a->GetZumId(), fa->GetWinId());
-    EXPECT_EQ(ltraceEntries("BGB_CSys::SetCurZid"), std::vector<std::string>{expected});
+    EXPECT_EQ(DocumentSetCurZid(), std::vector<std::string>{expected});
     EXPECT_EQ(BGB_sCSys.m_wCurZid, a->GetZumId());
     EXPECT_EQ(a->GetZum()->GetCurWid(), fa->GetWinId());
 
@@ -406,7 +414,7 @@ TEST_F(Doc, ClosingTheActiveDrawingMakesTheNextShownDrawingCurrent)
     s_pFrame->MDIActivate(fa);
     ltraceClear();
     a->OnCloseDocument();
-    EXPECT_EQ(ltraceFind("BGB_CSys::SetCurZid("), -1);
+    EXPECT_TRUE(DocumentSetCurZid().empty());
     binitReset();
 }
 

@@ -1,6 +1,7 @@
 // The settings object: system start and end, drawing start and end,
 // lookups and the equipment layers.
 #include "eq_fixture.h"
+#include <algorithm>
 #include "AGB/agb_rec.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXZCOMMN/ZGB_CZum.h"
@@ -141,6 +142,12 @@ TEST_F(EqTest, DrawingStartNamesTheStandardLayersAndNotifiesInOrder)
     EXPECT_EQ(EQ_LAYER_CURRENT, rec->GetCurrentLayer());
     EXPECT_EQ(EQ_LAYER_CURRENT, z->GetCurrentLayer());
     EXPECT_EQ(8200 + (EQUIP_KIND == 6 ? 0x800 : 0), EQ_LAYER_CURRENT);
+    // every layer number of the build is (0x400 | n) * 8 + s, in the
+    // sanitary build (0x500 | n) * 8 + s: 145 and 160 as well as 150 to 159
+    const int high = EQUIP_KIND == 6 ? 0x500 : 0x400;
+    for (const L& l : names)
+        EXPECT_STREQ(l.name, z->GetLayerName((WORD)((high | l.no) * 8))) << l.no;
+    EXPECT_EQ((high | 255) * 8 + 7, EQ_LAYER_KEY(255, 7));
 
     // what went out after the notification hold, in order
     EXPECT_EQ((std::vector<DWORD>{0x405, 0x40A, 0x42E}), s_delivered);
@@ -228,31 +235,92 @@ std::vector<double> Values(const B_CAEAR<double>& a)
 }
 }
 
-TEST_F(EqTest, ResetSuplySizeKeepsSortedSizeListsAndEndEmptiesThem)
+TEST_F(EqTest, ResetSuplySizeAndSystemEndOnTheSizeLists)
 {
+    for (AGB_SizeList& l : AGB_sCSys.m_sizeList) {
+        ASSERT_TRUE(l.sizes1.Create(4, 4));
+        ASSERT_TRUE(l.sizes2.Create(4, 4));
+        l.sizes1.RemoveAll();
+        l.sizes2.RemoveAll();
+        for (double d : {10.0, 20.0})
+            l.sizes1.Add(&d);
+        double d95 = 9.5;
+        l.sizes2.Add(&d95);
+        l.index1 = l.index2 = 7;
+    }
     AGB_SizeList& l = AGB_sCSys.m_sizeList[0];
-    ASSERT_TRUE(l.sizes1.Create(4, 4));
-    ASSERT_TRUE(l.sizes2.Create(4, 4));
-    for (double d : {10.0, 20.0})
-        l.sizes1.Add(&d);
-    double d95 = 9.5;
-    l.sizes2.Add(&d95);
+    AGB_sCSys.m_suply.size77_84[0] = 1.0;
     EXPECT_EQ(0, AGB_sCSys.ResetSuplySize());
+#ifdef EQUIP_SANITARY
+    // the sizes of the default text only: the sorted lists stay
+    EXPECT_EQ(7.0, AGB_sCSys.m_suply.size77_84[0]);
+    EXPECT_EQ((std::vector<double>{10.0, 20.0}), Values(l.sizes1));
+    EXPECT_EQ((std::vector<double>{9.5}), Values(l.sizes2));
+    EXPECT_EQ(7, l.index1);
+    EXPECT_EQ(7, l.index2);
+    // system end: both arrays of lists 1, 2 and 4, the first of list 3
+    const bool emptied[4][2] = {{true, true}, {true, true}, {true, false}, {true, true}};
+#else
     EXPECT_EQ((std::vector<double>{10.0, 15.9, 20.0}), Values(l.sizes1));
     EXPECT_EQ(1, l.index1);
+    EXPECT_EQ((std::vector<double>{9.5, 15.9}), Values(l.sizes2));
+    EXPECT_EQ(1, l.index2);
     // a size already present is found, not added again
     EXPECT_EQ(0, AGB_sCSys.ResetSuplySize());
     EXPECT_EQ(3u, l.sizes1.GetSize());
-#ifndef EQUIP_SANITARY
-    EXPECT_EQ((std::vector<double>{9.5, 15.9}), Values(l.sizes2));
-    EXPECT_EQ(1, l.index2);
+    // system end: both arrays of the first three lists
+    const bool emptied[4][2] = {{true, true}, {true, true}, {true, true}, {false, false}};
 #endif
     const int created = AGB_sCSys.m_nCreated;
     AGB_sCSys.m_nCreated = 1;
+    std::vector<UINT> before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = {AGB_sCSys.m_sizeList[i].sizes1.GetSize(), AGB_sCSys.m_sizeList[i].sizes2.GetSize()};
     EXPECT_EQ(1, AGB_sCSys.Destroy());
-    EXPECT_EQ(0u, l.sizes1.GetSize());
-    EXPECT_EQ(0u, l.sizes2.GetSize());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(emptied[i][0] ? 0u : before[i][0], AGB_sCSys.m_sizeList[i].sizes1.GetSize()) << i;
+        EXPECT_EQ(emptied[i][1] ? 0u : before[i][1], AGB_sCSys.m_sizeList[i].sizes2.GetSize()) << i;
+        AGB_sCSys.m_sizeList[i].sizes1.RemoveAll();
+        AGB_sCSys.m_sizeList[i].sizes2.RemoveAll();
+    }
     AGB_sCSys.m_nCreated = created;
+    AGB_sCSys.LoadSuplyData("", 0);
+}
+
+TEST_F(EqTest, CreationLoadsTheBuildsTextsAndTakeOffTablesOfItsKind)
+{
+    MakeEquipmentKey();
+    const BYTE saved5 = BGB_sCSys.GetHiroiOption(5), saved6 = BGB_sCSys.GetHiroiOption(6);
+    // the take-off option of the other kind only
+    BGB_sCSys.SetHiroiOption(5, EQUIP_KIND == 6 ? 1 : 0);
+    BGB_sCSys.SetHiroiOption(6, EQUIP_KIND == 6 ? 0 : 1);
+    AGB_sCSys.m_suply.reibai1 = 0;
+    AGB_sCSys.m_suply.reibai2_3[0] = AGB_sCSys.m_suply.reibai2_3[1] = 0.0;
+    ASSERT_EQ(1, agblSysInit(EQUIP_KIND, 0));
+    for (const AGB_HiroiEntryTable& t : AGB_sCSys.m_hiroi)
+        EXPECT_TRUE(t.GetFileName().IsEmpty());
+    CString supply;
+    AGB_sCSys.SaveSuplyData(&supply);
+    const std::string text = (LPCSTR)supply;
+#ifdef EQUIP_SANITARY
+    // the sanitary default, no refrigerant data
+    EXPECT_EQ(0u, text.find("0 0 0 0 0 1 1 1 1 1 1 1 400 300 "));
+    EXPECT_EQ(108, std::count(text.begin(), text.end(), ' '));
+    EXPECT_EQ(text.size() - 24, text.rfind("13 13 13 13 25 25 25 25 "));
+    EXPECT_EQ(0, AGB_sCSys.m_suply.reibai1);
+    EXPECT_EQ(0.0, AGB_sCSys.m_suply.reibai2_3[0]);
+#else
+    EXPECT_EQ(0u, text.find("2 0 0 0 0 0 1 1 1 1 1 1 500 500 "));
+    EXPECT_EQ(100, std::count(text.begin(), text.end(), ' '));
+    EXPECT_EQ(18, AGB_sCSys.m_suply.reibai1);
+    EXPECT_EQ(15.9, AGB_sCSys.m_suply.reibai2_3[0]);
+#endif
+    // the key of the build's kind is opened
+    EXPECT_EQ(1u, ltraceEntries(EQUIP_KIND == 6 ? "bcmnregOpenEquipmentKey(6)" : "bcmnregOpenEquipmentKey(5)").size());
+    EXPECT_EQ(1u, ltraceEntries("bcmnregOpenEquipmentKey").size());
+    EXPECT_EQ(1, agblSysExit(EQUIP_KIND, 0));
+    BGB_sCSys.SetHiroiOption(5, saved5);
+    BGB_sCSys.SetHiroiOption(6, saved6);
 }
 
 TEST_F(EqTest, LayerNameLockKeepsNamesButSetsStatesAndCurrentLayer)

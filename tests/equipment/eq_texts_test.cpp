@@ -1,15 +1,33 @@
 // Settings texts of the settings object.
 #include "eq_fixture.h"
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
 
-const std::string kSuply =
+// The air-conditioning supply text (100 numbers) and the sanitary one
+// (108: eight more integers, other defaults).
+const std::string kAirconSuply =
     "2 0 0 0 0 0 1 1 1 1 1 1 500 500 500 500 500 500 500 500 300 300 300 300 50 50 50 50 50 50 "
     "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
     "2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 "
     "2950.00 2950.00 2950.00 2950.00 2950.00 15.90 15.90 15.90 15.90 9.50 9.50 9.50 9.50 15.90 "
     "15.90 15.90 15.90 9.50 9.50 9.50 9.50 10.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 ";
+const std::string kSanitarySuply =
+    "0 0 0 0 0 1 1 1 1 1 1 1 400 300 400 300 400 300 400 300 100 100 100 100 50 50 50 50 50 50 "
+    "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 7.00 7.00 7.00 7.00 22.00 22.00 22.00 22.00 7.00 "
+    "7.00 7.00 7.00 22.00 22.00 22.00 22.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 "
+    "13 13 13 13 25 25 25 25 ";
+#ifdef EQUIP_SANITARY
+const std::string& kSuply = kSanitarySuply;
+const int kSuplyCount = 108;
+#else
+const std::string& kSuply = kAirconSuply;
+const int kSuplyCount = 100;
+#endif
 
 struct Group {
     const char* name;
@@ -87,7 +105,9 @@ TEST_F(EqTest, EveryGroupFallsBackToItsDefaultOnABadText)
         const std::string& good = g.other;
         const std::string noBlank = good.substr(0, good.size() - 1);
         const std::string shortText = good.substr(0, good.rfind(' ', good.size() - 2) + 1);
-        for (const std::string& bad : {std::string(), noBlank, shortText}) {
+        // a number too large for a double (its save would not load back)
+        const std::string infinite = "1e999" + good.substr(good.find(' '));
+        for (const std::string& bad : {std::string(), noBlank, shortText, infinite}) {
             g.load(good.c_str());
             EXPECT_NE(savedDef, Saved(g)) << g.name;
             g.load(bad.c_str());
@@ -101,36 +121,115 @@ TEST_F(EqTest, SupplyCountsAndSizesOnly)
 {
     AGB_CSys& s = AGB_sCSys;
     CString out;
-    // 99 numbers: the default; 101: the first 100
-    std::string t99 = kSuply.substr(0, kSuply.rfind(' ', kSuply.size() - 2) + 1);
-    std::string t101 = "7 " + kSuply.substr(2) + "9.99 ";
+    // one number short: the default; one more: the first ones
+    std::string tShort = kSuply.substr(0, kSuply.rfind(' ', kSuply.size() - 2) + 1);
+    std::string tLong = "7 " + kSuply.substr(2) + "9.99 ";
     s.LoadSuplyData("1 ", 0);
-    s.LoadSuplyData(t99.c_str(), 0);
+    s.LoadSuplyData(tShort.c_str(), 0);
     s.SaveSuplyData(&out);
     EXPECT_EQ(kSuply, std::string((LPCSTR)out));
-    s.LoadSuplyData(t101.c_str(), 0);
+    s.LoadSuplyData(tLong.c_str(), 0);
     s.SaveSuplyData(&out);
     EXPECT_EQ("7 " + kSuply.substr(2), std::string((LPCSTR)out));
 
-    // sizes only: values 13-32 and 77-100 change, the others stay
+    // sizes only: values 13-32 and 77-100 (sanitary also 101-108) change,
+    // the others stay
     std::string all;
-    for (int i = 1; i <= 100; ++i)
-        all += i <= 56 ? std::to_string(i % 50) + " " : std::to_string(i) + ".00 ";
+    for (int i = 1; i <= kSuplyCount; ++i)
+        all += i <= 56 ? std::to_string(i % 50) + " " : i <= 100 ? std::to_string(i) + ".00 " : std::to_string(i) + " ";
     s.LoadSuplyData(kSuply.c_str(), 0);
+    const BYTE v1 = s.m_suply.v1;
+    s.m_suply.reibai2_3[0] = 1.5;
     s.LoadSuplyData(all.c_str(), 1);
-    EXPECT_EQ(2, s.m_suply.v1);
+    EXPECT_EQ(v1, s.m_suply.v1);
     EXPECT_EQ(13, s.m_suply.size13_32[0]);
     EXPECT_EQ(32 % 50, s.m_suply.size13_32[19]);
     EXPECT_EQ(1, s.m_suply.v33_52[0]);
     EXPECT_EQ(2950.0, s.m_suply.v57_76[0]);
     EXPECT_EQ(77.0, s.m_suply.size77_84[0]);
     EXPECT_EQ(100.0, s.m_suply.size85_100[15]);
+#ifdef EQUIP_SANITARY
+    EXPECT_EQ(101, s.m_suply.v101_108[0]);
+    EXPECT_EQ(108, s.m_suply.v101_108[7]);
+#endif
+    // the refrigerant reals are no value of the supply text
+    EXPECT_EQ(1.5, s.m_suply.reibai2_3[0]);
     // value 56 is a flag: stored as value == 1
     std::string v56 = kSuply;
     v56.replace(v56.find("2 1 2 0 "), 8, "2 1 2 5 ");
     s.LoadSuplyData(v56.c_str(), 0);
     EXPECT_EQ(0, s.m_suply.v56);
     s.LoadSuplyData(kSuply.c_str(), 0);
+}
+
+TEST_F(EqTest, SupplyTextOfTheOtherBuildLoadsTheDefault)
+{
+    AGB_CSys& s = AGB_sCSys;
+    CString out;
+    std::string mine = "9 " + kSuply.substr(2);
+    s.LoadSuplyData(mine.c_str(), 0);
+#ifdef EQUIP_SANITARY
+    // 100 numbers are too few: the sanitary default, values 101-108 of it
+    // in the 16 bytes after the twenty sizes
+    s.LoadSuplyData(kAirconSuply.c_str(), 0);
+    s.SaveSuplyData(&out);
+    EXPECT_EQ(kSanitarySuply, std::string((LPCSTR)out));
+    EXPECT_EQ(0, s.m_suply.v1);
+    EXPECT_EQ(400, s.m_suply.size13_32[0]);
+    const WORD expect[8] = {13, 13, 13, 13, 25, 25, 25, 25};
+    EXPECT_EQ(0, std::memcmp(expect, (const BYTE*)&s.m_suply + 56, sizeof(expect)));
+    EXPECT_EQ(7.0, s.m_suply.size77_84[0]);
+#else
+    // 108 numbers: the first 100 are taken, the 16 bytes after the sizes
+    // stay as they are
+    std::memset(s.m_suply.v101_108, 0x5A, sizeof(s.m_suply.v101_108));
+    s.LoadSuplyData(kSanitarySuply.c_str(), 0);
+    s.SaveSuplyData(&out);
+    EXPECT_EQ(kSanitarySuply.substr(0, kSanitarySuply.size() - std::string("13 13 13 13 25 25 25 25 ").size()),
+              std::string((LPCSTR)out));
+    EXPECT_EQ(0x5A5A, s.m_suply.v101_108[7]);
+#endif
+    s.LoadSuplyData(kSuply.c_str(), 0);
+}
+
+namespace {
+// A text with one byte changed, cut or doubled at a spot the seed chooses.
+std::string Mutated(const std::string& base, unsigned& seed)
+{
+    seed = seed * 1103515245u + 12345u;
+    std::string t = base;
+    const size_t at = (seed >> 8) % (t.size() + 1);
+    switch ((seed >> 4) % 5) {
+    case 0: if (at < t.size()) t[at] = (char)(seed >> 16); break;
+    case 1: t = t.substr(0, at); break;
+    case 2: t.insert(at, t.substr(at, 40)); break;
+    case 3: if (at < t.size()) t[at] = ' '; break;
+    default: t.insert(at, std::string(1 + (seed >> 20) % 30, (char)('0' + (seed >> 12) % 10))); break;
+    }
+    return t;
+}
+} // namespace
+
+TEST_F(EqTest, MutatedTextsLoadAndSaveBackAsThemselvesOrTheirDefault)
+{
+    unsigned seed = 29;
+    for (const Group& g : Groups()) {
+        g.load(g.def.c_str());
+        const std::string def = Saved(g);
+        for (int i = 0; i < 600; ++i) {
+            const std::string t = Mutated(i % 2 ? g.other : g.def, seed);
+            g.load(t.c_str());
+            const std::string once = Saved(g);
+            // every value saved, each with its blank; what was stored saves
+            // back to a text that loads to itself
+            ASSERT_EQ(std::count(def.begin(), def.end(), ' '), std::count(once.begin(), once.end(), ' '))
+                << g.name << " [" << t << "]";
+            g.load(once.c_str());
+            ASSERT_EQ(once, Saved(g)) << g.name << " [" << t << "]";
+        }
+        g.load(g.def.c_str());
+        EXPECT_EQ(def, Saved(g)) << g.name;
+    }
 }
 
 TEST_F(EqTest, OmissionSavesReals2DecimalsAndTheRGBOfColourNumbers)

@@ -1,5 +1,6 @@
 // Damaged equipment blocks, read in one process one after the other into the
-// same drawing and through the open-drawing callback: nothing crashes, the
+// same drawing, with the build's conversions of older records, and through
+// the open-drawing callback: nothing crashes, the
 // heap is whole after every input, and every block the reader takes is
 // written again and read back, and stays the same from its second writing
 // on.
@@ -16,6 +17,9 @@ TEST_F(EqFuzz, BlocksReadOneAfterTheOtherKeepTheHeapWholeAndReadBack)
     // The trace would grow with every read: the heap stays small and its
     // check fast without it.
     ltraceEnable(FALSE);
+    // with the conversions of older records of the build (the versions of
+    // the mutated blocks choose them)
+    agbSeqInstallOldConv();
     BGB_CZum* z = nullptr;
     AGB_CZum* rec = NewRecord(nullptr, &z);
     Fill(rec->m_shoki, 13);

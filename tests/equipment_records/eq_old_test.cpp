@@ -117,10 +117,22 @@ TEST_F(OldTest, BlocksOfOldVersionsGetTheRecordAndAfterPassCorrections)
         rec->m_version = AGB_sCSys.m_version;  // as the drawing's start gives it
         ASSERT_EQ(1, Read(z, block)) << withVersion;
 #ifdef EQUIP_SANITARY
+        // the sanitary reader has none of the corrections of versions up to
+        // 1.20.4 build 508: pipes, joints and duct classifications as the
+        // file holds them
+        const ZGB_CShoki& s = rec->m_shoki;
+        for (int i : {4, 5, 59, 60}) {
+            EXPECT_STREQ(zgbPyTugiCode(file->m_pyoto[i]).s, zgbPyTugiCode(s.m_pyoto[i]).s) << i;
+            EXPECT_STREQ(zgbPyKanName(file->m_pyoto[i]).s, zgbPyKanName(s.m_pyoto[i]).s) << i;
+        }
+        EXPECT_EQ(4, zgbYotoBunrui(s.m_dyoto[3]));
         if (!withVersion) {
-            // the sanitary reader keeps the drawing's version: nothing old
-            EXPECT_EQ(BCM_CVersion(2, 10, 9, 5400), rec->m_version);
+            // without a version record the block keeps the drawing's version
+            // (the settings object's): no older-version step at all
+            EXPECT_EQ(AGB_sCSys.m_version, rec->m_version);
             EXPECT_EQ(1, zgbYotoPaintFlg(rec->m_shoki.m_pyoto[0]));
+            EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_KEY(10, 0)));
+            EXPECT_STREQ("接続用図形", z->GetLayerName(EQ_LAYER_KEY(255, 0)));
             continue;
         }
 #else
@@ -147,9 +159,11 @@ TEST_F(OldTest, BlocksOfOldVersionsGetTheRecordAndAfterPassCorrections)
         EXPECT_EQ(1, r.m_pjido.v210B.data[ZGB_PJB_TANHIDE]);
         EXPECT_FLOAT_EQ(12.5f, (float)zgbKibanValue(r.m_kiban, 0));
         EXPECT_FLOAT_EQ(4.8f, (float)zgbKibanValue(r.m_kiban, 4));
-        // the sleeve layer gets its name, the connection figures lose theirs
-        EXPECT_STREQ("スリーブ", z->GetLayerName(EQ_LAYER_KEY(10, 0)));
+        // the sleeve layer gets its name (not in the sanitary build), the
+        // connection figures lose theirs
+        EXPECT_STREQ(EQUIP_KIND == 6 ? "" : "スリーブ", z->GetLayerName(EQ_LAYER_KEY(10, 0)));
         EXPECT_STREQ("", z->GetLayerName(EQ_LAYER_KEY(255, 0)));
+        z->SetLayerName(EQ_LAYER_KEY(255, 0), "接続用図形");
     }
     // a named sleeve layer keeps its name
     Bytes block;
@@ -169,6 +183,7 @@ TEST_F(OldTest, VersionFlagsChooseTheCorrectionsWithAdjustedBuilds)
         {BCM_CVersion(2, 1, 0, 3000), false, false, false, false, false, false}, // threshold 2.0.9 build 3920
         {BCM_CVersion(2, 0, 9, 8500), true, true, true, true, true, false},      // counts as 2500
         {BCM_CVersion(2, 0, 9, 2430), true, true, true, true, true, true},
+        {BCM_CVersion(2, 0, 9, 2000), true, true, true, true, true, true},
         {BCM_CVersion(2, 10, 9, 5312), false, false, false, false, true, false},
         {BCM_CVersion(2, 10, 9, 5313), false, false, false, false, false, false},
     };
@@ -195,9 +210,8 @@ TEST_F(OldTest, VersionFlagsChooseTheCorrectionsWithAdjustedBuilds)
         EXPECT_EQ(c.f3 ? 1000u : 7u, zgbDrawFlChangeValue(r.m_draw)) << V(c.v);
         EXPECT_EQ(c.f4 ? 1 : 5, r.m_pjido.v210B.data[ZGB_PJB_TANHIDE]) << V(c.v);
         EXPECT_EQ(c.f5, zgbKibanValue(r.m_kiban, 0) == (double)12.5f) << V(c.v);
-#ifndef EQUIP_SANITARY
-        EXPECT_STREQ(c.pipe ? "JNEJ" : "OTHR", zgbPyTugiCode(r.m_pyoto[0]).s) << V(c.v);
-#endif
+        // the sanitary reader has no pipe correction
+        EXPECT_STREQ(c.pipe && EQUIP_KIND == 5 ? "JNEJ" : "OTHR", zgbPyTugiCode(r.m_pyoto[0]).s) << V(c.v);
     }
 }
 
@@ -462,6 +476,17 @@ TEST_F(OldTest, OldDrawingReadsWithCorrectionsAndWritesBackInTheOlderFormat)
     ASSERT_EQ(1, Read(z2, older));
     // (byte 37 of automatic piping is 0 at this level)
     EXPECT_EQ(0, std::memcmp(&rec2->m_shoki.m_pjido.pjido, &corrected->m_pjido.pjido, 37));
+#ifdef EQUIP_SANITARY
+    // the sanitary reader has no pipe correction: the pipes read back are
+    // the images written for the older format
+    const Bytes py = RecordIn(older, AGB_REC_PYOTO);
+    ASSERT_GE(py.size(), 60 * sizeof(tagZGB_Pyoto));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(0, std::memcmp(&rec2->m_shoki.m_pyoto[i].fixed.rest,
+                                 py.data() + i * sizeof(tagZGB_Pyoto) + offsetof(tagZGB_Pyoto, rest), 99))
+            << i;
+#else
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(0, std::memcmp(&rec2->m_shoki.m_pyoto[i].fixed.rest, &corrected->m_pyoto[i].fixed.rest, 99)) << i;
+#endif
 }

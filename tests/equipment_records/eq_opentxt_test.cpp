@@ -1,5 +1,7 @@
 // The open-drawing settings text and the open-drawing callback.
 #include "rec_fixture.h"
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -167,4 +169,64 @@ TEST_F(RecTest, OpenCallbackWithoutOrWithABrokenBlockAppendsNothing)
     // the drawing start it began is ended
     EXPECT_EQ(nullptr, AGB_sCSys.ZidToPtr(zid));
     EXPECT_FALSE(agbZmnOpenVelkCallBack(nullptr));
+}
+
+TEST_F(RecTest, DrawingSettingsLinesOfTheBuildWithTheirValues)
+{
+    AGB_CZum* rec = NewRecord();
+    BYTE* v2 = zgbDrawV200(rec->m_shoki.m_draw);
+    const int bytes[][2] = {{ZGB_D2_IPPONKA, 1},  {ZGB_D2_DKEIJO, -2},  {ZGB_D2_PKEIJO, 3},
+                            {ZGB_D2_DQUATELB, 4}, {ZGB_D2_DTODDIV, 5},  {ZGB_D2_DTOSDIV, 6},
+                            {ZGB_D2_PIPEELB, 7},  {ZGB_D2_PIPEBUN, 8},  {ZGB_D2_HAISELB, 9},
+                            {ZGB_D2_HAISBUN, -10}};
+    for (const auto& b : bytes)
+        v2[b[0]] = (BYTE)(signed char)b[1];
+    zgbRecSet<short>(v2, ZGB_D2_MAXLEN1, 1100);
+    zgbRecSet<short>(v2, ZGB_D2_MAXLEN2, -1200);
+    zgbRecSet<short>(v2, ZGB_D2_MAXLEN3, 1300);
+    std::vector<std::string> draw;
+    for (const std::string& l : Lines(agbZmnMakeSettingsText(&rec->m_shoki)))
+        if (l.compare(0, K("CDraw_").size(), K("CDraw_")) == 0)
+            draw.push_back(l.substr(std::string(EQ_SETTINGS_PREFIX).size()));
+#ifdef EQUIP_SANITARY
+    const std::vector<std::string> expected = {
+        "CDraw_scIpponkaFlg=1",        "CDraw_swMaxLen3=1300",      "CDraw_scKeijoFlg_Pipe2=-2",
+        "CDraw_scKeijoFlg_Haisui=3",   "CDraw_scDDuctQuatElbowFlg=4", "CDraw_scDtoDDivFlg=5",
+        "CDraw_scDtoSDivFlg=6",        "CDraw_scPipeElbFlg=7",      "CDraw_scPipeBunFlg=8",
+        "CDraw_scHaisElbFlg=9",        "CDraw_scHaisBunFlg=-10"};
+#else
+    const std::vector<std::string> expected = {
+        "CDraw_scIpponkaFlg=1",      "CDraw_swMaxLen1=1100",        "CDraw_swMaxLen2=-1200",
+        "CDraw_scKeijoFlg_Kaku=-2",  "CDraw_scKeijoFlg_Pipe=3",     "CDraw_scDDuctQuatElbowFlg=4",
+        "CDraw_scDtoDDivFlg=5",      "CDraw_scDtoSDivFlg=6",        "CDraw_scPipeElbFlg=7",
+        "CDraw_scPipeBunFlg=8",      "CDraw_scDrenElbFlg=9",        "CDraw_scDrenBunFlg=-10"};
+#endif
+    EXPECT_EQ(expected, draw);
+}
+
+TEST_F(RecTest, WidthLinesShowEachWidthAsTheFormatDoes)
+{
+    AGB_CZum* rec = NewRecord();
+    ZGB_CShoki& s = rec->m_shoki;
+    Fill(s, 7);
+    // widths of the pitch table's own and of added pitches
+    const double pitches[] = {0.85, 0.1, 1.0 / 3.0, 2.5e-7, 12345.6789, 0.0000005, 1e9 + 0.5};
+    int at = 0;
+    for (double p : pitches)
+        zgbSetLineWidth(s.m_lineWidth, 2, at++, 0, 0, zgbRecAddLinePitch(p));
+    const std::vector<std::string> lines = Lines(agbZmnMakeSettingsText(&s));
+    static const char* const names[] = {"oIfLineW", "oIfLineM", "oIfLineS", "oIfLineTan", "oIfLineTanFlg"};
+    int checked = 0;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 7; ++j)
+            for (int k = 0; k < 5; ++k) {
+                char want[160];
+                std::snprintf(want, sizeof want, "%sCPyoto_Pipe_%s(%d)(%d)=%f", EQ_SETTINGS_PREFIX, names[k], i, j,
+                              zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, 2, i, j, k)));
+                EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), std::string(want))) << want;
+                ++checked;
+            }
+    EXPECT_EQ(60 * 7 * 5, checked);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), K("CPyoto_Pipe_oIfLineW(6)(0)=1000000000.500000")));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), K("CPyoto_Pipe_oIfLineW(2)(0)=0.333333")));
 }

@@ -7,6 +7,7 @@
 #include "BFR_CFrameAccess.h"
 #include "BFR_CFrameManager.h"
 #include "VelkPrintCtrl.h"
+#include "VelkPrintAccess.h"
 
 namespace {
 
@@ -189,8 +190,7 @@ TEST(PrintController, ConstructionFillsTheSlotsAndThePaperTable)
     }
     EXPECT_STREQ(p->GetPaper(10).printer.szName, "AUTO");
     EXPECT_EQ(p->GetPaper(4).printer.wPaperCode, 0) << "printer halves are matched later";
-    EXPECT_EQ(p->GetPrinterPaperCount(), 0u);
-    EXPECT_GE(p->GetPrinterPaperCapacity(), 1024u);
+    EXPECT_EQ(p->GetPrinterPaperCount(), 0);
     delete p;
     EXPECT_EQ(BGB_sCSys.m_pPrintAccess, nullptr) << "the destructor deletes the print-access object";
 }

@@ -279,34 +279,11 @@ void OnRecord(AGB_CZum* rec, int phase, int no, const BYTE* record, DWORD, const
     }
 }
 
-// The steps of the after-pass that only the air-conditioning reader has
-// (the sanitary reader leaves them out; its own form comes with it).
-void VersionCorrections(ZGB_CShoki& s, const BCM_CVersion& v)
-{
-    if (agbSeqNotNewer(v, 1, 20, 4, 508)) {
-        aflSetPipeJointDefaults(s);
-        for (int i = 0; i < 20; ++i)
-            if (zgbYotoBunrui(s.m_dyoto[i]) == 4)
-                zgbYotoSetBunrui(s.m_dyoto[i], 3);
-    }
-}
-
-void SecondPipeCorrection(ZGB_CShoki& s, const BCM_CVersion& v)
-{
-    if (agbSeqNotNewer(v, 2, 0, 9, 2430))
-        aflSetPipeJointDefaults(s);
-}
-
 void AfterPass(AGB_CZum* rec, const BCM_CVersion& v, const tagAGB_SeqFlags& f, BOOL)
 {
     ZGB_CShoki& s = rec->m_shoki;
     BGB_CZum* z = bgbZidToPtr(rec->m_wZid);
-    VersionCorrections(s, v);
-    aflCnvShokLongShort(&s, v);
-    const WORD sleeve = EQ_LAYER_KEY(10, 0);
-    if (z && agbSeqNotNewer(v, 2, 0, 7, 1315) && !*z->GetLayerName(sleeve))
-        z->SetLayerName(sleeve, "スリーブ");
-    SecondPipeCorrection(s, v);
+    agbSeqOldVersionSteps(rec, v);
     s.CheckAllLayerData();
     if (f.F1) {
         for (ZGB_CPyoto& y : s.m_pyoto)
@@ -393,6 +370,30 @@ void OnOldWrite(AGB_CZum* rec, int no, BYTE* image, DWORD size)
 }
 
 } // namespace
+
+#ifndef EQUIP_SANITARY
+// The corrections of versions up to 1.20.4 build 508 (the standard pipe and
+// joints; duct classification 4 becomes 3 among the first 20), the usage
+// conversion of the drawing rules, the sleeve layer's name and the pipe
+// correction of versions up to 2.0.9 build 2430.
+void agbSeqOldVersionSteps(AGB_CZum* rec, const BCM_CVersion& v)
+{
+    ZGB_CShoki& s = rec->m_shoki;
+    if (agbSeqNotNewer(v, 1, 20, 4, 508)) {
+        aflSetPipeJointDefaults(s);
+        for (int i = 0; i < 20; ++i)
+            if (zgbYotoBunrui(s.m_dyoto[i]) == 4)
+                zgbYotoSetBunrui(s.m_dyoto[i], 3);
+    }
+    aflCnvShokLongShort(&s, v);
+    const WORD sleeve = EQ_LAYER_KEY(10, 0);
+    BGB_CZum* z = bgbZidToPtr(rec->m_wZid);
+    if (z && agbSeqNotNewer(v, 2, 0, 7, 1315) && !*z->GetLayerName(sleeve))
+        z->SetLayerName(sleeve, "スリーブ");
+    if (agbSeqNotNewer(v, 2, 0, 9, 2430))
+        aflSetPipeJointDefaults(s);
+}
+#endif
 
 void agbSeqInstallOldConv()
 {

@@ -8,128 +8,178 @@
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "NXZCOMMN/ZGB_RecFields.h"
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
+// The lines of a settings text, made straight into one growing text.
 class TextBuilder {
 public:
-    explicit TextBuilder(CString* out) : m_out(out) {}
-    // One line "prefix + key=value" followed by "\n".
-    void Line(const char* key, const char* fmt, ...)
+    explicit TextBuilder(std::string& out) : m_out(out) {}
+    // One line: the build's key prefix, then the key=value the form makes
+    // of the arguments, then "\n".
+    void Line(const char* fmt, ...)
     {
-        CString v;
         va_list ap;
         va_start(ap, fmt);
-        v.FormatV(fmt, ap);
+        m_out += EQ_SETTINGS_PREFIX;
+        char small[256];
+        va_list again;
+        va_copy(again, ap);
+        const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+        if (n > 0 && n < (int)sizeof small) {
+            m_out.append(small, (size_t)n);
+        } else if (n > 0) {
+            const size_t at = m_out.size();
+            m_out.resize(at + (size_t)n + 1);
+            std::vsnprintf(&m_out[at], (size_t)n + 1, fmt, again);
+            m_out.resize(at + (size_t)n);
+        }
+        va_end(again);
         va_end(ap);
-        *m_out += EQ_SETTINGS_PREFIX;
-        *m_out += key;
-        *m_out += "=";
-        *m_out += v;
-        *m_out += "\n";
+        m_out += '\n';
     }
-    void Text(const char* key, const ZGB_RecText& t)
+    // A line of width values (most of the text): "stem name(i)(j)=" and the
+    // value as "%f" gives it (both are exact: six decimals of the value's
+    // correctly rounded decimal form), made without a format walk.
+    void Width(const char* stem, const char* name, int i, int j, double v)
+    {
+        char b[80];
+        char* p = b;
+        char* const end = b + sizeof b;
+        *p++ = '(';
+        p = std::to_chars(p, end, i).ptr;
+        *p++ = ')';
+        *p++ = '(';
+        p = std::to_chars(p, end, j).ptr;
+        *p++ = ')';
+        *p++ = '=';
+        const std::to_chars_result r =
+            std::isfinite(v) ? std::to_chars(p, end, v, std::chars_format::fixed, 6) : std::to_chars_result{p, std::errc::value_too_large};
+        if (r.ec != std::errc()) {
+            *p = 0;
+            Line("%s%s%s%f", stem, name, b, v);
+            return;
+        }
+        m_out += EQ_SETTINGS_PREFIX;
+        m_out += stem;
+        m_out += name;
+        m_out.append(b, (size_t)(r.ptr - b));
+        m_out += '\n';
+    }
+    // A text line of usage i, left out when the text is empty.
+    void Text(const char* fmt, int i, const ZGB_RecText& t)
     {
         if (!t.Empty())
-            Line(key, "%s", t.s);
+            Line(fmt, i, t.s);
     }
 
 private:
-    CString* m_out;
+    std::string& m_out;
 };
-
-CString Key(const char* name, int i)
-{
-    CString k;
-    k.Format("%s(%d)", name, i);
-    return k;
-}
-
-CString Key2(const char* name, int i, int j)
-{
-    CString k;
-    k.Format("%s(%d)(%d)", name, i, j);
-    return k;
-}
 
 int Rgb(ZGB_CColor c) { return (int)(c.GetRGB() & 0xFFFFFF); }
 
-void Widths(TextBuilder& t, const ZGB_CShoki& s, const char* stem, int table, int i)
+const char* const kWidthNames[ZGB_LW_VALUES] = {"oIfLineW", "oIfLineM", "oIfLineS", "oIfLineTan", "oIfLineTanFlg"};
+
+// The widths W, M, S, Tan and TanFlg of line-width table `table` at usage
+// i, slot by slot, under the keys of stem ("CPyoto_Pipe_" ...).
+void Widths(TextBuilder& t, const ZGB_CShoki& s, const char* stem, int table, int i, int j)
 {
-    static const char* const kNames[ZGB_LW_VALUES] = {"oIfLineW", "oIfLineM", "oIfLineS", "oIfLineTan",
-                                                      "oIfLineTanFlg"};
-    for (int j = 0; j < ZGB_LW_SLOTS; ++j)
-        for (int k = 0; k < ZGB_LW_VALUES; ++k) {
-            CString name = CString(stem) + kNames[k];
-            t.Line(Key2(name, i, j), "%f", zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, table, i, j, k)));
-        }
+    for (int k = 0; k < ZGB_LW_VALUES; ++k)
+        t.Width(stem, kWidthNames[k], i, j, zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, table, i, j, k)));
+}
+
+// Where the lines of a pipe or duct usage differ: the key stem and the
+// offsets of the fields in the usage's fixed part.
+struct UsageFields {
+    const char* stem;  // "CPyoto_" or "CDyoto_"
+    int symbol, kigo, bunrui, paintRgb, paintFlg;
+};
+const UsageFields kPipeFields = {"CPyoto_", ZGB_PY_SYMBOL, ZGB_PY_KIGO, ZGB_PY_BUNRUI, ZGB_PY_PAINTRGB, ZGB_PY_PAINTFLG};
+const UsageFields kDuctFields = {"CDyoto_", ZGB_DY_SYMBOL, ZGB_DY_KIGO, ZGB_DY_BUNRUI, ZGB_DY_PAINTRGB, ZGB_DY_PAINTFLG};
+
+// Shown flag, name, symbol and symbol kind.
+template <class Y> void UsageHead(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    t.Line("%sfscHyoji(%d)=%d", u.stem, i, y.GetHyoji());
+    const ZGB_RecText name = zgbYotoName(y);
+    if (!name.Empty())
+        t.Line("%sszYotoName(%d)=%s", u.stem, i, name.s);
+    const ZGB_RecText symbol(f + u.symbol, ZGB_USAGE_SYMBOL_MAX);
+    if (!symbol.Empty())
+        t.Line("%sszYotoKigo(%d)=%s", u.stem, i, symbol.s);
+    t.Line("%sfscKigo(%d)=%d", u.stem, i, (int)f[u.kigo]);
+}
+
+// Colour number (1 to 11 only), colour, line type, layer key and
+// classification.
+template <class Y> void UsageLook(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    const ZGB_CColor col = zgbYotoColor(y);
+    const int no = col.GetColorNo();
+    if (no >= 1 && no <= 11)
+        t.Line("%soIfColorNo(%d)=%d", u.stem, i, no);
+    t.Line("%soIfColor(%d)=0x%.6X", u.stem, i, Rgb(col));
+    t.Line("%soIfType(%d)=%d", u.stem, i, (int)zgbYotoType(y));
+    t.Line("%ssKroLayer(%d)=%d", u.stem, i, zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
+    t.Line("%sfscBunrui(%d)=%d", u.stem, i, (int)f[u.bunrui]);
+}
+
+// Paint colour and paint flag.
+template <class Y> void UsagePaint(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    t.Line("%sclPaintRGB(%d)=0x%.6X", u.stem, i, (int)(zgbRecGet<DWORD>(f, u.paintRgb) & 0xFFFFFF));
+    t.Line("%sbPaintFlg(%d)=%d", u.stem, i, (int)f[u.paintFlg]);
 }
 
 void PipeSection(TextBuilder& t, const ZGB_CShoki& s)
 {
-    t.Line("CPyoto_Cnt", "%d", 60);
+    t.Line("CPyoto_Cnt=%d", 60);
     for (int i = 0; i < 60; ++i) {
         const ZGB_CPyoto& y = s.m_pyoto[i];
         const BYTE* f = (const BYTE*)&y.fixed;
-        const ZGB_CColor col = zgbYotoColor(y);
-        t.Line(Key("CPyoto_fscHyoji", i), "%d", y.GetHyoji());
-        t.Text(Key("CPyoto_szYotoName", i), zgbYotoName(y));
-        t.Text(Key("CPyoto_szYotoKigo", i), ZGB_RecText(f + ZGB_PY_SYMBOL, ZGB_USAGE_SYMBOL_MAX));
-        t.Line(Key("CPyoto_fscKigo", i), "%d", (int)f[ZGB_PY_KIGO]);
-        t.Line(Key("CPyoto_scTyokuFig", i), "%d", (int)(signed char)f[ZGB_PY_TYOKU]);
-        const int no = col.GetColorNo();
-        if (no >= 1 && no <= 11)
-            t.Line(Key("CPyoto_oIfColorNo", i), "%d", no);
-        t.Line(Key("CPyoto_oIfColor", i), "0x%.6X", Rgb(col));
-        t.Line(Key("CPyoto_oIfType", i), "%d", (int)zgbYotoType(y));
-        t.Line(Key("CPyoto_sKroLayer", i), "%d", zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
-        t.Line(Key("CPyoto_fscBunrui", i), "%d", (int)f[ZGB_PY_BUNRUI]);
-        t.Text(Key("CPyoto_szKanName", i), ZGB_RecText(f + ZGB_PY_KANNAME, ZGB_USAGE_NAME_MAX));
-        t.Text(Key("CPyoto_szKanCode", i), ZGB_RecText(f + ZGB_PY_KANCODE, ZGB_CODE_MAX));
-        t.Text(Key("CPyoto_szTugiName", i), ZGB_RecText(f + ZGB_PY_TUGINAME, ZGB_USAGE_NAME_MAX));
-        t.Text(Key("CPyoto_szTugiCode", i), ZGB_RecText(f + ZGB_PY_TUGICODE, ZGB_CODE_MAX));
-        t.Line(Key("CPyoto_clPaintRGB", i), "0x%.6X", (int)(zgbRecGet<DWORD>(f, ZGB_PY_PAINTRGB) & 0xFFFFFF));
-        t.Line(Key("CPyoto_bPaintFlg", i), "%d", (int)f[ZGB_PY_PAINTFLG]);
-        t.Line(Key("CPyoto_bOsuiFlg", i), "%d", (int)f[ZGB_PY_OSUIFLG]);
-        Widths(t, s, "CPyoto_Pipe_", 2, i);
+        UsageHead(t, kPipeFields, i, y);
+        t.Line("CPyoto_scTyokuFig(%d)=%d", i, (int)(signed char)f[ZGB_PY_TYOKU]);
+        UsageLook(t, kPipeFields, i, y);
+        t.Text("CPyoto_szKanName(%d)=%s", i, ZGB_RecText(f + ZGB_PY_KANNAME, ZGB_USAGE_NAME_MAX));
+        t.Text("CPyoto_szKanCode(%d)=%s", i, ZGB_RecText(f + ZGB_PY_KANCODE, ZGB_CODE_MAX));
+        t.Text("CPyoto_szTugiName(%d)=%s", i, ZGB_RecText(f + ZGB_PY_TUGINAME, ZGB_USAGE_NAME_MAX));
+        t.Text("CPyoto_szTugiCode(%d)=%s", i, ZGB_RecText(f + ZGB_PY_TUGICODE, ZGB_CODE_MAX));
+        UsagePaint(t, kPipeFields, i, y);
+        t.Line("CPyoto_bOsuiFlg(%d)=%d", i, (int)f[ZGB_PY_OSUIFLG]);
+        for (int j = 0; j < ZGB_LW_SLOTS; ++j)
+            Widths(t, s, "CPyoto_Pipe_", 2, i, j);
     }
 }
 
 void DuctSection(TextBuilder& t, const ZGB_CShoki& s)
 {
-    t.Line("CDyoto_Cnt", "%d", 20);
+    t.Line("CDyoto_Cnt=%d", 20);
     for (int i = 0; i < 20; ++i) {
         const ZGB_CDyoto& y = s.m_dyoto[i];
         const BYTE* f = (const BYTE*)&y.fixed;
-        const ZGB_CColor col = zgbYotoColor(y);
-        t.Line(Key("CDyoto_fscHyoji", i), "%d", y.GetHyoji());
-        t.Text(Key("CDyoto_szYotoName", i), zgbYotoName(y));
-        t.Text(Key("CDyoto_szYotoKigo", i), ZGB_RecText(f + ZGB_DY_SYMBOL, ZGB_USAGE_SYMBOL_MAX));
-        t.Line(Key("CDyoto_fscKigo", i), "%d", (int)f[ZGB_DY_KIGO]);
-        const int no = col.GetColorNo();
-        if (no >= 1 && no <= 11)
-            t.Line(Key("CDyoto_oIfColorNo", i), "%d", no);
-        t.Line(Key("CDyoto_oIfColor", i), "0x%.6X", Rgb(col));
-        t.Line(Key("CDyoto_oIfType", i), "%d", (int)zgbYotoType(y));
-        t.Line(Key("CDyoto_sKroLayer", i), "%d", zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
-        t.Line(Key("CDyoto_fscBunrui", i), "%d", (int)f[ZGB_DY_BUNRUI]);
-        t.Text(Key("CDyoto_szKakuCode", i), ZGB_RecText(f + ZGB_DY_KAKUCODE, ZGB_CODE_MAX));
-        t.Text(Key("CDyoto_szMaruCode", i), ZGB_RecText(f + ZGB_DY_MARUCODE, ZGB_CODE_MAX));
-        t.Line(Key("CDyoto_clPaintRGB", i), "0x%.6X", (int)(zgbRecGet<DWORD>(f, ZGB_DY_PAINTRGB) & 0xFFFFFF));
-        t.Line(Key("CDyoto_bPaintFlg", i), "%d", (int)f[ZGB_DY_PAINTFLG]);
-#ifdef EQUIP_SANITARY
-        Widths(t, s, "CDyoto_Maru_", 1, i);
-#else
-        static const char* const kNames[ZGB_LW_VALUES] = {"oIfLineW", "oIfLineM", "oIfLineS", "oIfLineTan",
-                                                          "oIfLineTanFlg"};
-        for (int j = 0; j < ZGB_LW_SLOTS; ++j)
-            for (int tbl = 0; tbl < 2; ++tbl)
-                for (int k = 0; k < ZGB_LW_VALUES; ++k) {
-                    CString name = CString(tbl == 0 ? "CDyoto_Kaku_" : "CDyoto_Maru_") + kNames[k];
-                    t.Line(Key2(name, i, j), "%f", zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, tbl, i, j, k)));
-                }
+        UsageHead(t, kDuctFields, i, y);
+        UsageLook(t, kDuctFields, i, y);
+        t.Text("CDyoto_szKakuCode(%d)=%s", i, ZGB_RecText(f + ZGB_DY_KAKUCODE, ZGB_CODE_MAX));
+        t.Text("CDyoto_szMaruCode(%d)=%s", i, ZGB_RecText(f + ZGB_DY_MARUCODE, ZGB_CODE_MAX));
+        UsagePaint(t, kDuctFields, i, y);
+        // widths of the rectangular ducts (table 0) and the round ducts
+        // (table 1) slot by slot; the sanitary build has only round ducts
+        for (int j = 0; j < ZGB_LW_SLOTS; ++j) {
+#ifndef EQUIP_SANITARY
+            Widths(t, s, "CDyoto_Kaku_", 0, i, j);
 #endif
+            Widths(t, s, "CDyoto_Maru_", 1, i, j);
+        }
     }
 }
 
@@ -137,57 +187,57 @@ void OtherSections(TextBuilder& t, const ZGB_CShoki& s)
 {
     const BYTE* v2 = zgbDrawV200(s.m_draw);
     // automatic piping
-    t.Line("CPjido_ucInsenType", "%d", (int)s.m_pjido.pjido.data[ZGB_PJ_INSENTYPE]);
-    t.Line("CPjido_scHideWidthMode", "%d", (int)(signed char)v2[ZGB_D2_HIDEMODE]);
-    t.Line("CPjido_oIfHideWidth", "%f", zgbLineWidthValue(zgbDrawHideWidth(s.m_draw)));
-    t.Line("CPjido_wKakuKyokai", "%d", (int)zgbRecGet<WORD>(v2, ZGB_D2_KYOKAI));
-    t.Line("CPjido_flKakuKyoku1", "%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU1));
-    t.Line("CPjido_flKakuKyoku2", "%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU2));
+    t.Line("CPjido_ucInsenType=%d", (int)s.m_pjido.pjido.data[ZGB_PJ_INSENTYPE]);
+    t.Line("CPjido_scHideWidthMode=%d", (int)(signed char)v2[ZGB_D2_HIDEMODE]);
+    t.Line("CPjido_oIfHideWidth=%f", zgbLineWidthValue(zgbDrawHideWidth(s.m_draw)));
+    t.Line("CPjido_wKakuKyokai=%d", (int)zgbRecGet<WORD>(v2, ZGB_D2_KYOKAI));
+    t.Line("CPjido_flKakuKyoku1=%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU1));
+    t.Line("CPjido_flKakuKyoku2=%f", (double)zgbRecGet<float>(v2, ZGB_D2_KYOKU2));
     // string attributes
-    t.Line("CBoki_dbHeight", "%f", zgbRecGet<double>(s.m_bokiStr.data, 0));
-    t.Line("CBoki_dbWidth", "%f", zgbRecGet<double>(s.m_bokiStr.data, 8));
-    t.Line("CBoki_dbColuSpc", "%f", zgbRecGet<double>(s.m_bokiStr.data, 16));
+    t.Line("CBoki_dbHeight=%f", zgbRecGet<double>(s.m_bokiStr.data, 0));
+    t.Line("CBoki_dbWidth=%f", zgbRecGet<double>(s.m_bokiStr.data, 8));
+    t.Line("CBoki_dbColuSpc=%f", zgbRecGet<double>(s.m_bokiStr.data, 16));
     // slabs
-    t.Line("CDrawSlb_Cnt", "%d", 8);
+    t.Line("CDrawSlb_Cnt=%d", 8);
     for (int i = 0; i < 8; ++i) {
         const BYTE* e = s.m_drawSlbV2[i].data;
         tagZ_LayerEx l;
         std::memcpy(&l, e, sizeof(l));
-        t.Line(Key("CDrawSlb_sSlebLayer", i), "%d", zgbLayerKey(l, EQ_LAYER_KEY_HIGH));
-        t.Line(Key("CDrawSlb_bHukasiMode", i), "%d", (int)e[2]);
-        t.Line(Key("CDrawSlb_wHukashi", i), "%d", (int)zgbRecGet<WORD>(e, 4));
-        t.Line(Key("CDrawSlb_wSizeUp", i), "%d", (int)zgbRecGet<WORD>(e, 6));
+        t.Line("CDrawSlb_sSlebLayer(%d)=%d", i, zgbLayerKey(l, EQ_LAYER_KEY_HIGH));
+        t.Line("CDrawSlb_bHukasiMode(%d)=%d", i, (int)e[2]);
+        t.Line("CDrawSlb_wHukashi(%d)=%d", i, (int)zgbRecGet<WORD>(e, 4));
+        t.Line("CDrawSlb_wSizeUp(%d)=%d", i, (int)zgbRecGet<WORD>(e, 6));
     }
     // other settings
-    t.Line("CSonota_Cnt", "%d", 7);
+    t.Line("CSonota_Cnt=%d", 7);
     for (int i = 0; i < 7; ++i) {
-        t.Line(Key("CSonota_swScale", i), "%d", (int)zgbSonotaScale(s.m_sonota[i]));
-        t.Line(Key("CSonota_flDFlngW", i), "%f", zgbSonotaDFlngW(s.m_sonota[i]));
+        t.Line("CSonota_swScale(%d)=%d", i, (int)zgbSonotaScale(s.m_sonota[i]));
+        t.Line("CSonota_flDFlngW(%d)=%f", i, zgbSonotaDFlngW(s.m_sonota[i]));
     }
     // drawing settings
     auto sc = [v2](int at) { return (int)(signed char)v2[at]; };
-    t.Line("CDraw_scIpponkaFlg", "%d", sc(ZGB_D2_IPPONKA));
+    t.Line("CDraw_scIpponkaFlg=%d", sc(ZGB_D2_IPPONKA));
 #ifdef EQUIP_SANITARY
-    t.Line("CDraw_swMaxLen3", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN3));
-    t.Line("CDraw_scKeijoFlg_Pipe2", "%d", sc(ZGB_D2_DKEIJO));
-    t.Line("CDraw_scKeijoFlg_Haisui", "%d", sc(ZGB_D2_PKEIJO));
+    t.Line("CDraw_swMaxLen3=%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN3));
+    t.Line("CDraw_scKeijoFlg_Pipe2=%d", sc(ZGB_D2_DKEIJO));
+    t.Line("CDraw_scKeijoFlg_Haisui=%d", sc(ZGB_D2_PKEIJO));
 #else
-    t.Line("CDraw_swMaxLen1", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN1));
-    t.Line("CDraw_swMaxLen2", "%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN2));
-    t.Line("CDraw_scKeijoFlg_Kaku", "%d", sc(ZGB_D2_DKEIJO));
-    t.Line("CDraw_scKeijoFlg_Pipe", "%d", sc(ZGB_D2_PKEIJO));
+    t.Line("CDraw_swMaxLen1=%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN1));
+    t.Line("CDraw_swMaxLen2=%d", (int)zgbRecGet<short>(v2, ZGB_D2_MAXLEN2));
+    t.Line("CDraw_scKeijoFlg_Kaku=%d", sc(ZGB_D2_DKEIJO));
+    t.Line("CDraw_scKeijoFlg_Pipe=%d", sc(ZGB_D2_PKEIJO));
 #endif
-    t.Line("CDraw_scDDuctQuatElbowFlg", "%d", sc(ZGB_D2_DQUATELB));
-    t.Line("CDraw_scDtoDDivFlg", "%d", sc(ZGB_D2_DTODDIV));
-    t.Line("CDraw_scDtoSDivFlg", "%d", sc(ZGB_D2_DTOSDIV));
-    t.Line("CDraw_scPipeElbFlg", "%d", sc(ZGB_D2_PIPEELB));
-    t.Line("CDraw_scPipeBunFlg", "%d", sc(ZGB_D2_PIPEBUN));
+    t.Line("CDraw_scDDuctQuatElbowFlg=%d", sc(ZGB_D2_DQUATELB));
+    t.Line("CDraw_scDtoDDivFlg=%d", sc(ZGB_D2_DTODDIV));
+    t.Line("CDraw_scDtoSDivFlg=%d", sc(ZGB_D2_DTOSDIV));
+    t.Line("CDraw_scPipeElbFlg=%d", sc(ZGB_D2_PIPEELB));
+    t.Line("CDraw_scPipeBunFlg=%d", sc(ZGB_D2_PIPEBUN));
 #ifdef EQUIP_SANITARY
-    t.Line("CDraw_scHaisElbFlg", "%d", sc(ZGB_D2_HAISELB));
-    t.Line("CDraw_scHaisBunFlg", "%d", sc(ZGB_D2_HAISBUN));
+    t.Line("CDraw_scHaisElbFlg=%d", sc(ZGB_D2_HAISELB));
+    t.Line("CDraw_scHaisBunFlg=%d", sc(ZGB_D2_HAISBUN));
 #else
-    t.Line("CDraw_scDrenElbFlg", "%d", sc(ZGB_D2_HAISELB));
-    t.Line("CDraw_scDrenBunFlg", "%d", sc(ZGB_D2_HAISBUN));
+    t.Line("CDraw_scDrenElbFlg=%d", sc(ZGB_D2_HAISELB));
+    t.Line("CDraw_scDrenBunFlg=%d", sc(ZGB_D2_HAISBUN));
 #endif
 }
 
@@ -202,35 +252,20 @@ bool AppendText(BOP_CallBackParmOxel* parm, const ZGB_CShoki* shoki)
 
 } // namespace
 
-BOP_CallBackParmOxel::~BOP_CallBackParmOxel()
-{
-    for (INT_PTR i = 0; i < m_list.GetSize(); ++i)
-        delete (BOP_COxelEntry*)m_list[i];
-    m_list.RemoveAll();
-}
-
-void BOP_CallBackParmOxel::Append(int n1, int n2, const CString& text)
-{
-    BOP_COxelEntry* e = new BOP_COxelEntry;
-    e->n1 = n1;
-    e->n2 = n2;
-    e->text = text;
-    m_list.Add(e);
-}
-
 CString agbZmnMakeSettingsText(const ZGB_CShoki* shoki)
 {
-    CString text;
     if (!shoki)
-        return text;
+        return CString();
+    std::string text;
+    text.reserve(256 * 1024);
     text = EQ_SETTINGS_TYPE;
-    TextBuilder t(&text);
+    TextBuilder t(text);
     PipeSection(t, *shoki);
     DuctSection(t, *shoki);
     OtherSections(t, *shoki);
-    if (!text.IsEmpty())
-        text = text.Left(text.GetLength() - 1);
-    return text;
+    // no line break at the end
+    text.pop_back();
+    return CString(text.c_str(), (int)text.size());
 }
 
 bool agbZmnOpenVelkCallBack(BOP_CallBackParmOxel* parm)

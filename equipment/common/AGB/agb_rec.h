@@ -20,6 +20,7 @@
 #include "AGB/AGB_CSys.h"
 #include "afx/afxcoll.h"
 #include "NXBCOMMN/bcmVersion.h"
+#include "NXBDRIVE/bcnvsink.h"
 
 class B_CFSEQ;
 class BGB_CZum;
@@ -33,6 +34,7 @@ class BGB_CZum;
 #  define agbSeqSetConvHooks     sgbSeqSetConvHooks
 #  define agbSeqInstallOldConv   sgbSeqInstallOldConv
 #  define agbSeqNoVersion        sgbSeqNoVersion
+#  define agbSeqOldVersionSteps  sgbSeqOldVersionSteps
 #  define agbZmnOpenVelkCallBack sgbZmnOpenVelkCallBack
 #  define agbZmnMakeSettingsText sgbZmnMakeSettingsText
 #endif
@@ -95,37 +97,19 @@ EQCOMMN_API void agbSeqInstallOldConv();
 
 // Steps of the read that differ between the builds (the sanitary build
 // has its own, san_seq.cpp): the version of a block without a Version
-// record.
+// record, and the first steps of the after-pass of older versions (before
+// the check of all layer data) for the block's version.
 void agbSeqNoVersion(AGB_CZum* rec);
+void agbSeqOldVersionSteps(AGB_CZum* rec, const BCM_CVersion& v);
 
 // --- the open-drawing settings text ---------------------------------------
 
-// One property entry of the conversion: two numbers (8 and the build's
-// kind) and the text.
-struct BOP_COxelEntry {
-    int n1;
-    int n2;
-    CString text;
-};
-
-// Parameter of the open-drawing callback: the drawing object, then the
-// list the callback appends to (entries owned by the parameter).
-class EQCOMMN_API BOP_CallBackParmOxel {
-public:
-    BOP_CallBackParmOxel() : m_pZum(nullptr) {}
-    explicit BOP_CallBackParmOxel(BGB_CZum* zum) : m_pZum(zum) {}
-    ~BOP_CallBackParmOxel();
-    BOP_CallBackParmOxel(const BOP_CallBackParmOxel&) = delete;
-    BOP_CallBackParmOxel& operator=(const BOP_CallBackParmOxel&) = delete;
-    void Append(int n1, int n2, const CString& text);
-    INT_PTR GetCount() const { return m_list.GetSize(); }
-    const BOP_COxelEntry* GetAt(INT_PTR i) const { return (const BOP_COxelEntry*)m_list[i]; }
-
-    BGB_CZum* m_pZum;
-    CPtrArray m_list;
-};
-
-EQCOMMN_API bool agbZmnOpenVelkCallBack(BOP_CallBackParmOxel* parm);
+// The open-drawing callback the converter calls when it has opened a Velk
+// drawing of the build's kind: appends the entry {8, kind, settings text}
+// to the parameter's list; true when it did. Exported under its plain name
+// (agbZmnOpenVelkCallBack, sgbZmnOpenVelkCallBack in the sanitary build),
+// by which the converter finds it.
+extern "C" EQCOMMN_API bool agbZmnOpenVelkCallBack(BOP_CallBackParmOxel* parm);
 // The settings text of a drawing's settings (the build's type line and
 // keys); empty for no settings.
 EQCOMMN_API CString agbZmnMakeSettingsText(const ZGB_CShoki* shoki);

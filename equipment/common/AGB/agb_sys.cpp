@@ -34,6 +34,16 @@ void EmptyArray(B_CAEAR<double>& a)
             break;
 }
 
+// The arrays of the four size lists that the system end empties (first,
+// second): the air-conditioning build empties the first three lists; the
+// sanitary build the first two, the first array of the third and the
+// fourth.
+#ifdef EQUIP_SANITARY
+const bool kEmptiedAtEnd[4][2] = {{true, true}, {true, true}, {true, false}, {true, true}};
+#else
+const bool kEmptiedAtEnd[4][2] = {{true, true}, {true, true}, {true, true}, {false, false}};
+#endif
+
 struct HiroiSource {
     const char* file;
     int commonFolder;  // 0 program folder, 1 common-data folder
@@ -220,9 +230,11 @@ int AGB_CSys::Destroy()
         m_dwHeldOwned = 0;
     }
     if (m_nCreated) {
-        for (int i = 0; i < 3; ++i) {
-            EmptyArray(m_sizeList[i].sizes1);
-            EmptyArray(m_sizeList[i].sizes2);
+        for (int i = 0; i < 4; ++i) {
+            if (kEmptiedAtEnd[i][0])
+                EmptyArray(m_sizeList[i].sizes1);
+            if (kEmptiedAtEnd[i][1])
+                EmptyArray(m_sizeList[i].sizes2);
         }
         for (INT_PTR i = 0; i < m_libraries.GetSize(); ++i)
             if (m_libraries[i])
@@ -271,6 +283,7 @@ void AGB_CSys::SetSekkeiMode(BYTE m)
     agbMsgNotify(EQ_NOTIFY_SEKKEI, 0, 0);
 }
 
+#ifndef EQUIP_SANITARY
 namespace {
 int CompareSize(const void* a, const void* b)
 {
@@ -291,15 +304,22 @@ int FindOrInsertSorted(B_CAEAR<double>& a, double v)
     return a.InsSort(&v, CompareSize);
 }
 }
+#endif
 
+// The sizes of the default supply text; the air-conditioning build also
+// reloads the refrigerant default and keeps its first pipe and refrigerant
+// sizes in the sorted arrays of the first size list. The sanitary build
+// has neither.
 int AGB_CSys::ResetSuplySize()
 {
-#ifndef EQUIP_SANITARY
+#ifdef EQUIP_SANITARY
+    LoadSuplyData("", 1);
+#else
     LoadSuplyDataReibai("");
-#endif
     LoadSuplyData("", 1);
     m_sizeList[0].index1 = FindOrInsertSorted(m_sizeList[0].sizes1, m_suply.size77_84[0]);
     m_sizeList[0].index2 = FindOrInsertSorted(m_sizeList[0].sizes2, m_suply.reibai2_3[0]);
+#endif
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Settings texts of the settings object: loading from and saving to texts
 // of blank-separated numbers.
+#include <cmath>
 #include "AGB/AGB_CSys.h"
 #include <cstdlib>
 #include <string>
@@ -7,7 +8,19 @@
 
 namespace {
 
-// Built-in default texts of the groups.
+// Built-in default texts of the groups. The supply text of the sanitary
+// build has eight more numbers (values 101-108) and no refrigerant group.
+#ifdef EQUIP_SANITARY
+const size_t kSuplyCount = 108;
+const char kSuplyDefault[] =
+    "0 0 0 0 0 1 1 1 1 1 1 1 400 300 400 300 400 300 400 300 100 100 100 100 50 50 50 50 50 50 "
+    "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 2950.00 "
+    "2950.00 2950.00 2950.00 2950.00 2950.00 7.00 7.00 7.00 7.00 22.00 22.00 22.00 22.00 7.00 "
+    "7.00 7.00 7.00 22.00 22.00 22.00 22.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 "
+    "13 13 13 13 25 25 25 25 ";
+#else
+const size_t kSuplyCount = 100;
 const char kSuplyDefault[] =
     "2 0 0 0 0 0 1 1 1 1 1 1 500 500 500 500 500 500 500 500 300 300 300 300 50 50 50 50 50 50 "
     "50 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 2 1 2 0 2950.00 2950.00 2950.00 2950.00 "
@@ -15,6 +28,7 @@ const char kSuplyDefault[] =
     "2950.00 2950.00 2950.00 2950.00 2950.00 15.90 15.90 15.90 15.90 9.50 9.50 9.50 9.50 15.90 "
     "15.90 15.90 15.90 9.50 9.50 9.50 9.50 10.00 10.00 10.00 10.00 10.00 10.00 10.00 10.00 ";
 const char kReibaiDefault[] = "18 15.90 9.50 ";
+#endif
 const char kOmitDefault[] =
     "1 1 1 0 1 1 1 4 75 0.5 1 1 0 1 1 0 2 75 0.5 1 200 0.33 2 1 1 0 1 1 1 4 75 0.5 1 1 0 1 1 1 2 "
     "75 0.5 1 1 0 1 1 1 4 75 0.5 1 1 0 1 1 1 2 75 0.5 1 1 0 1 1 1 4 75 0.5 1 1 0 1 1 1 2 75 0.5 1 "
@@ -53,11 +67,15 @@ std::vector<std::string> Split(const char* text, size_t count)
 }
 
 // The numbers of `text`, or of `def` when text does not hold exactly
-// `count` of them.
+// `count` of them, or holds one that is no finite number (it would save as
+// a text that loads as another value).
 std::vector<std::string> Numbers(const char* text, const char* def, size_t count)
 {
     std::vector<std::string> v = Split(text, count);
-    if (v.size() != count)
+    bool ok = v.size() == count;
+    for (size_t i = 0; ok && i < v.size(); ++i)
+        ok = std::isfinite(std::strtod(v[i].c_str(), nullptr));
+    if (!ok)
         v = Split(def, count);
     return v;
 }
@@ -76,33 +94,33 @@ void PutFlag(CString* out, int v) { PutInt(out, v == 1 ? 1 : 0); }
 
 } // namespace
 
-// Supply: values 1-56 integers, 57-100 reals.
+// Supply: values 1-56 integers, 57-100 reals (in the sanitary build also
+// 101-108, integers). Sizes only: values 13-32 and 77-100 (and 101-108).
 void AGB_CSys::LoadSuplyData(const char* text, int sizesOnly)
 {
-    std::vector<std::string> v = Numbers(text, kSuplyDefault, 100);
+    std::vector<std::string> v = Numbers(text, kSuplyDefault, kSuplyCount);
     Reader r{v, 0};
     ZGB_CSuply& s = m_suply;
     if (sizesOnly) {
-        for (int k = 0; k < 20; ++k) {
-            r.i = 12 + k;
-            s.size13_32[k] = (WORD)r.Int();
-        }
+        r.i = 12;
+        for (WORD& w : s.size13_32) w = (WORD)r.Int();
         r.i = 76;
-        for (double& d : s.size77_84) d = r.Real();
-        for (double& d : s.size85_100) d = r.Real();
-        return;
+    } else {
+        s.v1 = (BYTE)r.Int();
+        s.v2 = (BYTE)r.Int();
+        for (WORD& w : s.v3_6) w = (WORD)r.Int();
+        for (BYTE& b : s.v7_12) b = (BYTE)r.Int();
+        for (WORD& w : s.size13_32) w = (WORD)r.Int();
+        for (BYTE& b : s.v33_52) b = (BYTE)r.Int();
+        for (BYTE& b : s.v53_55) b = (BYTE)r.Int();
+        s.v56 = (BYTE)r.Flag();
+        for (double& d : s.v57_76) d = r.Real();
     }
-    s.v1 = (BYTE)r.Int();
-    s.v2 = (BYTE)r.Int();
-    for (WORD& w : s.v3_6) w = (WORD)r.Int();
-    for (BYTE& b : s.v7_12) b = (BYTE)r.Int();
-    for (WORD& w : s.size13_32) w = (WORD)r.Int();
-    for (BYTE& b : s.v33_52) b = (BYTE)r.Int();
-    for (BYTE& b : s.v53_55) b = (BYTE)r.Int();
-    s.v56 = (BYTE)r.Flag();
-    for (double& d : s.v57_76) d = r.Real();
     for (double& d : s.size77_84) d = r.Real();
     for (double& d : s.size85_100) d = r.Real();
+#ifdef EQUIP_SANITARY
+    for (WORD& w : s.v101_108) w = (WORD)r.Int();
+#endif
 }
 
 void AGB_CSys::SaveSuplyData(CString* out) const
@@ -120,6 +138,9 @@ void AGB_CSys::SaveSuplyData(CString* out) const
     for (double d : s.v57_76) PutReal(out, d);
     for (double d : s.size77_84) PutReal(out, d);
     for (double d : s.size85_100) PutReal(out, d);
+#ifdef EQUIP_SANITARY
+    for (WORD w : s.v101_108) PutInt(out, w);
+#endif
 }
 
 #ifndef EQUIP_SANITARY

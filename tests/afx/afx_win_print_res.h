@@ -1,0 +1,2 @@
+#define IDD_PRINTTEST 300
+#define IDC_MINE      2000
