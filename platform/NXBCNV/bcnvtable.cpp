@@ -136,20 +136,13 @@ BBATR_LineWidth BCN_CVelkTable::VelkToQuon_LineWidth(WORD w) const
 namespace {
 BCN_CVelkTable* g_set = nullptr;
 BCN_CVelkTable* g_setDxf = nullptr;
+// The built-in table of a kind, made once.
+template <void (BCN_CVelkTable::*Build)()>
 BCN_CVelkTable& BuiltIn()
 {
     static BCN_CVelkTable t = [] {
         BCN_CVelkTable x;
-        x.BuildDefault();
-        return x;
-    }();
-    return t;
-}
-BCN_CVelkTable& BuiltInDxf()
-{
-    static BCN_CVelkTable t = [] {
-        BCN_CVelkTable x;
-        x.BuildDxfDefault();
+        (x.*Build)();
         return x;
     }();
     return t;
@@ -158,8 +151,8 @@ BCN_CVelkTable& BuiltInDxf()
 
 BCN_CVelkTable* bcnvGetCurrentTable(int kind)
 {
-    if (kind == BCNV_IMPORT_VELK) return g_set ? g_set : &BuiltIn();
-    if (kind == BCNV_IMPORT_DXF) return g_setDxf ? g_setDxf : &BuiltInDxf();
+    if (kind == BCNV_IMPORT_VELK) return g_set ? g_set : &BuiltIn<&BCN_CVelkTable::BuildDefault>();
+    if (kind == BCNV_IMPORT_DXF) return g_setDxf ? g_setDxf : &BuiltIn<&BCN_CVelkTable::BuildDxfDefault>();
     return nullptr;
 }
 

@@ -211,14 +211,8 @@ struct Block {
     std::vector<Shape> shapes;
 };
 
-// Attributes with nothing left to look up.
-struct Resolved {
-    int layer = 0;
-    int color = 7;
-    DWORD rgb = 0;
-    int ltype = -3;
-    int lweight = -3;
-};
+// Attributes with nothing left to look up (no "by layer", no "by block").
+typedef Attr Resolved;
 
 struct Ctx {
     M2 m;
@@ -352,6 +346,7 @@ private:
     int Blocks();
     int Entities();
     int SkipSection(const std::string& name);
+    int InSection(const char* name);
     void HeaderVars(const Rec& r);
     void TableEntry(const Rec& r);
 
@@ -559,18 +554,29 @@ int Importer::Run()
     return 0;
 }
 
+// The next record of a section: 1 a record to read; 0 the section ended
+// (at its ENDSEC, or at a SECTION or EOF, which the caller gets next);
+// -1 the data ended or broke inside it.
+int Importer::InSection(const char* name)
+{
+    int r = m_rr.Advance();
+    if (r < 0) return Damaged();
+    if (r == 0) return EndedEarly(name);
+    const std::string& t = m_rr.Cur().type;
+    if (t == "ENDSEC") return 0;
+    if (t == "SECTION" || t == "EOF") {
+        m_rr.Hold();
+        return 0;
+    }
+    return 1;
+}
+
 int Importer::SkipSection(const std::string& name)
 {
     int r;
-    while ((r = m_rr.Advance()) > 0) {
-        const std::string& t = m_rr.Cur().type;
-        if (t == "ENDSEC") return 0;
-        if (t == "SECTION" || t == "EOF") {
-            m_rr.Hold();
-            return 0;
-        }
+    while ((r = InSection(name.c_str())) > 0) {
     }
-    return r < 0 ? Damaged() : EndedEarly(name.c_str());
+    return r;
 }
 
 void Importer::HeaderVars(const Rec& r)
@@ -617,16 +623,8 @@ void Importer::HeaderVars(const Rec& r)
 int Importer::Header()
 {
     int r;
-    while ((r = m_rr.Advance()) > 0) {
-        const std::string& t = m_rr.Cur().type;
-        if (t == "ENDSEC") return 0;
-        if (t == "SECTION" || t == "EOF") {
-            m_rr.Hold();
-            return 0;
-        }
-        HeaderVars(m_rr.Cur());
-    }
-    return r < 0 ? Damaged() : EndedEarly("HEADER");
+    while ((r = InSection("HEADER")) > 0) HeaderVars(m_rr.Cur());
+    return r;
 }
 
 void Importer::TableEntry(const Rec& r)
@@ -697,18 +695,11 @@ void Importer::TableEntry(const Rec& r)
 int Importer::Tables()
 {
     int r;
-    while ((r = m_rr.Advance()) > 0) {
+    while ((r = InSection("TABLES")) > 0) {
         const Rec& rec = m_rr.Cur();
-        const std::string& t = rec.type;
-        if (t == "ENDSEC") return 0;
-        if (t == "SECTION" || t == "EOF") {
-            m_rr.Hold();
-            return 0;
-        }
-        if (t == "TABLE" || t == "ENDTAB") continue;
-        TableEntry(rec);
+        if (rec.type != "TABLE" && rec.type != "ENDTAB") TableEntry(rec);
     }
-    return r < 0 ? Damaged() : EndedEarly("TABLES");
+    return r;
 }
 
 int Importer::Blocks()
@@ -716,18 +707,9 @@ int Importer::Blocks()
     int r;
     int cur = -1;
     Shape s;
-    while ((r = m_rr.Advance()) > 0) {
+    while ((r = InSection("BLOCKS")) > 0) {
         const Rec& rec = m_rr.Cur();
         const std::string& t = rec.type;
-        if (t == "ENDSEC") {
-            m_bBlocksRead = true;
-            return 0;
-        }
-        if (t == "SECTION" || t == "EOF") {
-            m_rr.Hold();
-            m_bBlocksRead = true;
-            return 0;
-        }
         if (t == "BLOCK") {
             std::string key = Upper(m_dec.Name(rec.SOf(2)));
             Block b;
@@ -754,7 +736,8 @@ int Importer::Blocks()
         if (!Entity(s)) return Damaged();
         if (cur >= 0) m_blocks[(size_t)cur].shapes.push_back(std::move(s));
     }
-    return r < 0 ? Damaged() : EndedEarly("BLOCKS");
+    m_bBlocksRead = r == 0;
+    return r;
 }
 
 int Importer::Entities()
@@ -762,14 +745,7 @@ int Importer::Entities()
     int r;
     Shape s;
     Ctx top;
-    top.m = Scale(m_unit, m_unit);
-    while ((r = m_rr.Advance()) > 0) {
-        const std::string& t = m_rr.Cur().type;
-        if (t == "ENDSEC") return 0;
-        if (t == "SECTION" || t == "EOF") {
-            m_rr.Hold();
-            return 0;
-        }
+    while ((r = InSection("ENTITIES")) > 0) {
         s.Clear();
         if (!Entity(s)) return Damaged();
         if (s.sk == SK_INSERT && !m_bBlocksRead) {
@@ -779,7 +755,7 @@ int Importer::Entities()
         top.m = Scale(m_unit, m_unit);
         Emit(s, top);
     }
-    return r < 0 ? Damaged() : EndedEarly("ENTITIES");
+    return r;
 }
 
 // ---------------------------------------------------------------------------
@@ -1323,6 +1299,7 @@ void Importer::Insert(const Rec& r, Shape& s)
 Resolved Importer::Resolve(const Attr& a, const Ctx& c) const
 {
     Resolved r;
+    r.rgb = 0;
     r.layer = (c.layer0 && a.layer == 0) ? c.parent.layer : a.layer;
     const Layer& l = m_layers[(size_t)r.layer];
     if (a.rgb) {
