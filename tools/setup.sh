@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 PKGS=(
-  cmake make
+  cmake make g++
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
   googletest
   wine wine64 wine32:i386 libwine:i386

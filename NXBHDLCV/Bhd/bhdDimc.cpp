@@ -539,7 +539,7 @@ int bhdlcDimcCopy(const BhdlCall& c)
     }
     alt.End();
     if (c.node->Kind() != B_FIGKIND_DIMC) return bobjSend(line, 0x800004D4u, nullptr);
-    return bhdlcRejoin(line, c.message, nullptr);
+    return bhdlcRejoin(line, c.message);
 }
 
 // ---- preview of a creation record (0xE00004BF)

@@ -230,8 +230,11 @@ BOOL bhdlcPlaceText(B_FigNode* text, const double S[4], const B_CFigAttrDimDX& a
 // Takes a span out of its line inside the open alteration (undoable).
 void bhdlcRemoveSpan(B_FigNode* span);
 // Re-join of the spans after a transform (kind 289; others only the
-// rebuild); the rebuild's answer.
-int bhdlcRejoin(B_FigNode* line, DWORD message, const BHDL_ScaleParm* scale);
+// rebuild): a later span's extension line 2 is the preceding span's
+// extension line 1 again, and every span is updated (a design value taken
+// from the dimension line, as after a rescale, follows its new length);
+// the rebuild's answer.
+int bhdlcRejoin(B_FigNode* line, DWORD message);
 
 // ---- the transform parameter handed to a span by the parametric
 // transform of its line (65540 executes, 0xC0010005 previews): the

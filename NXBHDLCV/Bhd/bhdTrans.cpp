@@ -29,9 +29,8 @@ BYTE ColorNo(BBATR_Color c) { return GetDownConvertNo(c); }
 
 // ---- re-join after a transform
 
-int bhdlcRejoin(B_FigNode* line, DWORD message, const BHDL_ScaleParm* scale)
+int bhdlcRejoin(B_FigNode* line, DWORD message)
 {
-    (void)scale;
     if (!line) return 0;
     if (line->Kind() == B_FIGKIND_DIMC) {
         BFG_CAlt alt;
@@ -103,7 +102,7 @@ int bhdlcDimcTransform(const BhdlCall& c)
         bhdlcSetBase(line, b);
         if (bhdlcSpanCount(line) > 0) {
             alt.End();
-            int r = bhdlcRejoin(line, c.message, (const BHDL_ScaleParm*)(c.message == 507 ? c.parameter : nullptr));
+            int r = bhdlcRejoin(line, c.message);
             return (c.message == 507 && r != 0) ? BHDL_FAIL : r;
         }
     }

@@ -135,3 +135,22 @@ NXBCNV_API BOOL bcnvSetViewRate(BGB_CZum* zum, int flag);
 NXBCNV_API BCN_CVelkTable* bcnvGetCurrentTable(int kind);
 NXBCNV_API void bcnvSetCurrentTable(int kind, BCN_CVelkTable* table);
 NXBCNV_API DWORD bcnvGetCurrentCheckData();
+
+// Component blocks of Velk native data: the block's m bytes between start
+// and end, after its 16-byte header {16, 4, m, 0}. This model keeps no
+// components, so the block is passed over: -1 when end lies before start
+// or beyond the data (the stream stays), else 0 with the stream at end.
+// Recorded in the trace.
+class B_CFSEQBASE;
+class BCN_CCnvVelk;
+class NXBCNV_API BCO_CVelk {
+public:
+    static int ReadCompBlock(const char* file, const BFL_CVelkVersion& version, BGB_CZum* zum, B_CFSEQBASE* reader,
+                             const BCN_CCnvVelk* table, DWORD start, DWORD end, int flag, DWORD checkData);
+};
+
+// Tells the converter not to generate layers for the drawing's coming
+// Velk conversion (the layers of the drawing stay as they are). The
+// converter of this model generates no layers when it converts, so there
+// is nothing to leave out; the call is recorded in the trace.
+NXBCNV_API void bcifSkipGenerateLayerforConvVelk(BGB_CZum* zum);

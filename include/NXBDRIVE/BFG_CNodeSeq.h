@@ -151,3 +151,8 @@ private:
     BGB_CSheet* m_pSheet;
     int m_nDepth;
 };
+
+// Passes over one figure group whose group record is next (the group
+// record up to its matching end record); FALSE when the records end or
+// fail first.
+NXBDRIVE_API BOOL bfigSkipGroup(B_CFSEQBASE* reader);

@@ -122,6 +122,12 @@ NXBDRIVE_API void bfigNoteLoadedGrpNo(BGB_CZum* zum, DWORD grpNo);
 NXBDRIVE_API void bfigSetTransMatrix(const double m[6]);
 NXBDRIVE_API void bfigGetTransMatrix(double m[6]);
 
+// Widens *area by the real extent of the figure and its children (the
+// extent the display uses: texts at one height per byte); an area whose
+// left lies right of its right side (1e50 / -1e50 to start) is empty and
+// becomes the extent. FALSE when the figure has no extent.
+NXBDRIVE_API BOOL bfigDietArea(const B_FigNode* node, tagRAREA* area);
+
 // Number of figures (nodes of every depth) of a drawing.
 NXBDRIVE_API DWORD bfigCountFigures(BGB_CZum* zum);
 

@@ -7,6 +7,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
 #include "NXBCOMMN/bgbNotify.h"
+#include "NXBCOMMN/BCO_CComp.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/bcnvsink.h"
@@ -515,4 +516,17 @@ long bcnvScaleToFit(double w, double h, double pw, double ph)
     for (long s : steps)
         if (w <= pw * s && h <= ph * s) return s;
     return steps[sizeof(steps) / sizeof(steps[0]) - 1];
+}
+
+int BCO_CVelk::ReadCompBlock(const char* file, const BFL_CVelkVersion&, BGB_CZum* zum, B_CFSEQBASE* reader,
+                             const BCN_CCnvVelk*, DWORD start, DWORD end, int, DWORD)
+{
+    ltraceCall("BCO_CVelk::ReadCompBlock", "%u,%lu,%lu", zum ? zum->GetId() : 0, (unsigned long)start,
+               (unsigned long)end);
+    return bcompReadZumCompSection(file, BCM_CVersion(), zum, reader, start, end);
+}
+
+void bcifSkipGenerateLayerforConvVelk(BGB_CZum* zum)
+{
+    ltraceCall("bcifSkipGenerateLayerforConvVelk", "%u", zum ? zum->GetId() : 0);
 }

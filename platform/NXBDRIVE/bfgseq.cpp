@@ -195,3 +195,19 @@ int BFG_CSeqNode::Create()
     }
     return 0;
 }
+
+BOOL bfigSkipGroup(B_CFSEQBASE* reader)
+{
+    if (!reader) return FALSE;
+    int depth = 0;
+    do {
+        DWORD k = reader->GetRecKind();
+        if (k == B_FSEQ_NOREC) return FALSE;
+        if (k == BFG_REC_GROUP)
+            ++depth;
+        else if (k == BFG_REC_DELI)
+            --depth;
+        if (reader->SkipRec() != 0) return FALSE;
+    } while (depth > 0);
+    return TRUE;
+}

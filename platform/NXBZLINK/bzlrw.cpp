@@ -391,20 +391,6 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     return seq.Flush() == 0 ? 1 : 0;
 }
 
-// Passes over one figure group whose group record is next.
-bool SkipGroup(B_CFSEQ& seq)
-{
-    int depth = 0;
-    do {
-        DWORD k = seq.GetRecKind();
-        if (k == B_FSEQ_NOREC) return false;
-        if (k == BFG_REC_GROUP) ++depth;
-        else if (k == BFG_REC_DELI) --depth;
-        if (seq.SkipRec() != 0) return false;
-    } while (depth > 0);
-    return true;
-}
-
 int Broken(const char* path)
 {
     bmsgSet(BZL_MSG_BROKEN, 4, path, nullptr);
@@ -466,7 +452,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             node.SetScale(cur->GetScale());
         } else if (kind == BFG_REC_GROUP) {
             if (!cur) {
-                if (!SkipGroup(seq)) { result = Broken(path); break; }
+                if (!bfigSkipGroup(&seq)) { result = Broken(path); break; }
                 continue;
             }
             if (!bobjSequential(cur, &node, 1, nullptr)) { result = Broken(path); break; }
