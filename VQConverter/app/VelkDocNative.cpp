@@ -200,7 +200,8 @@ BOOL CVelkOleSerialize_Quon_V1::Save(WORD wZid, HLMEMFILE hFile)
         native = paper;
         bcmnRealToIntPt(coord, tagRPT{native.left, native.top}, &origin);
         cntr->NativeAreaToRect(native, &rc);
-        zoom = (int)cntr->GetClipcopyZrat();
+        double r = cntr->GetClipcopyZrat();
+        zoom = r < 2147483647.0 ? (int)r : 2147483647;
         cntr->SetInitialRect(rc, 1);
         cntr->SetActivationRect(rc);
     } else {

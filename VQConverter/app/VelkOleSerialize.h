@@ -113,7 +113,8 @@ struct VelkNativeTarget {
 // The payload of native data from an archive (DWORD length, then the
 // payload) or a global block holding the same, in a new memory file at
 // position 0 (the caller destroys it); null when the length is below 64,
-// when fewer bytes follow than it says, or when memory runs out.
+// when fewer bytes follow than it says, or when memory runs out. The
+// global block stays the caller's, who frees it.
 HLMEMFILE VelkNativeReadArchive(CArchive& ar);
 HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal);
 // Applies a drawing record (184 bytes) to the drawing, its window and
