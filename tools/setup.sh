@@ -16,7 +16,7 @@ PKGS=(
   xvfb xauth x11-utils
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
-  locales python3
+  locales python3 python3-ezdxf
 )
 
 missing=()

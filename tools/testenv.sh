@@ -23,6 +23,11 @@ if [ "${1:-}" = "--convert" ]; then
 fi
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Inside a running environment (a test that runs run.sh) the command runs
+# in that one: a second one would wait for the prefix this one holds.
+if [ -n "${VQ_TESTENV_STATE:-}" ] && [ -d "$VQ_TESTENV_STATE" ] && [ -n "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
 STATE=$(mktemp -d /tmp/vqtest.XXXXXX)
 export VQ_TESTENV_STATE=$STATE
 
