@@ -315,6 +315,17 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     BFG_CNodeSeq ns(&seq, 1);
     ns.SetGrpBase(grpStart);
     DWORD figures = 0;
+    // A figure that the default handler writes is written here at once;
+    // with the trace on, whose entries name every send, each is sent.
+    const bool direct = !ltraceIsEnabled();
+    auto write = [&](B_FigNode* n) -> int {
+        if (direct && !bobjGetFigHandler(n->Kind()) && !lscriptPending("bobjDefHandler")) {
+            if (ns.WriteNode(n) == 0) return 0;
+            SetLastError(0x21000002);
+            return B_OBJ_FAIL;
+        }
+        return bobjSend(n, B_MSG_WRITE, &ns);
+    };
     for (int i = 0; i < zum->GetSheetCount(); ++i) {
         BGB_CSheet* s = zum->GetSheetAt(i);
         SheetRec sr;
@@ -332,7 +343,7 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
         if (seq.Write(&sr, sizeof(sr)) != 0) return 0;
         BFG_CWalkTop walk(s);
         while (B_FigNode* n = walk.Next()) {
-            if (bobjSend(n, B_MSG_WRITE, &ns) != 0) return 0;
+            if (write(n) != 0) return 0;
             ++figures;
             if (fp.Hit(seq)) return 0;
         }

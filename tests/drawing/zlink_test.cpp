@@ -1,6 +1,7 @@
 // Quon drawing files: a drawing reads back equal, a failed save leaves the
 // old file, cut and corrupted files are refused, locks and equipment blocks.
 #include "drawing_fixture.h"
+#include "vq_fuzz.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,43 @@ TEST(QuonFile, RasterImagesAreKeptByASaveAndARead)
     std::string again = td + "r2.qns";
     ASSERT_EQ(bzlZumWrite(again.c_str(), dst.z), 1);
     EXPECT_EQ(LoadFrame(path), LoadFrame(again));
+}
+
+// Without the trace a figure's records go into the write window at once;
+// the file is the same as the one written record by record with the trace
+// on, for figures of every kind, groups, a figure of a registered handler
+// and a figure too large for the window.
+int g_handled = 0;
+int CountingHandler(DWORD message, void* parameter, int extra, tagB_FigElem* element)
+{
+    if (message == B_MSG_WRITE) ++g_handled;
+    return bobjDefHandler(message, parameter, extra, element);
+}
+
+TEST(QuonFile, TheFileIsTheSameWithTheTraceOnAndOff)
+{
+    TempDir td;
+    Zum z;
+    FillDrawing(z.z);
+    BGB_CSheet* s = z.z->GetSheetAt(0);
+    std::string px(200 * 120 * 4, '\x5a');
+    Add(s, B_FIGKIND_RASTER, {0, 0, 20, 12, 200, 120}, px);
+    const WORD kOwn = 4321;
+    Add(s, kOwn, {1, 2, 3});
+    ASSERT_TRUE(bobjRegstFigHandler(kOwn, CountingHandler));
+    g_handled = 0;
+    ltraceEnable(TRUE);
+    ltraceClear();
+    ASSERT_EQ(bzlZumWrite((td + "on.qns").c_str(), z.z), 1);
+    EXPECT_GE(ltraceFind("BFG_CNodeSeq::MakeForm"), 0);
+    ltraceEnable(FALSE);
+    ASSERT_EQ(bzlZumWrite((td + "off.qns").c_str(), z.z), 1);
+    bobjRegstFigHandler(kOwn, nullptr);
+    EXPECT_EQ(g_handled, 2);
+    EXPECT_EQ(vqfuzz::FirstDifference(Load(td + "on.qns"), Load(td + "off.qns")), -1);
+    Zum back;
+    ASSERT_EQ(bzlZumRead((td + "off.qns").c_str(), back.z, 0), 1);
+    ExpectZumEqual(z.z, back.z);
 }
 
 TEST(QuonFile, DocumentRecordKeepsThePrintedCountTwelveBytesBeforeItsEnd)
