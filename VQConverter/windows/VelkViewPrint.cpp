@@ -643,14 +643,9 @@ void CVelkView::PlayVisibleArea(DWORD dwDC, int nWidth, int nHeight, int nLeft, 
     BGB_CZum* pZum = pDoc ? pDoc->GetZum() : nullptr;
     BGB_CWin* pWin = GetWin();
     if (!hDC || !pZum || !pWin) return;
-    const double k = pZum->GetCoordRec().k;
-    const double z = pWin->GetZrat();
-    LONG ox = 0, oy = 0;
-    pWin->GetOrigin(&ox, &oy);
     const RECT& rc = pWin->GetClntRect();
-    const int cw = rc.right - rc.left, ch = rc.bottom - rc.top;
-    if (!(k > 0)) return;
-    tagRAREA area = {ox / k, (oy - (ch - 1) * z) / k, ((cw - 1) * z + ox) / k, oy / k};
+    tagRAREA area;
+    bcmnVisibleRealArea(pWin, rc.right - rc.left, rc.bottom - rc.top, &area);
     RECT dst = {nLeft, nTop, nLeft + nWidth, nTop + nHeight};
     BDP_CDC dc(pZum, area, dst, hDC);
     dc.Play(1, 1, 1);

@@ -114,6 +114,10 @@ NXBDRIVE_API double bfrmDistance(const B_FigNode* form, double x, double y);
 // lies inside it.
 NXBDRIVE_API BOOL bfrmTouchRect(const B_FigNode* form, const double rect[4]);
 
+// The crossings of two forms (segments, polylines, polygons, text boxes,
+// arcs; circles exactly) appended to out; their number.
+NXBDRIVE_API int bfrmIntersect(const B_FigNode* a, const B_FigNode* b, std::vector<tagRPT>* out);
+
 // A list of forms that owns them.
 class NXBDRIVE_API B_CFormList {
 public:

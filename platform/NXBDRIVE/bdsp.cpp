@@ -3,6 +3,7 @@
 #include "NXBDRIVE/bdsptemp.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BDM_Motif.h"
+#include "NXBDRIVE/BOB_Parm.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/BGB_CSheet.h"
 #include "NXBCOMMN/BGB_CZumLayer.h"
@@ -167,6 +168,15 @@ int bdspDefDspData(B_FigNode* node, BDP_CMakeDspDat* data)
         if (((bhdlAttrWord(node) & BHDL_AW_PAINT) >> 16) == 1) data->AddRegion(node);
         data->Add(node);
     } else if (IsDrawableKind(node->Kind())) {
+        // A closed figure with a paint attribute is filled in its pen colour.
+        DWORD size = 0;
+        const tagB_FigAttrPaint* paint = (const tagB_FigAttrPaint*)bfigAttr(node, BHDL_ATTR_PAINT, &size);
+        if (paint && size >= sizeof(tagB_FigAttrPaint)) {
+            B_FigNode* region = bhdlCopyNode(node);
+            region->attr.color = paint->pen;
+            data->AddRegion(region);
+            bfigFreeNode(region);
+        }
         data->Add(node);
     }
     for (B_FigNode* c = node->child; c; c = c->next)
@@ -278,6 +288,7 @@ private:
     void SelectPen(COLORREF c, int type, int width);
     void SelectBrush(COLORREF c);
     void DrawPath(std::vector<DPt>& pts, bool closed, bool filled);
+    void FillPath(std::vector<DPt>& pts, COLORREF c);
     void DrawText(const Shape& s);
     void DrawRaster(const Shape& s);
     void Flatten(double cx, double cy, double r, double a0, double sweep, std::vector<DPt>& out) const;
@@ -486,6 +497,16 @@ void Painter::DrawPath(std::vector<DPt>& pts, bool closed, bool filled)
     flush();
 }
 
+// A closed shape filled with its colour (its outline one pixel).
+void Painter::FillPath(std::vector<DPt>& pts, COLORREF c)
+{
+    SelectPen(c, 0, 0);
+    SelectBrush(c);
+    DrawPath(pts, true, true);
+    SelectObject(m_hdc, GetStockObject(NULL_BRUSH));
+    m_curBrush = nullptr;
+}
+
 void Painter::DrawText(const Shape& s)
 {
     const std::vector<double>& g = *s.geom;
@@ -598,11 +619,7 @@ void Painter::Draw(const Shape& s)
         for (size_t i = 0; i < n; ++i) pts.push_back(Dev(g[2 * i], g[2 * i + 1]));
         bool closed = s.kind == B_FIGKIND_POLYGON;
         if (s.filled) {
-            SelectPen(s.color, 0, 0);
-            SelectBrush(s.color);
-            DrawPath(pts, true, true);
-            SelectObject(m_hdc, GetStockObject(NULL_BRUSH));
-            m_curBrush = nullptr;
+            FillPath(pts, s.color);
         } else {
             SelectPen(s.color, s.type, s.width);
             DrawPath(pts, closed, false);
@@ -623,11 +640,7 @@ void Painter::Draw(const Shape& s)
         }
         Flatten(g[0], g[1], g[2], a0, sweep, pts);
         if (s.filled && s.kind == B_FIGKIND_CIRCLE) {
-            SelectPen(s.color, 0, 0);
-            SelectBrush(s.color);
-            DrawPath(pts, true, true);
-            SelectObject(m_hdc, GetStockObject(NULL_BRUSH));
-            m_curBrush = nullptr;
+            FillPath(pts, s.color);
         } else {
             SelectPen(s.color, s.type, s.width);
             DrawPath(pts, false, false);
@@ -975,4 +988,20 @@ BDP_CDC::BDP_CDC(BGB_CZum* zum, const tagRAREA& area, const RECT& rc, HDC hdc) :
         return;
     }
     SetMapping(area.left * rec.k, area.top * rec.k, w / cw, h / ch, rc.left, rc.top);
+}
+
+BOOL bfigDietArea(const B_FigNode* node, tagRAREA* area)
+{
+    if (!node || !area) return FALSE;
+    tagRAREA e{};
+    bool any = false;
+    NodeExtent(node, e, any, 0);
+    if (!any) return FALSE;
+    if (area->left > area->right || area->bottom > area->top) {
+        *area = e;
+        return TRUE;
+    }
+    bool dummy = true;
+    Unite(*area, e, dummy);
+    return TRUE;
 }

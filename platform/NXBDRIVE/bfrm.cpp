@@ -145,8 +145,8 @@ void SetStrings(B_FigNode* t, const std::string& text, const std::string& font)
     rec += font;
     rec += '\0';
     rec += tail;
-    // The top byte of word 15 is the first byte of the strings.
-    rec[BHDL_TXT_STRINGS - 1] = rec[BHDL_TXT_STRINGS];
+    // The top byte of word 15 (byte 63) is the first byte of the strings
+    // itself; the flag bits below it stay as they are.
 }
 }  // namespace
 
@@ -298,6 +298,56 @@ BOOL bfrmTouchRect(const B_FigNode* f, const double r[4])
         if (closed && p.size() >= 6 && InPoly(p.data(), (int)(p.size() / 2), x0, y0)) return TRUE;
     }
     return FALSE;
+}
+
+namespace {
+
+void SegSeg(const double* a, const double* b, std::vector<tagRPT>* out)
+{
+    double rx = a[2] - a[0], ry = a[3] - a[1], sx = b[2] - b[0], sy = b[3] - b[1];
+    double den = rx * sy - ry * sx;
+    if (std::fabs(den) < 1e-12) return;
+    double qx = b[0] - a[0], qy = b[1] - a[1];
+    double t = (qx * sy - qy * sx) / den, u = (qx * ry - qy * rx) / den;
+    const double e = 1e-9;
+    if (t < -e || t > 1 + e || u < -e || u > 1 + e) return;
+    out->push_back(tagRPT{a[0] + t * rx, a[1] + t * ry});
+}
+
+void SegCircle(const double* s, const std::vector<double>& c, std::vector<tagRPT>* out)
+{
+    if (c.size() < 3) return;
+    double dx = s[2] - s[0], dy = s[3] - s[1], fx = s[0] - c[0], fy = s[1] - c[1];
+    double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), cc = fx * fx + fy * fy - c[2] * c[2];
+    double disc = b * b - 4 * a * cc;
+    if (a <= 0 || disc < 0) return;
+    double r = std::sqrt(disc);
+    for (double t : {(-b - r) / (2 * a), (-b + r) / (2 * a)}) {
+        if (t < -1e-9 || t > 1 + 1e-9) continue;
+        out->push_back(tagRPT{s[0] + t * dx, s[1] + t * dy});
+        if (disc == 0) break;
+    }
+}
+
+}  // namespace
+
+int bfrmIntersect(const B_FigNode* a, const B_FigNode* b, std::vector<tagRPT>* out)
+{
+    if (!a || !b || !out) return 0;
+    size_t before = out->size();
+    if (a->Kind() == B_FIGKIND_CIRCLE && b->Kind() != B_FIGKIND_CIRCLE) std::swap(a, b);
+    BOOL closed;
+    std::vector<std::vector<double>> pa = Outline(a, &closed), pb = Outline(b, &closed);
+    for (const std::vector<double>& p : pa)
+        for (size_t i = 0; i + 3 < p.size(); i += 2) {
+            if (b->Kind() == B_FIGKIND_CIRCLE) {
+                SegCircle(&p[i], b->geom, out);
+                continue;
+            }
+            for (const std::vector<double>& q : pb)
+                for (size_t j = 0; j + 3 < q.size(); j += 2) SegSeg(&p[i], &q[j], out);
+        }
+    return (int)(out->size() - before);
 }
 
 B_CFormList::~B_CFormList() { Clear(); }

@@ -4,6 +4,7 @@
 #include "afx/afxwin.h"
 #include "afx/afxtest.h"
 #include "afx/afxole.h"
+#include "BRENORST/ltrace.h"
 #include <map>
 #include <mutex>
 #include <exception>
@@ -1178,6 +1179,17 @@ UINT CMenu::EnableMenuItem(UINT id, UINT e) { return ::EnableMenuItem(m_hMenu, i
 UINT CMenu::CheckMenuItem(UINT id, UINT c) { return ::CheckMenuItem(m_hMenu, id, c); }
 BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r)
 {
+    // the menu's modal loop takes its answer from the modal driver when one
+    // is queued or nobody is there: the command chosen (0 none) goes to the
+    // owner as WM_COMMAND
+    if (lscriptPending("CMenu::TrackPopupMenu") || lscriptIsUnattended()) {
+        long nCmd = 0;
+        if (!lscriptRequire("CMenu::TrackPopupMenu", &nCmd))
+            return FALSE;
+        if (nCmd && pWnd && pWnd->GetSafeHwnd())
+            ::PostMessageA(pWnd->GetSafeHwnd(), WM_COMMAND, (WPARAM)nCmd, 0);
+        return TRUE;
+    }
     return AfxCallSystem([&] { return ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd->GetSafeHwnd(), r); });
 }
 

@@ -95,31 +95,66 @@ void Widths(TextBuilder& t, const ZGB_CShoki& s, const char* stem, int table, in
         t.Width(stem, kWidthNames[k], i, j, zgbLineWidthValue(zgbLineWidth(s.m_lineWidth, table, i, j, k)));
 }
 
+// Where the lines of a pipe or duct usage differ: the key stem and the
+// offsets of the fields in the usage's fixed part.
+struct UsageFields {
+    const char* stem;  // "CPyoto_" or "CDyoto_"
+    int symbol, kigo, bunrui, paintRgb, paintFlg;
+};
+const UsageFields kPipeFields = {"CPyoto_", ZGB_PY_SYMBOL, ZGB_PY_KIGO, ZGB_PY_BUNRUI, ZGB_PY_PAINTRGB, ZGB_PY_PAINTFLG};
+const UsageFields kDuctFields = {"CDyoto_", ZGB_DY_SYMBOL, ZGB_DY_KIGO, ZGB_DY_BUNRUI, ZGB_DY_PAINTRGB, ZGB_DY_PAINTFLG};
+
+// Shown flag, name, symbol and symbol kind.
+template <class Y> void UsageHead(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    t.Line("%sfscHyoji(%d)=%d", u.stem, i, y.GetHyoji());
+    const ZGB_RecText name = zgbYotoName(y);
+    if (!name.Empty())
+        t.Line("%sszYotoName(%d)=%s", u.stem, i, name.s);
+    const ZGB_RecText symbol(f + u.symbol, ZGB_USAGE_SYMBOL_MAX);
+    if (!symbol.Empty())
+        t.Line("%sszYotoKigo(%d)=%s", u.stem, i, symbol.s);
+    t.Line("%sfscKigo(%d)=%d", u.stem, i, (int)f[u.kigo]);
+}
+
+// Colour number (1 to 11 only), colour, line type, layer key and
+// classification.
+template <class Y> void UsageLook(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    const ZGB_CColor col = zgbYotoColor(y);
+    const int no = col.GetColorNo();
+    if (no >= 1 && no <= 11)
+        t.Line("%soIfColorNo(%d)=%d", u.stem, i, no);
+    t.Line("%soIfColor(%d)=0x%.6X", u.stem, i, Rgb(col));
+    t.Line("%soIfType(%d)=%d", u.stem, i, (int)zgbYotoType(y));
+    t.Line("%ssKroLayer(%d)=%d", u.stem, i, zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
+    t.Line("%sfscBunrui(%d)=%d", u.stem, i, (int)f[u.bunrui]);
+}
+
+// Paint colour and paint flag.
+template <class Y> void UsagePaint(TextBuilder& t, const UsageFields& u, int i, const Y& y)
+{
+    const BYTE* f = (const BYTE*)&y.fixed;
+    t.Line("%sclPaintRGB(%d)=0x%.6X", u.stem, i, (int)(zgbRecGet<DWORD>(f, u.paintRgb) & 0xFFFFFF));
+    t.Line("%sbPaintFlg(%d)=%d", u.stem, i, (int)f[u.paintFlg]);
+}
+
 void PipeSection(TextBuilder& t, const ZGB_CShoki& s)
 {
     t.Line("CPyoto_Cnt=%d", 60);
     for (int i = 0; i < 60; ++i) {
         const ZGB_CPyoto& y = s.m_pyoto[i];
         const BYTE* f = (const BYTE*)&y.fixed;
-        const ZGB_CColor col = zgbYotoColor(y);
-        t.Line("CPyoto_fscHyoji(%d)=%d", i, y.GetHyoji());
-        t.Text("CPyoto_szYotoName(%d)=%s", i, zgbYotoName(y));
-        t.Text("CPyoto_szYotoKigo(%d)=%s", i, ZGB_RecText(f + ZGB_PY_SYMBOL, ZGB_USAGE_SYMBOL_MAX));
-        t.Line("CPyoto_fscKigo(%d)=%d", i, (int)f[ZGB_PY_KIGO]);
+        UsageHead(t, kPipeFields, i, y);
         t.Line("CPyoto_scTyokuFig(%d)=%d", i, (int)(signed char)f[ZGB_PY_TYOKU]);
-        const int no = col.GetColorNo();
-        if (no >= 1 && no <= 11)
-            t.Line("CPyoto_oIfColorNo(%d)=%d", i, no);
-        t.Line("CPyoto_oIfColor(%d)=0x%.6X", i, Rgb(col));
-        t.Line("CPyoto_oIfType(%d)=%d", i, (int)zgbYotoType(y));
-        t.Line("CPyoto_sKroLayer(%d)=%d", i, zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
-        t.Line("CPyoto_fscBunrui(%d)=%d", i, (int)f[ZGB_PY_BUNRUI]);
+        UsageLook(t, kPipeFields, i, y);
         t.Text("CPyoto_szKanName(%d)=%s", i, ZGB_RecText(f + ZGB_PY_KANNAME, ZGB_USAGE_NAME_MAX));
         t.Text("CPyoto_szKanCode(%d)=%s", i, ZGB_RecText(f + ZGB_PY_KANCODE, ZGB_CODE_MAX));
         t.Text("CPyoto_szTugiName(%d)=%s", i, ZGB_RecText(f + ZGB_PY_TUGINAME, ZGB_USAGE_NAME_MAX));
         t.Text("CPyoto_szTugiCode(%d)=%s", i, ZGB_RecText(f + ZGB_PY_TUGICODE, ZGB_CODE_MAX));
-        t.Line("CPyoto_clPaintRGB(%d)=0x%.6X", i, (int)(zgbRecGet<DWORD>(f, ZGB_PY_PAINTRGB) & 0xFFFFFF));
-        t.Line("CPyoto_bPaintFlg(%d)=%d", i, (int)f[ZGB_PY_PAINTFLG]);
+        UsagePaint(t, kPipeFields, i, y);
         t.Line("CPyoto_bOsuiFlg(%d)=%d", i, (int)f[ZGB_PY_OSUIFLG]);
         for (int j = 0; j < ZGB_LW_SLOTS; ++j)
             Widths(t, s, "CPyoto_Pipe_", 2, i, j);
@@ -132,22 +167,11 @@ void DuctSection(TextBuilder& t, const ZGB_CShoki& s)
     for (int i = 0; i < 20; ++i) {
         const ZGB_CDyoto& y = s.m_dyoto[i];
         const BYTE* f = (const BYTE*)&y.fixed;
-        const ZGB_CColor col = zgbYotoColor(y);
-        t.Line("CDyoto_fscHyoji(%d)=%d", i, y.GetHyoji());
-        t.Text("CDyoto_szYotoName(%d)=%s", i, zgbYotoName(y));
-        t.Text("CDyoto_szYotoKigo(%d)=%s", i, ZGB_RecText(f + ZGB_DY_SYMBOL, ZGB_USAGE_SYMBOL_MAX));
-        t.Line("CDyoto_fscKigo(%d)=%d", i, (int)f[ZGB_DY_KIGO]);
-        const int no = col.GetColorNo();
-        if (no >= 1 && no <= 11)
-            t.Line("CDyoto_oIfColorNo(%d)=%d", i, no);
-        t.Line("CDyoto_oIfColor(%d)=0x%.6X", i, Rgb(col));
-        t.Line("CDyoto_oIfType(%d)=%d", i, (int)zgbYotoType(y));
-        t.Line("CDyoto_sKroLayer(%d)=%d", i, zgbLayerKey(y.GetLayerEx(), EQ_LAYER_KEY_HIGH));
-        t.Line("CDyoto_fscBunrui(%d)=%d", i, (int)f[ZGB_DY_BUNRUI]);
+        UsageHead(t, kDuctFields, i, y);
+        UsageLook(t, kDuctFields, i, y);
         t.Text("CDyoto_szKakuCode(%d)=%s", i, ZGB_RecText(f + ZGB_DY_KAKUCODE, ZGB_CODE_MAX));
         t.Text("CDyoto_szMaruCode(%d)=%s", i, ZGB_RecText(f + ZGB_DY_MARUCODE, ZGB_CODE_MAX));
-        t.Line("CDyoto_clPaintRGB(%d)=0x%.6X", i, (int)(zgbRecGet<DWORD>(f, ZGB_DY_PAINTRGB) & 0xFFFFFF));
-        t.Line("CDyoto_bPaintFlg(%d)=%d", i, (int)f[ZGB_DY_PAINTFLG]);
+        UsagePaint(t, kDuctFields, i, y);
         // widths of the rectangular ducts (table 0) and the round ducts
         // (table 1) slot by slot; the sanitary build has only round ducts
         for (int j = 0; j < ZGB_LW_SLOTS; ++j) {
