@@ -103,6 +103,41 @@ HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal)
     return h;
 }
 
+VelkNativeTarget::VelkNativeTarget(WORD wZid)
+    : zum(bgbZidToPtr(wZid)), win(zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr),
+      cntr(zum ? boleGetCCntr(wZid) : nullptr)
+{
+}
+
+BOOL VelkNativeReadZumRecord(B_CFSEQ& seq, DWORD size, BYTE rec[VELK_NATIVE_ZUMREC])
+{
+    return size == VELK_NATIVE_ZUMREC && seq.Read(rec, VELK_NATIVE_ZUMREC, nullptr) == 0;
+}
+
+BOOL VelkNativeReadCompHeader(B_CFSEQ& seq, DWORD size, DWORD* pStart, DWORD* pEnd)
+{
+    DWORD h[4];
+    if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) return FALSE;
+    DWORD at = seq.GetPos(), end = seq.GetLimit() < seq.GetSize() ? seq.GetLimit() : seq.GetSize();
+    if (at > end || h[2] > end - at) return FALSE;
+    *pStart = at;
+    *pEnd = at + h[2];
+    return TRUE;
+}
+
+BGB_CSheet* VelkNativeMakeSheet(BGB_CZum* zum, const BOL_ClipSheet& cs, int bCurrent)
+{
+    BGB_CSheet* s = binitSheetCreate(zum, bCurrent, nullptr);
+    if (!s) return nullptr;
+    s->SetSheetName(cs.m_szName, 1, 0);
+    s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
+    if (cs.m_bColor)
+        s->SetColor(cs.m_dwColor);
+    else
+        s->SetDisableColor();
+    return s;
+}
+
 // ---------------------------------------------------------------------------
 // The serializers
 
@@ -118,11 +153,12 @@ void CVelkOleSerialize_Quon_V1::WriteSize(CArchive& ar, DWORD dwSize)
 
 BOOL CVelkOleSerialize_Quon_V1::Save(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    const DWORD* clip = cntr ? cntr->GetClipcopyState() : nullptr;
-    if (!zum || !win || !cntr || !clip || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    const DWORD* clip = t.cntr ? t.cntr->GetClipcopyState() : nullptr;
+    if (!t.IsComplete() || !clip || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
+    BGB_CWin* win = t.win;
+    BOL_CCntr* cntr = t.cntr;
     B_CFSEQ seq;
     if (!seq.Create(B_FSEQ_MEM, hFile, 0x10000, 0)) return FALSE;
     BFG_CNodeSeq ns(&seq, 2);
@@ -164,7 +200,8 @@ BOOL CVelkOleSerialize_Quon_V1::Save(WORD wZid, HLMEMFILE hFile)
         native = paper;
         bcmnRealToIntPt(coord, tagRPT{native.left, native.top}, &origin);
         cntr->NativeAreaToRect(native, &rc);
-        zoom = (int)cntr->GetClipcopyZrat();
+        double r = cntr->GetClipcopyZrat();
+        zoom = r < 2147483647.0 ? (int)r : 2147483647;
         cntr->SetInitialRect(rc, 1);
         cntr->SetActivationRect(rc);
     } else {
@@ -271,10 +308,9 @@ BOOL VelkNativeApplyZumRecord(BGB_CZum* zum, BGB_CWin* win, BOL_CCntr* cntr, con
 
 BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    if (!zum || !win || !cntr || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    if (!t.IsComplete() || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
     BYTE head[VELK_NATIVE_HEAD];
     if (lmemfileRead(hFile, head, sizeof(head)) != sizeof(head)) return FALSE;
     B_CFSEQ seq;
@@ -287,11 +323,11 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 ok = FALSE;
                 break;
             }
-            VelkNativeApplyZumRecord(zum, win, cntr, rec);
+            VelkNativeApplyZumRecord(zum, t.win, t.cntr, rec);
             DWORD base = GetDW(rec, VNZ_GRPBASE);
             if (!base) {
                 done = TRUE;
@@ -307,14 +343,9 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
                 break;
             }
             BGB_CSheet* s = zum->FindSheet(cs.m_szName, cs.m_bUseZumScale, &cs.m_scale);
-            if (!s) {
-                s = binitSheetCreate(zum, 1, nullptr);
-                if (!s) {
-                    ok = FALSE;
-                    break;
-                }
-                s->SetSheetName(cs.m_szName, 1, 0);
-                s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
+            if (!s && !(s = VelkNativeMakeSheet(zum, cs, 1))) {
+                ok = FALSE;
+                break;
             }
             if (cs.m_bColor)
                 s->SetColor(cs.m_dwColor);
@@ -331,14 +362,9 @@ BOOL CVelkOleSerialize_Quon_V1::Load(WORD wZid, HLMEMFILE hFile)
             ok = bgnlPasteRaster(zum, &seq, nullptr, 1) == 0;
             break;
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) {
-                ok = FALSE;
-                break;
-            }
-            DWORD at = seq.GetPos();
-            ok = h[2] <= seq.GetSize() - at &&
-                 bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), zum, &seq, at, at + h[2]) == 0;
+            DWORD at, end;
+            ok = VelkNativeReadCompHeader(seq, size, &at, &end) &&
+                 bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), zum, &seq, at, end) == 0;
             break;
         }
         default:

@@ -95,12 +95,26 @@ BOOL VelkNativeIsVelkHead(const BYTE* head);
 
 class BGB_CZum;
 class BGB_CWin;
+class BGB_CSheet;
 class BOL_CCntr;
+class BOL_ClipSheet;
+class B_CFSEQ;
+
+// What the serializers work on: the drawing, its current window and its
+// OLE container (each null when missing).
+struct VelkNativeTarget {
+    explicit VelkNativeTarget(WORD wZid);
+    bool IsComplete() const { return zum && win && cntr; }
+    BGB_CZum* zum;
+    BGB_CWin* win;
+    BOL_CCntr* cntr;
+};
 
 // The payload of native data from an archive (DWORD length, then the
 // payload) or a global block holding the same, in a new memory file at
 // position 0 (the caller destroys it); null when the length is below 64,
-// when fewer bytes follow than it says, or when memory runs out.
+// when fewer bytes follow than it says, or when memory runs out. The
+// global block stays the caller's, who frees it.
 HLMEMFILE VelkNativeReadArchive(CArchive& ar);
 HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal);
 // Applies a drawing record (184 bytes) to the drawing, its window and
@@ -110,4 +124,16 @@ HLMEMFILE VelkNativeReadGlobal(HGLOBAL hGlobal);
 // at the scale, size 8 taken as size 1), the native area for the window
 // and the initial rectangle.
 BOOL VelkNativeApplyZumRecord(BGB_CZum* zum, BGB_CWin* win, BOL_CCntr* cntr, const BYTE* rec);
+
+// The drawing record that is next (the record's size was `size`): FALSE
+// unless it is 184 bytes and reads whole.
+BOOL VelkNativeReadZumRecord(B_CFSEQ& seq, DWORD size, BYTE rec[184]);
+// The component section whose 16-byte header is next (its size `size`):
+// the header is read and the section's bytes lie from *pStart to *pEnd;
+// FALSE when the header is malformed or the section runs past the data.
+BOOL VelkNativeReadCompHeader(B_CFSEQ& seq, DWORD size, DWORD* pStart, DWORD* pEnd);
+// A new sheet of the drawing for a clip sheet (with bCurrent the drawing's
+// current sheet): its name, its scale (none when it takes the drawing's)
+// and its colour (or a disabled colour).
+BGB_CSheet* VelkNativeMakeSheet(BGB_CZum* zum, const BOL_ClipSheet& cs, int bCurrent);
 

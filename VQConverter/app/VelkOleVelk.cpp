@@ -46,10 +46,9 @@ struct VelkSheetRec {
 
 BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
 {
-    BGB_CZum* zum = bgbZidToPtr(wZid);
-    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    BOL_CCntr* cntr = zum ? boleGetCCntr(wZid) : nullptr;
-    if (!zum || !win || !cntr || !hFile) return FALSE;
+    VelkNativeTarget t(wZid);
+    if (!t.IsComplete() || !hFile) return FALSE;
+    BGB_CZum* zum = t.zum;
     BFL_StdVelkHead head;
     memset(&head, 0, sizeof(head));
     if (lmemfileRead(hFile, &head, sizeof(head)) != sizeof(head)) return FALSE;
@@ -69,7 +68,7 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 ok = FALSE;
                 break;
             }
@@ -84,7 +83,7 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
                 zum->UndoReset(0);
                 return FALSE;
             }
-            VelkNativeApplyZumRecord(zum, win, cntr, rec);
+            VelkNativeApplyZumRecord(zum, t.win, t.cntr, rec);
             DWORD base;
             memcpy(&base, rec + VNZ_GRPBASE, 4);
             if (base && !loading) {
@@ -146,14 +145,9 @@ BOOL BCIF_COleSerialize_Velk::Load(WORD wZid, HLMEMFILE hFile)
             break;
         }
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) {
-                ok = FALSE;
-                break;
-            }
-            DWORD at = seq.GetPos();
-            ok = h[2] <= seq.GetSize() - at &&
-                 BCO_CVelk::ReadCompBlock(nullptr, head.version, zum, &seq, &table, at, at + h[2], 0, checkData) == 0;
+            DWORD at, end;
+            ok = VelkNativeReadCompHeader(seq, size, &at, &end) &&
+                 BCO_CVelk::ReadCompBlock(nullptr, head.version, zum, &seq, &table, at, end, 0, checkData) == 0;
             break;
         }
         case VELK_NATIVE_REC_FIGURE:

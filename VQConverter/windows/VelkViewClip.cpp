@@ -110,17 +110,14 @@ private:
 struct NativeRead {
     tagRAREA rasArea = kEmptyArea;     // the rasters' areas
     std::vector<tagRAREA> frames;      // each raster's area
-    tagRPT ref = {0, 0};               // the drawing record's reference origin
 };
 
 // Passes over the component section whose 16-byte header is next: its m
 // bytes follow the header outside the record frame.
 bool SkipCompSection(B_CFSEQ& seq, DWORD size)
 {
-    DWORD h[4];
-    if (size != 16 || seq.Read(h, sizeof(h), nullptr) != 0) return false;
-    DWORD at = seq.GetPos();
-    return h[2] <= seq.GetSize() - at && seq.Seek((LONG)(at + h[2]), FILE_BEGIN) == 0;
+    DWORD at, end;
+    return VelkNativeReadCompHeader(seq, size, &at, &end) && seq.Seek((LONG)end, FILE_BEGIN) == 0;
 }
 
 // Reads the payload's figures into the scratch drawing (the first two
@@ -141,12 +138,9 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
         DWORD size = 0;
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_COMP: {
-            DWORD h[4];
-            if (size == 16 && seq.Read(h, sizeof(h), nullptr) == 0) {
-                DWORD at = seq.GetPos();
-                if (h[2] <= seq.GetSize() - at)
-                    bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), scratch, &seq, at, at + h[2]);
-            }
+            DWORD at, end;
+            if (VelkNativeReadCompHeader(seq, size, &at, &end))
+                bcompReadZumCompSection(nullptr, BCM_CVersion(1, 10, 0, 1045, ""), scratch, &seq, at, end);
             more = false;
             break;
         }
@@ -171,7 +165,7 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
         switch (seq.GetRecKind(&size)) {
         case VELK_NATIVE_REC_ZUM: {
             BYTE rec[VELK_NATIVE_ZUMREC];
-            if (size != VELK_NATIVE_ZUMREC || seq.Read(rec, sizeof(rec), nullptr) != 0) {
+            if (!VelkNativeReadZumRecord(seq, size, rec)) {
                 more = false;
                 break;
             }
@@ -181,9 +175,6 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
             memcpy(&denom, rec + VNZ_DENOM, 4);
             if (numer > 0 && denom > 0) scratch->SetZumenScale(numer, denom);
             if (rec[VNZ_RANGE] <= 3) scratch->SetRangeKind(rec[VNZ_RANGE]);
-            double ref[2];
-            memcpy(ref, rec + VNZ_AREA, sizeof(ref));
-            if (std::isfinite(ref[0]) && std::isfinite(ref[1])) out->ref = tagRPT{ref[0], ref[1]};
             DWORD base;
             memcpy(&base, rec + VNZ_GRPBASE, 4);
             // the group-number base of the figures; none ends the reading
@@ -205,14 +196,7 @@ bool ReadNativeIntoScratch(HLMEMFILE hFile, BGB_CZum* scratch, BOOL bToCurrentSh
                 s = CVelkView::FindOrCreateClipSheet(scratch, cs);
             } else {
                 s = scratch->FindSheet(cs.m_szName, cs.m_bUseZumScale, &cs.m_scale);
-                if (!s && (s = binitSheetCreate(scratch, 0, nullptr)) != nullptr) {
-                    s->SetSheetName(cs.m_szName, 1, 0);
-                    s->SetScale(cs.m_bUseZumScale ? nullptr : &cs.m_scale);
-                    if (cs.m_bColor)
-                        s->SetColor(cs.m_dwColor);
-                    else
-                        s->SetDisableColor();
-                }
+                if (!s) s = VelkNativeMakeSheet(scratch, cs, 0);
             }
             if (s) node.SetScale(s->GetScale());
             cur = s;

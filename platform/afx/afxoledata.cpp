@@ -8,6 +8,21 @@
 
 namespace {
 
+// The COM identity of the framework's objects: IUnknown and the one
+// interface each serves.
+template <class I>
+HRESULT QueryFace(I* self, REFIID riid, REFIID iid, void** ppv)
+{
+    if (!ppv) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid)) {
+        *ppv = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
 bool SameFormat(const FORMATETC& have, const FORMATETC& want)
 {
     return have.cfFormat == want.cfFormat && (have.tymed & want.tymed) != 0 &&
@@ -32,14 +47,7 @@ public:
     explicit FormatEnum(std::vector<FORMATETC> formats, ULONG pos = 0) : m_ref(1), m_formats(std::move(formats)), m_pos(pos) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumFORMATETC)) {
-            *ppv = static_cast<IEnumFORMATETC*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryFace(static_cast<IEnumFORMATETC*>(this), riid, IID_IEnumFORMATETC, ppv);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return (ULONG)InterlockedIncrement(&m_ref); }
     ULONG STDMETHODCALLTYPE Release() override
@@ -162,14 +170,7 @@ struct COleDataSource::Impl : public IDataObject {
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-            *ppv = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryFace(static_cast<IDataObject*>(this), riid, IID_IDataObject, ppv);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return owner->InternalAddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return owner->InternalRelease(); }
@@ -374,14 +375,7 @@ struct COleDropSource::Impl : public IDropSource {
     explicit Impl(COleDropSource* o) : owner(o) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-            *ppv = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryFace(static_cast<IDropSource*>(this), riid, IID_IDropSource, ppv);
     }
     // The drop source lives on the stack or in its owner for the whole drag.
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
@@ -539,14 +533,7 @@ struct COleDropTarget::Impl : public IDropTarget {
     explicit Impl(COleDropTarget* o) : owner(o) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-            *ppv = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryFace(static_cast<IDropTarget*>(this), riid, IID_IDropTarget, ppv);
     }
     // The target lives in its owner for as long as it is registered.
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }

@@ -223,17 +223,9 @@ struct Measured {
 };
 Measured Measure(CVelkView* v, CLIPFORMAT cf, const Bytes& bytes)
 {
-    COleDataSource* src = new COleDataSource;
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    memcpy(::GlobalLock(h), bytes.data(), bytes.size());
-    ::GlobalUnlock(h);
-    src->CacheGlobalData(cf, h);
-    COleDataObject data;
-    data.Attach(src->GetDataObject(TRUE), TRUE);
+    Offered o(cf, bytes);
     Measured m;
-    EXPECT_TRUE(v->MeasureDragData(&data, &m.size, &m.grab, &m.lowerLeft));
-    data.Release();
-    src->InternalRelease();
+    EXPECT_TRUE(v->MeasureDragData(o.Data(), &m.size, &m.grab, &m.lowerLeft));
     return m;
 }
 
@@ -302,13 +294,8 @@ TEST_F(Clip, TheDragFeedbackFollowsTheKeysAndThePlacingGrid)
 {
     CVelkView* v = Target();
     ASSERT_NE(v, nullptr);
-    COleDataSource* src = new COleDataSource;
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, 6);
-    memcpy(::GlobalLock(h), "hello", 6);
-    ::GlobalUnlock(h);
-    src->CacheGlobalData(CF_TEXT, h);
-    COleDataObject data;
-    data.Attach(src->GetDataObject(TRUE), TRUE);
+    Offered text(CF_TEXT, Bytes{'h', 'e', 'l', 'l', 'o', 0});
+    COleDataObject& data = *text.Data();
     BWD_CWnd* w = v->GetWndObj();
     ASSERT_NE(w, nullptr);
 
@@ -338,18 +325,10 @@ TEST_F(Clip, TheDragFeedbackFollowsTheKeysAndThePlacingGrid)
     EXPECT_EQ(w->m_drag.effect, 0u);
 
     // data of no kind the view takes
-    COleDataSource* none = new COleDataSource;
-    HGLOBAL g = ::GlobalAlloc(GMEM_MOVEABLE, 4);
-    none->CacheGlobalData((CLIPFORMAT)::RegisterClipboardFormatA("vq other"), g);
-    COleDataObject other;
-    other.Attach(none->GetDataObject(TRUE), TRUE);
-    EXPECT_EQ(v->OnDragEnter(&other, 0, CPoint(10, 10)), (DWORD)DROPEFFECT_NONE);
+    Offered none((CLIPFORMAT)::RegisterClipboardFormatA("vq other"), Bytes(4, 0));
+    EXPECT_EQ(v->OnDragEnter(none.Data(), 0, CPoint(10, 10)), (DWORD)DROPEFFECT_NONE);
     EXPECT_FALSE(w->m_drag.accepted);
-    EXPECT_EQ(v->OnDragOver(&other, 0, CPoint(20, 20)), (DWORD)DROPEFFECT_NONE);
-    other.Release();
-    none->InternalRelease();
-    data.Release();
-    src->InternalRelease();
+    EXPECT_EQ(v->OnDragOver(none.Data(), 0, CPoint(20, 20)), (DWORD)DROPEFFECT_NONE);
 }
 
 }  // namespace

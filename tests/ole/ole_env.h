@@ -49,6 +49,32 @@ inline BOOL Load(CVelkDoc* pDoc, const Bytes& b)
     return pDoc->SerializeNativeData(ar, &pDoc->m_dwNativeVersion);
 }
 
+// Bytes offered in one format by a data source of this process, read
+// through a data object as a drop or paste would.
+class Offered {
+public:
+    Offered(CLIPFORMAT cf, const Bytes& b) : m_src(new COleDataSource)
+    {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, b.size() ? b.size() : 1);
+        if (!b.empty()) memcpy(::GlobalLock(h), b.data(), b.size());
+        ::GlobalUnlock(h);
+        m_src->CacheGlobalData(cf, h);
+        m_data.Attach(m_src->GetDataObject(TRUE), TRUE);
+    }
+    ~Offered()
+    {
+        m_data.Release();
+        m_src->InternalRelease();
+    }
+    Offered(const Offered&) = delete;
+    Offered& operator=(const Offered&) = delete;
+    COleDataObject* Data() { return &m_data; }
+
+private:
+    COleDataSource* m_src;
+    COleDataObject m_data;
+};
+
 // A payload framed as native data: its DWORD length first.
 inline Bytes Framed(const Bytes& payload)
 {

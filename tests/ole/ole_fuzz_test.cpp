@@ -49,19 +49,45 @@ protected:
     // dropped on the clip sheets, and measured as a drag.
     static void PasteAndMeasure(CVelkView* v, const Bytes& framed, int i)
     {
-        COleDataSource* src = new COleDataSource;
-        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, framed.size() ? framed.size() : 1);
-        memcpy(::GlobalLock(h), framed.data(), framed.size());
-        ::GlobalUnlock(h);
-        src->CacheGlobalData(CVelkDoc::s_cfQuon, h);
-        COleDataObject data;
-        data.Attach(src->GetDataObject(TRUE), TRUE);
-        v->PasteFrom(FALSE, &data, 0, i % 2);
+        Offered o(CVelkDoc::s_cfQuon, framed);
+        v->PasteFrom(FALSE, o.Data(), 0, i % 2);
         CSize size;
         CPoint grab, ll;
-        v->MeasureDragData(&data, &size, &grab, &ll);
-        data.Release();
-        src->InternalRelease();
+        v->MeasureDragData(o.Data(), &size, &grab, &ll);
+    }
+    // Damaged payloads of the seed (with bHead the head's equipment byte
+    // and version too, now and then) through the document's reader and the
+    // view's paste and measure.
+    void Run(const Bytes& seed, uint32_t rngSeed, bool bHead)
+    {
+        CVelkView* v = NewDrawing();
+        CVelkView* fresh = NewDrawing();
+        ASSERT_TRUE(v && fresh);
+        vqfuzz::Mutator m;
+        m.from = 64;
+        m.kinds = kKinds;
+        m.words = kWords;
+        vqfuzz::Rng r(rngSeed);
+        vqfuzz::Guarded g;
+        const int n = 2500;
+        int taken = 0;
+        for (int i = 0; i < n && !HasFailure(); ++i) {
+            Bytes payload = m.Mutate(seed, r);
+            if (bHead && payload.size() >= 64 && r() % 8 == 0) payload[11] = (BYTE)r();
+            if (bHead && payload.size() >= 64 && r() % 8 == 0) vqfuzz::Put(payload, 16 + 4 * (r() % 4), (DWORD)r() % 9000);
+            Bytes in = Frame(payload, r);
+            Clear(Zum(v));
+            // a Velk head the system cannot treat shows its message
+            lscriptPush("bmsgDispMsgBox", IDOK);
+            if (LoadGuarded(v->GetDocument(), g, in)) {
+                ++taken;
+                if (i % 5 == 0) ExpectRoundTrip(v, fresh, i);
+            }
+            if (i % 3 == 0) PasteAndMeasure(v, in, i);
+            lscriptClear();
+            bmsgClear();
+        }
+        EXPECT_GT(taken, n / 10);
     }
     // What the reader took stores, loads into a fresh drawing and stores
     // again to the same bytes, but for the group-number base (each store
@@ -86,28 +112,7 @@ TEST_F(NativeFuzz, DamagedQuonNativeDataNeverCrashesAndWhatIsTakenStoresAgainAli
     ASSERT_NE(src, nullptr);
     FillSource(Zum(src));
     const Bytes stored = Store(src->GetDocument());
-    const Bytes seed(stored.begin() + 4, stored.end());
-    CVelkView* v = NewDrawing();
-    CVelkView* fresh = NewDrawing();
-    ASSERT_TRUE(v && fresh);
-    vqfuzz::Mutator m;
-    m.from = 64;
-    m.kinds = kKinds;
-    m.words = kWords;
-    vqfuzz::Rng r(21);
-    vqfuzz::Guarded g;
-    const int n = 2500;
-    int taken = 0;
-    for (int i = 0; i < n && !HasFailure(); ++i) {
-        Bytes in = Frame(m.Mutate(seed, r), r);
-        Clear(Zum(v));
-        if (LoadGuarded(v->GetDocument(), g, in)) {
-            ++taken;
-            if (i % 5 == 0) ExpectRoundTrip(v, fresh, i);
-        }
-        if (i % 3 == 0) PasteAndMeasure(v, in, i);
-    }
-    EXPECT_GT(taken, n / 10);
+    Run(Bytes(stored.begin() + 4, stored.end()), 21, false);
 }
 
 TEST_F(NativeFuzz, DamagedVelkNativeDataNeverCrashesAndWhatIsTakenStoresAgainAlike)
@@ -115,35 +120,7 @@ TEST_F(NativeFuzz, DamagedVelkNativeDataNeverCrashesAndWhatIsTakenStoresAgainAli
     velkgen::Drawing d = velkgen::Sample(28, 9, 1);
     d.layerNames.clear();
     d.equipRecords.clear();
-    const Bytes seed = VelkPayload(d);
-    CVelkView* v = NewDrawing();
-    CVelkView* fresh = NewDrawing();
-    ASSERT_TRUE(v && fresh);
-    vqfuzz::Mutator m;
-    m.from = 64;
-    m.kinds = kKinds;
-    m.words = kWords;
-    vqfuzz::Rng r(22);
-    vqfuzz::Guarded g;
-    const int n = 2500;
-    int taken = 0;
-    for (int i = 0; i < n && !HasFailure(); ++i) {
-        Bytes payload = m.Mutate(seed, r);
-        // the head's equipment byte and version now and then
-        if (payload.size() >= 64 && r() % 8 == 0) payload[11] = (BYTE)r();
-        if (payload.size() >= 64 && r() % 8 == 0) vqfuzz::Put(payload, 16 + 4 * (r() % 4), (DWORD)r() % 9000);
-        Bytes in = Frame(payload, r);
-        Clear(Zum(v));
-        // a head the system cannot treat shows its message
-        lscriptPush("bmsgDispMsgBox", IDOK);
-        if (LoadGuarded(v->GetDocument(), g, in)) {
-            ++taken;
-            if (i % 5 == 0) ExpectRoundTrip(v, fresh, i);
-        }
-        lscriptClear();
-        bmsgClear();
-    }
-    EXPECT_GT(taken, n / 10);
+    Run(VelkPayload(d), 22, true);
 }
 
 }  // namespace

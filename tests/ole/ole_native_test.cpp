@@ -34,18 +34,7 @@ protected:
         EXPECT_EQ(a->GetPaperSize(), b->GetPaperSize());
         EXPECT_EQ(memcmp(&a->GetPaperArea(), &b->GetPaperArea(), sizeof(tagRAREA)), 0);
         EXPECT_EQ(a->GetCoordRec().size, b->GetCoordRec().size);
-        ASSERT_EQ(a->GetSheetCount(), b->GetSheetCount());
-        for (int i = 0; i < a->GetSheetCount(); ++i) {
-            BGB_CSheet* s = a->GetSheetAt(i);
-            BGB_CSheet* t = b->GetSheetAt(i);
-            EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
-            EXPECT_EQ(s->HasOwnScale(), t->HasOwnScale());
-            EXPECT_EQ(s->GetScale().numer, t->GetScale().numer);
-            EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
-            EXPECT_EQ(s->IsEnableColor(true), t->IsEnableColor(true));
-            EXPECT_EQ(s->GetColor(true)[0], t->GetColor(true)[0]);
-            drawtest::ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
-        }
+        drawtest::ExpectSheetsEqual(a, b);
     }
 };
 
@@ -338,20 +327,23 @@ TEST_F(Native, OnlyAQuonOrAVelkHeadIsReadAndLengthsAreTrustedOnlyAsFarAsTheDataG
     CVelkView* src = Source();
     ASSERT_NE(src, nullptr);
     const Bytes good = Store(src->GetDocument());
+    // loaded (the document's reader) and pasted (the view's, which takes
+    // the head's version only)
     struct {
         const char* what;
         Bytes data;
         BOOL ok;
+        bool pasted;
     } cases[] = {
-        {"the stored data", good, TRUE},
-        {"another product word", [&] { Bytes b = good; memcpy(&b[4], "OTHER\0\0", 8); return b; }(), FALSE},
-        {"a Quon head of another file kind", [&] { Bytes b = good; b[4 + 8] = 3; return b; }(), FALSE},
-        {"a length below the head", [&] { Bytes b = good; DWORD n = 63; memcpy(&b[0], &n, 4); return b; }(), FALSE},
+        {"the stored data", good, TRUE, true},
+        {"another product word", [&] { Bytes b = good; memcpy(&b[4], "OTHER\0\0", 8); return b; }(), FALSE, true},
+        {"a Quon head of another file kind", [&] { Bytes b = good; b[4 + 8] = 3; return b; }(), FALSE, true},
+        {"a length below the head", [&] { Bytes b = good; DWORD n = 63; memcpy(&b[0], &n, 4); return b; }(), FALSE, false},
         {"a length beyond the data",
-         [&] { Bytes b = good; DWORD n = 0x7FFFFFF0; memcpy(&b[0], &n, 4); return b; }(), FALSE},
-        {"one byte short", Bytes(good.begin(), good.end() - 1), FALSE},
-        {"the length alone", Bytes(good.begin(), good.begin() + 4), FALSE},
-        {"nothing", Bytes(), FALSE},
+         [&] { Bytes b = good; DWORD n = 0x7FFFFFF0; memcpy(&b[0], &n, 4); return b; }(), FALSE, false},
+        {"one byte short", Bytes(good.begin(), good.end() - 1), FALSE, false},
+        {"the length alone", Bytes(good.begin(), good.begin() + 4), FALSE, false},
+        {"nothing", Bytes(), FALSE, false},
     };
     for (const auto& c : cases) {
         CVelkView* v = NewDrawing();
@@ -359,6 +351,14 @@ TEST_F(Native, OnlyAQuonOrAVelkHeadIsReadAndLengthsAreTrustedOnlyAsFarAsTheDataG
         v->GetDocument()->m_dwNativeVersion = 9;
         EXPECT_EQ(Load(v->GetDocument(), c.data), c.ok) << c.what;
         EXPECT_EQ(Zum(v)->GetSheetCount(), c.ok ? 2 : 0) << c.what;
+        // the same bytes in a global block pasted into a drawing of one sheet
+        CVelkView* w = NewDrawing();
+        binitSheetCreate(Zum(w), 1, "paste");
+        if (!c.data.empty()) {
+            Offered o(CVelkDoc::s_cfQuon, c.data);
+            w->PasteFrom(FALSE, o.Data(), 0, TRUE);
+        }
+        EXPECT_EQ(bfigCountFigures(Zum(w)) > 0, c.pasted) << c.what << " (pasted)";
         convtest::CloseAllDocuments(g_app);
     }
 }
@@ -399,17 +399,10 @@ TEST_F(Native, VelkNativeDataConvertsThroughTheTableLikeAVelkDrawing)
     EXPECT_EQ(b->GetPaperSize(), 8) << "a paper that is no standard one";
     EXPECT_EQ(b->GetPaperArea().right, 420.0);
     EXPECT_EQ(b->GetPaperArea().top, 297.0);
-    ASSERT_EQ(b->GetSheetCount(), a->GetSheetCount());
+    drawtest::ExpectSheetsEqual(a, b);
     bool sawTableColour = false;
-    for (int i = 0; i < a->GetSheetCount(); ++i) {
-        BGB_CSheet* s = a->GetSheetAt(i);
-        BGB_CSheet* t = b->GetSheetAt(i);
-        EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
-        EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
-        EXPECT_EQ(s->IsEnableColor(true), t->IsEnableColor(true));
-        EXPECT_EQ(s->GetColor(true)[0], t->GetColor(true)[0]);
-        drawtest::ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
-        BFG_CWalkTop walk(t);
+    for (int i = 0; i < b->GetSheetCount(); ++i) {
+        BFG_CWalkTop walk(b->GetSheetAt(i));
         while (B_FigNode* n = walk.Next()) sawTableColour |= n->attr.color == (BBATR_COLOR_RGB | 0x123456);
     }
     EXPECT_TRUE(sawTableColour) << "the table's colour";
