@@ -503,3 +503,17 @@ TEST_F(PrintDialog, AJobBegunAgainWithoutItsDialogGetsOne)
     EXPECT_EQ(Ctrl()->GetPaperComboSel(), (signed char)255) << "no open dialog, no paper list";
     Access()->EndPrintJob();
 }
+
+TEST_F(PrintDialog, WithoutItsDrawingOrItsJobTheDialogEndsAtOnce)
+{
+    BGB_CZum* z = OpenDrawing(4, 297, 210);
+    ASSERT_NE(z, nullptr);
+    for (WORD zid : {(WORD)60000, z->GetId()}) {
+        // no such drawing; a drawing, but no job
+        CVelkPrintDialog dlg(76, FALSE, PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE, 0, zid);
+        App().GetPrinterDeviceDefaults(&dlg.m_pd);
+        lscriptPush("CDialog::DoModal", IDOK);   // never pressed: the dialog ends first
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << zid;
+        EXPECT_EQ(Ctrl()->GetPaperComboSel(), (signed char)255);
+    }
+}

@@ -201,7 +201,9 @@ TEST_F(PrintRate, TheFractionControlItsRangeAndItsMessages)
             char head[64];
             snprintf(head, sizeof head, "bmsgDispMsgBox(0x%lX,", (unsigned long)c.message);
             EXPECT_EQ(LastMessageBox().rfind(head, 0), 0u) << what << ": " << LastMessageBox();
-            if (c.text) EXPECT_NE(LastMessageBox().find(c.text), std::string::npos) << LastMessageBox();
+            if (c.text) {
+                EXPECT_NE(LastMessageBox().find(c.text), std::string::npos) << LastMessageBox();
+            }
         }
     }
 }
