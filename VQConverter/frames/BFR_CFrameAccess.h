@@ -14,7 +14,10 @@
 #pragma once
 #include <windows.h>
 #include "afx/afx.h"
+#include <vector>
 #include "BFR_CFrameManager.h"
+
+class CVelkToolBar;
 
 class BFR_CFrameAccess {
 public:
@@ -72,6 +75,33 @@ public:
     // viewports are not part of the drawings here.
     HMENU CreateContextMenu();
     BOOL RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode);
+
+    // Toolbars and menus of the main frame's commands (BFR_CFrameAccessBars.cpp).
+    // The toolbar of the active, third or base manager whose window title
+    // (else its name) is the title; null without one.
+    CVelkToolBar* FindToolBarByName(const CString& strTitle) const;
+    // The active manager's showable toolbars, in its order (none without a
+    // manager).
+    std::vector<CVelkToolBar*> GetToolBarList() const;
+    // Shows or hides a bar at once (its frame lays itself out again).
+    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow);
+    // The position of the active manager's menu of a kind (0 normal, 1 and
+    // 2 the menus of the screen modes) and its selection as the main
+    // window's menu; -1 and FALSE without a manager or such a menu.
+    int GetMenuIndex(int nKind) const;
+    BOOL SelectMenu(int nIndex);
+    // The update messages of a command for a frame (WM_USER+0x65 and
+    // WM_USER+0x66 with the id, which ask the facade for the enabled and
+    // check state), only for a command a manager owns.
+    void SendCommandMessages(CWnd* pFrame, DWORD dwId);
+    // The managers' toolbars repaint their buttons in the new colours.
+    void OnSysColorChange();
+    // Back to the default command source (1, no window).
+    void RestoreCommandSource()
+    {
+        m_dwSourceKind = 1;
+        m_hSourceWnd = nullptr;
+    }
 
     // Command source of the next command (1 menu or other, 2 toolbar
     // button, 3 drop-down list, 4 combo box, 5 edit item, 6 button item).

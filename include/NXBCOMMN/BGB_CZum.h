@@ -74,6 +74,10 @@ public:
     BOOL SetCurrentSheet(BGB_CSheet* sheet);
     // Moves the sheet at index from to index to; FALSE when either is out of range.
     BOOL MoveSheet(int from, int to);
+    // Places sheet right after the sheet pAfter (null: at the head, the
+    // first place); FALSE when either is not a sheet of the drawing or both
+    // are the same. The current sheet stays current.
+    BOOL MoveSheet(BGB_CSheet* pAfter, BGB_CSheet* sheet);
     // The first sheet with this name (case-sensitive), the same use of the
     // drawing's scale and, when it has its own, the same scale.
     BGB_CSheet* FindSheet(const char* name, BOOL useZumScale, const BGB_Fraction* scale) const;
@@ -111,6 +115,10 @@ public:
     BGB_CSheetGrp* AddSheetGrp();
     BGB_CSheetGrp* GetActiveSheetGrp() const { return m_pActiveGrp; }
     BOOL SetActiveSheetGrp(BGB_CSheetGrp* grp);
+    // The groups in their order (the sheet control reorders them).
+    std::vector<BGB_CSheetGrp*>& GetSheetGrps() { return m_groups; }
+    const std::vector<BGB_CSheetGrp*>& GetSheetGrps() const { return m_groups; }
+    BGB_CSheetControl* GetSheetControl() { return &m_sheetCtl; }
     const tagRAREA& GetCoordRange() const { return m_range; }
     // 0..3 for a range 4e6, 4e7, 4e8, 4e9 wide; 0 for any other width.
     int GetRangeKind() const;
@@ -156,6 +164,7 @@ protected:
     BYTE m_redraw[3];
     std::vector<BGB_CSheetGrp*> m_groups;
     BGB_CSheetGrp* m_pActiveGrp;
+    BGB_CSheetControl m_sheetCtl;
 };
 
 class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,

@@ -10,7 +10,11 @@
 //    that it did so;
 //  - ReliveMaximize (frame): when the container had cancelled a maximise,
 //    the frame is maximised again and the container forgets it; otherwise
-//    nothing happens.
+//    nothing happens;
+//  - SetNativeArea (view window): the window's client rectangle becomes the
+//    area the container hands to its embedded items (GetNativeArea), as the
+//    main frame does for each window of a drawing open for editing when it
+//    closes.
 // Each operation is recorded in the trace ("BOL_CCntr::Name(zid)").
 #pragma once
 #include <windows.h>
@@ -26,11 +30,14 @@ public:
     BOOL CancelMaximize(HWND hFrame);
     BOOL ReliveMaximize(HWND hFrame);
     BOOL IsMaximizeCancelled() const { return m_bMaxCancelled; }
+    void SetNativeArea(HWND hWnd);
+    RECT GetNativeArea() const { return m_rcNative; }
 
 private:
     WORD m_wZid;
     BOOL m_bOpenVerb;
     BOOL m_bMaxCancelled;
+    RECT m_rcNative = {0, 0, 0, 0};
 };
 
 // The container of a drawing (made when the drawing has none yet); null

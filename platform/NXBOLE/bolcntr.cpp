@@ -60,3 +60,10 @@ BOL_CCntr* boleGetCCntr(WORD zid)
     e.cntr.reset(new BOL_CCntr(zid));
     return e.cntr.get();
 }
+
+void BOL_CCntr::SetNativeArea(HWND hWnd)
+{
+    ltraceCall("BOL_CCntr::SetNativeArea", "%u", m_wZid);
+    RECT rc = {0, 0, 0, 0};
+    if (hWnd && ::GetClientRect(hWnd, &rc)) m_rcNative = rc;
+}
