@@ -266,11 +266,11 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
 }
 
 namespace {
-void ReleaseFrameSets(void*)
-{
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
-}
+void ReleaseFrameSetsOfFacade() { BFR_CFrameAccess::Get().ChangeFrameSet(0); }
+void ReleaseFrameSets(void*) { CVelkMainFrame::s_pfnReleaseFrameSets(); }
 } // namespace
+
+void (*CVelkMainFrame::s_pfnReleaseFrameSets)() = &ReleaseFrameSetsOfFacade;
 
 // The frame sets are released first; whatever that raises, the window is
 // destroyed and the answer is the destruction's own.

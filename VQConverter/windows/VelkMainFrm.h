@@ -91,6 +91,9 @@ public:
     BOOL ShowHelpModeContext(DWORD dwContext);
     // The wait between closing the HTML Help windows and the help finder.
     static UINT s_nHelpCloseWait;
+    // What DestroyWindow runs before the window goes: the release of the
+    // frame sets (tests put in their own).
+    static void (*s_pfnReleaseFrameSets)();
 
     // The DDE conversations this frame acknowledged (client windows).
     BOOL IsDdeConversation(HWND hClient) const { return m_ddeClients.count(hClient) != 0; }

@@ -92,7 +92,7 @@ BOOL CVelkTabBeam::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
         }
         m_dragImages.Add((HICON)m_hNormalCursor);
     }
-    if (!CWnd::Create("CVelkTabBeam", "", dwStyle | WS_CHILD, rect, pParentWnd, nID)) return FALSE;
+    if (!CWnd::Create("VelkTabMdiFrame", "", dwStyle | WS_CHILD, rect, pParentWnd, nID)) return FALSE;
     if (m_hBaseFont) ::DeleteObject(m_hBaseFont);
     m_hBaseFont = ::CreateFontA(5 - m_nBarHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0,
                                 CLIP_LH_ANGLES | CLIP_STROKE_PRECIS, 0, 0, "ＭＳ ゴシック");

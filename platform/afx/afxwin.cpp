@@ -1192,7 +1192,7 @@ std::string MenuItemsText(HMENU hMenu)
         mi.cch = sizeof text - 1;
         if (!::GetMenuItemInfoA(hMenu, (UINT)i, TRUE, &mi)) continue;
         std::string flags;
-        if (mi.fState & MFS_GRAYED) flags += 'g';
+        if ((mi.fState & MFS_GRAYED) && !(mi.fType & MFT_SEPARATOR)) flags += 'g';
         if (mi.fState & MFS_CHECKED) flags += 'c';
         if (mi.fType & MFT_SEPARATOR) flags += 's';
         if (mi.hSubMenu) flags += 'p';
