@@ -298,6 +298,22 @@ TEST_F(Tabs, PaintsTheTabsInTheirStyles)
     m_pBar->Invalidate();
     ::UpdateWindow(Bar());
     Capture cap(Bar());
+    if (const char* dir = getenv("VQ_DUMP_DIR")) {
+        cap.Save(std::string(dir) + "\\tabs.bmp");
+        BGB_sCSys.m_userSet.SetSheetGrpTab(2);
+        BGB_CSheetGrp* g = m_pZum->AddSheetGrp();
+        g->SetGrpName("配管図");
+        for (int k = 0; k < 12; ++k) binitSheetCreate(m_pZum, FALSE, nullptr)->SetSheetGrp(g);
+        m_pZum->GetSheetControl()->SetActiveGrp(g);
+        Rebuild();
+        Width(360);
+        ::UpdateWindow(Bar());
+        Capture(Bar()).Save(std::string(dir) + "\\tabs2.bmp");
+        m_pZum->GetSheetControl()->SetActiveGrp(nullptr);
+        BGB_sCSys.m_userSet.SetSheetGrpTab(0);
+        Rebuild();
+        ::UpdateWindow(Bar());
+    }
     const BGB_CSys_UserSet& us = BGB_sCSys.m_userSet;
     auto inside = [&](int i) {
         // a point inside the tab's outline, clear of its text
