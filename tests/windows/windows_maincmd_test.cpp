@@ -12,6 +12,7 @@
 #include "afx/afxtest.h"
 #include "NXBDRIVE/BDM_DimAttr.h"
 #include "NXBDRIVE/bwnd.h"
+#include "NXBDRIVE/BWD_CCtrl.h"
 #include "NXBLIBRY/CMenuXP.h"
 #include "NXBMCTRL/bmain.h"
 
@@ -397,4 +398,127 @@ TEST_F(MainCmd, HelpTopicsContextHelpAndF1)
     Command(57670);
     EXPECT_GE(ltraceFind("BGB_CHelp::OnHelp(30)"), 0);
     ::DestroyWindow(hChooser);
+}
+
+TEST_F(MainCmd, CommandsThroughTheFacadeAndItsToolTips)
+{
+    // without a frame set: nothing to run
+    Command(33291);
+    Command(33830);
+    EXPECT_TRUE(ltraceEntries("bmainControl(1,").empty());
+    BFR_CFrameManager m;
+    BFR_CmdEntry e;
+    e.strText = "zoom 101";
+    e.chPrefix = '@';
+    std::string longTitle = "T";
+    for (int i = 0; i < 100; ++i) longTitle += "表";
+    e.strTitle = longTitle.c_str();
+    m.SetCommand(33291, e);
+    BFR_CFrameAccess::Get().SetManagers(1, &m, nullptr, nullptr);
+    Command(33291);
+    auto lines = ltraceEntries("bmainControl(1,");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("zoom 101"), std::string::npos) << lines[0];
+    // the tool tip of a command: the facade's title, cut where a character ends inside the buffer
+    NMTTDISPINFOA di = {};
+    di.hdr.hwndFrom = Main();
+    di.hdr.idFrom = 33291;
+    di.hdr.code = TTN_NEEDTEXTA;
+    memset(di.szText, 'Z', sizeof di.szText);
+    ::SendMessageA(Main(), WM_NOTIFY, 0, (LPARAM)&di);
+    EXPECT_EQ(std::string(di.szText), longTitle.substr(0, 79));
+    NMTTDISPINFOW dw = {};
+    dw.hdr.hwndFrom = Main();
+    dw.hdr.idFrom = 33291;
+    dw.hdr.code = TTN_NEEDTEXTW;
+    ::SendMessageA(Main(), WM_NOTIFY, 0, (LPARAM)&dw);
+    EXPECT_EQ(wcslen(dw.szText), 79u) << "T and 78 characters, the terminator inside";
+    EXPECT_EQ(dw.szText[1], L'表');
+    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    // the source of the next command goes back to the default
+    BFR_CFrameAccess::Get().SetCommandSource(2, Main());
+    Command(33023);
+    EXPECT_EQ(BFR_CFrameAccess::Get().GetCommandSourceKind(), 1u);
+}
+
+TEST_F(MainCmd, OverviewStatusBarAndWindowMenu)
+{
+    // the status bar command and its check
+    Command(59393);
+    EXPECT_FALSE(StatusVisible());
+    Command(33794);
+    EXPECT_TRUE(StatusVisible());
+    // the window menu: the last pop-up that holds a window command
+    HMENU bar = ::CreateMenu(), a = ::CreatePopupMenu(), b = ::CreatePopupMenu(), c = ::CreatePopupMenu();
+    ::AppendMenuA(a, MF_STRING, 35074, "重ねて表示");
+    ::AppendMenuA(b, MF_STRING, 35077, "アイコンの整列");
+    ::AppendMenuA(c, MF_STRING, 100, "他");
+    ::AppendMenuA(bar, MF_POPUP, (UINT_PTR)a, "A");
+    ::AppendMenuA(bar, MF_POPUP, (UINT_PTR)b, "B");
+    ::AppendMenuA(bar, MF_POPUP, (UINT_PTR)c, "C");
+    EXPECT_EQ(s_pMain->GetWindowMenuPopup(bar), b);
+    EXPECT_EQ(s_pMain->GetWindowMenuPopup(nullptr), nullptr);
+    ::DestroyMenu(bar);
+    // the overview follows the window control's show mode
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    ASSERT_NE(pCtrl, nullptr);
+    pCtrl->SetLookDnShowMode(0);
+    Command(33809);
+    EXPECT_EQ(pCtrl->GetLookDnShowMode(), 1);
+    Command(33809);
+    EXPECT_EQ(pCtrl->GetLookDnShowMode(), 0);
+    // the MDI client's rectangle for the child frames
+    RECT rc = {};
+    EXPECT_TRUE(s_pMain->GetMDIClientRect(&rc, TRUE));
+    RECT client;
+    ::GetWindowRect(s_pMain->m_hWndMDIClient, &client);
+    ::MapWindowPoints(nullptr, Main(), (POINT*)&client, 2);
+    EXPECT_TRUE(Same(rc, client));
+}
+
+TEST_F(MainCmd, XPMenusDrawTheirItems)
+{
+    HMENU hPopup = ::CreatePopupMenu();
+    ::AppendMenuA(hPopup, MF_STRING, 40001, "開く(&O)\tCtrl+O");
+    ::AppendMenuA(hPopup, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hPopup, MF_STRING | MF_CHECKED, 40002, "保存(&S)");
+    ::SendMessageA(Main(), WM_INITMENUPOPUP, (WPARAM)hPopup, MAKELPARAM(0, FALSE));
+    EXPECT_TRUE(CMenuXP::IsOwnerDrawn(hPopup));
+    MENUITEMINFOA mi = {sizeof mi};
+    mi.fMask = MIIM_FTYPE | MIIM_DATA;
+    ASSERT_TRUE(::GetMenuItemInfoA(hPopup, 0, TRUE, &mi));
+    EXPECT_TRUE(mi.fType & MFT_OWNERDRAW);
+    EXPECT_STREQ(CMenuXP::GetItemText(mi.dwItemData), "開く(&O)\tCtrl+O");
+    MEASUREITEMSTRUCT mis = {ODT_MENU, 0, 40001, 0, 0, mi.dwItemData};
+    ::SendMessageA(Main(), WM_MEASUREITEM, 0, (LPARAM)&mis);
+    EXPECT_GT(mis.itemWidth, 40u);
+    EXPECT_GE(mis.itemHeight, 20u);
+    // drawn into a bitmap: the face colour and the text
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 200;
+    bi.bmiHeader.biHeight = -24;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    CMenuXP::SetBackColor(RGB(250, 250, 240));
+    DRAWITEMSTRUCT dis = {ODT_MENU, 0, 40001, ODA_DRAWENTIRE, 0, (HWND)hPopup, dc, {0, 0, 200, 24}, mi.dwItemData};
+    ::SendMessageA(Main(), WM_DRAWITEM, 0, (LPARAM)&dis);
+    ::GdiFlush();
+    const DWORD* px = static_cast<const DWORD*>(bits);
+    EXPECT_EQ(px[12 * 200 + 190] & 0xFFFFFF, 0xFAFAF0u) << "the face at the right";
+    int dark = 0;
+    for (int i = 0; i < 200 * 24; ++i) dark += (px[i] & 0xFFFFFF) == 0;
+    EXPECT_GT(dark, 10) << "the text";
+    CMenuXP::SetBackColor((COLORREF)-1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+    // the mnemonic of an owner-drawn item
+    EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), (LPARAM)hPopup), MAKELRESULT(2, MNC_EXECUTE));
+    EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('q', MF_POPUP), (LPARAM)hPopup), 0);
+    ::DestroyMenu(hPopup);
 }
