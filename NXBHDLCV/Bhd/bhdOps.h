@@ -7,6 +7,7 @@
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/bhdl.h"
 #include "NXBDRIVE/bcnvsink.h"
+#include "NXBDRIVE/BOB_Parm.h"
 
 struct BhdlCall {
     DWORD message;
@@ -138,6 +139,205 @@ int bhdlWithSpan(const BhdlCall& c, F f)
     }
     }
 }
+
+
+// ---- dimension point lists
+// Per input point: the point, its projection on the measuring line (the
+// line through the point parallel to P0-P2 crossed with the line P0-P1)
+// and its input index. Sorted by the quadrant of the measuring direction
+// (up to 45 degrees x ascending, up to 135 y ascending, up to 225 x
+// descending, up to 315 y descending, above x ascending); ties keep the
+// input order.
+struct BHDL_DimPt {
+    tagRPT pt;
+    tagRPT proj;
+    int index;
+};
+class BHDL_CDimPtList {
+public:
+    explicit BHDL_CDimPtList(const tagRPT base[3]);
+    void Add(const tagRPT& pt);
+    void Sort();
+    int GetCount() const { return (int)m_pts.size(); }
+    const BHDL_DimPt& GetAt(int i) const { return m_pts[(size_t)i]; }
+    // TRUE when the projections of entries i and j coincide.
+    BOOL SameProj(int i, int j) const;
+    tagRPT Project(const tagRPT& pt) const;
+
+private:
+    double Key(const tagRPT& p) const;
+    tagRPT m_base[3];
+    double m_angle;
+    std::vector<BHDL_DimPt> m_pts;
+};
+
+// ---- plane helpers of the handlers
+inline tagRPT bhdlcSub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
+inline double bhdlcDot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
+inline double bhdlcCross(const tagRPT& a, const tagRPT& b) { return a.x * b.y - a.y * b.x; }
+double bhdlcDist(const tagRPT& a, const tagRPT& b);
+BOOL bhdlcSame(const tagRPT& a, const tagRPT& b);
+
+// ---- helpers of the chain dimensions
+// The spans of a line (its children of the span kinds), in order.
+std::vector<B_FigNode*> bhdlcSpans(B_FigNode* line);
+// The measured point of an extension line: a point form its point, else
+// its start moved back along it by the gap.
+tagRPT bhdlcMeasPt(const B_FigNode* pull, double gap);
+// Start and end point of a form: a point form its point, a segment its
+// ends, a polyline its first and last point; any other form raises the
+// standard exception.
+tagRPT bhdlcFormStart(const B_FigNode* form);
+tagRPT bhdlcFormEnd(const B_FigNode* form);
+// Position of a point against a segment: 2 beyond the end, 1 before the
+// start, 0 between.
+int bhdlcPtPos(const tagRPT& pt, const tagRPT& s, const tagRPT& e);
+// The first span's start and the last span's end of the chain's dimension
+// line (real: the real dimension line); the number of spans.
+int bhdlcChainAux(B_FigNode* line, BOOL real, tagRPT* s, tagRPT* e);
+int bhdlcSpanCount(B_FigNode* line);
+B_FigNode* bhdlcSpanAt(B_FigNode* line, int index);
+int bhdlcSpanIndex(B_FigNode* line, B_FigNode* span);
+// A unit vector (the vector itself when its length is zero).
+tagRPT bhdlcUnit(double x, double y);
+// Near vertical: 60 to 120 or 240 to 300 degrees.
+BOOL bhdlcIsVertical(double degrees);
+double bhdlcAngle(double x, double y);   // degrees, 0 to 360
+// An element update: message 65539 with an optimised copy of the form to
+// the span, or the form listed when its attribute does not carry
+// 0x40000000 (and the list is given).
+void bhdlcUpdateElem(B_FigNode* span, int elem, const B_FigNode* form, B_CFormList* list);
+// The scale factor of the drawing of a sheet.
+double bhdlcZumScale(BGB_CSheet* sheet);
+// Layer test of a line: its base polyline's layer is the current layer or
+// its two-bit state is 3.
+BOOL bhdlcIsEditable(B_FigNode* line);
+// Base points (P0, P1, P2) of a line; FALSE when its child 0 is no base
+// polyline.
+BOOL bhdlcBase(B_FigNode* line, tagRPT b[3]);
+// P1 and P2 at unit distance from P0 (P0 -> P1 of no length stays).
+void bhdlcNormalise(tagRPT b[3]);
+// The base polyline becomes b (same attribute, flag 0x40000000), recorded.
+void bhdlcSetBase(B_FigNode* line, const tagRPT b[3]);
+// The length of a text: the diagonal of its box; 0 for an absent or
+// hidden text.
+double bhdlcTextLength(const B_FigNode* text);
+// The design-value text of a length (front, value, back).
+std::string bhdlcDesignValueText(double length, const B_CFigAttrDimDX& attr, B_FigNode* line, BGB_CSheet* target);
+// Places a design text on the segment S; FALSE when S has no length.
+BOOL bhdlcPlaceText(B_FigNode* text, const double S[4], const B_CFigAttrDimDX& attr, double k, BOOL mirror,
+                    B_FigNode* line, BGB_CSheet* sheet);
+// Takes a span out of its line inside the open alteration (undoable).
+void bhdlcRemoveSpan(B_FigNode* span);
+// Re-join of the spans after a transform (kind 289; others only the
+// rebuild): a later span's extension line 2 is the preceding span's
+// extension line 1 again, and every span is updated (a design value taken
+// from the dimension line, as after a rescale, follows its new length);
+// the rebuild's answer.
+int bhdlcRejoin(B_FigNode* line, DWORD message);
+
+// ---- the transform parameter handed to a span by the parametric
+// transform of its line (65540 executes, 0xC0010005 previews): the
+// caller's transform object, the drawing, its scale factor, attribute 0 of
+// the line, the span's new index and its new segment record (the
+// projections and the points of its two dimension points, start first).
+// Its receiver hands preview forms to the caller's transform object.
+struct BHDL_DimcSegRec {
+    tagRPT proj[2];
+    tagRPT pt[2];
+};
+class BHDL_CDimcDxTransParm : public BHDL_DimcGeomParm, public BHDL_FormReceiver {
+public:
+    BHDL_CDimcDxTransParm(BOB_CPtTransParm* trans, BGB_CZum* zum, double k, const B_FigAttrDimDX& attr0, int index,
+                          const BHDL_DimcSegRec& seg);
+    int Receive(const B_FigNode* form) override { return m_pTrans ? m_pTrans->AddForm(form) : 0; }
+    BOB_CPtTransParm* m_pTrans;
+    BGB_CZum* m_pZum;
+    double m_k;
+    B_FigAttrDimDX m_attr0;
+    int m_nIndex;
+    BHDL_DimcSegRec m_seg;
+};
+
+// Operations of the continuous dimension line.
+int bhdlcDimcCreate(const BhdlCall& c);     // 6 of 289
+int bhdlcDimcCopy(const BhdlCall& c);       // 3 of 289 (and 293)
+int bhdlcDimcPreview(const BhdlCall& c);    // 0xE00004BF
+int bhdlcDimcPlacement(const BhdlCall& c);  // 549 of 289
+int bhdlcDimcAddPoints(const BhdlCall& c);        // 46
+int bhdlcDimcAddPointsPreview(const BhdlCall& c); // 0xC0000032
+int bhdlcDimcDelPoint(const BhdlCall& c);         // 47
+int bhdlcDimcDelPointPreview(const BhdlCall& c);  // 0xC0000033
+int bhdlcDimcJoin(const BhdlCall& c);             // 1204 of 289
+int bhdlcSpanJoin(const BhdlCall& c);             // 1204 of 290
+int bhdlcDimcSplit(const BhdlCall& c);            // 24
+int bhdlcDimcFlip(const BhdlCall& c);             // 1238
+int bhdlcDimcFlipCheck(const BhdlCall& c);        // 0xC00004D5
+int bhdlcDimcAlign(const BhdlCall& c);            // 1207, 0xC00004B8
+int bhdlcDimcParamTrans(const BhdlCall& c);       // 28, 0xC000002A
+int bhdlcDimcAuxPos(const BhdlCall& c);           // 1213, 0xC00004BE
+int bhdlcDimcEndTest(const BhdlCall& c);          // 0xC0000030
+int bhdlcDimcPick(const BhdlCall& c);             // 27, 0xC0000029
+int bhdlcDimcDrag(const BhdlCall& c);             // 1211, 0xC00004BC
+int bhdlcDimcMoveTexts(const BhdlCall& c);        // 1226, 0xC00004CB
+int bhdlcDimcTransform(const BhdlCall& c);        // 21, 90, 507, 532, 596 of the lines
+int bhdlcSubChangeScale(const BhdlCall& c);       // 508
+int bhdlcDimcStretch(const BhdlCall& c);          // 591, 0xC0000250
+int bhdlcDimcColor(const BhdlCall& c);            // 58 of the lines
+int bhdlcDimcTextAttr(const BhdlCall& c);         // 82 of the lines
+int bhdlcDimcDimAttr(const BhdlCall& c);          // 1219 of the lines
+int bhdlcSubGetAttr(const BhdlCall& c);           // 0xC00004C2
+int bhdlcDimcLayerTidy(const BhdlCall& c);        // 595
+int bhdlcDimcSelSnap(const BhdlCall& c);          // 0xC000024E
+int bhdlcDimcSnap(const BhdlCall& c);             // 0xC000024D
+int bhdlcDimcSelElem(const BhdlCall& c);          // 0xC000004C
+int bhdlcDimcTextList(const BhdlCall& c);         // 0xC00004C6
+int bhdlcDimcHitSearch(const BhdlCall& c);        // 0xC00004C8, 0xC00004C9 of the lines
+int bhdlcDimcPlanPick(const BhdlCall& c);         // 0xC00004BA of the lines
+int bhdlcDimcOutline(const BhdlCall& c);          // 0xC0000048 of 289
+int bhdlcDimcCheck(const BhdlCall& c);            // 0xC0000247 of the lines
+int bhdlcDimcDraftCheck(const BhdlCall& c);       // 0xC0000258
+int bhdlcDimcAddForm(const BhdlCall& c);          // 0xC0010006 of 289
+int bhdlcSubFigInfo(const BhdlCall& c);           // 0xC0000217
+int bhdlcDimcClip(const BhdlCall& c);             // 43
+int bhdlcDimcExplode(const BhdlCall& c);          // 29
+
+// Operations of the spans.
+int bhdlcSpanTransform(const BhdlCall& c);        // 21
+int bhdlcSpanXYScale(const BhdlCall& c);          // 596
+int bhdlcSpanMagnify(const BhdlCall& c);          // 532
+int bhdlcSpanSheetScale(const BhdlCall& c);       // 90
+int bhdlcSpanScale(const BhdlCall& c);            // 507
+int bhdlcSpanColor(const BhdlCall& c);            // 58
+int bhdlcSpanTextAttr(const BhdlCall& c);         // 82
+int bhdlcSpanDimAttr(const BhdlCall& c);          // 1219
+int bhdlcSpanPaint(const BhdlCall& c);            // 547
+int bhdlcSpanPlacement(const BhdlCall& c);        // 549
+int bhdlcSpanDisplay(const BhdlCall& c);          // 0xC0000009
+int bhdlcSpanMatxCopy(const BhdlCall& c);         // 0xC0000025
+int bhdlcSpanNear(const BhdlCall& c);             // 0xC0000037
+int bhdlcSpanScaleHold(const BhdlCall& c);        // 0xC0000038
+int bhdlcSpanElemForms(const BhdlCall& c);        // 0xC0000047
+int bhdlcSpanOutline(const BhdlCall& c);          // 0xC0000048
+int bhdlcSpanIntersect(const BhdlCall& c);        // 0xC0000049
+int bhdlcSpanAttrTest(const BhdlCall& c);         // 0xC000004D
+int bhdlcSpanMakeCnv(const BhdlCall& c);          // 0xC0000068
+int bhdlcSpanCheck(const BhdlCall& c);            // 0xC0000247
+int bhdlcSpanPlanPick(const BhdlCall& c);         // 0xC00004BA
+int bhdlcSpanHighlight(const BhdlCall& c);        // 0xC00004C7
+int bhdlcSpanRegionHitTurned(const BhdlCall& c);  // 0xC00004C8
+int bhdlcSpanRegionHit(const BhdlCall& c);        // 0xC00004C9
+
+// Workers shared with the other kinds.
+int bhdlcSubHitPart(BHDL_CDimMotifBase& span, const tagRPT& pt, int* elem);
+int bhdlcSubMoveTexts(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubSheetScale(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubScale(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubColor(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubTextAttr(const BhdlCall& c, BHDL_CDimMotifBase& span);
+int bhdlcSubRegionHit(BHDL_RegionHitParm* rec, BHDL_CDimMotifBase& span);
+int bhdlcSubPlanPick(BHDL_PlanPickParm* rec, BHDL_CDimMotifBase& span, BOOL accFlag);
+int bhdlcSubMakeCnv(BOB_CMakeCnvParm* target, BHDL_CDimMotifBase& span);
 
 // Shared workers of the record sequences for older readers.
 // Dimension-line clipping of a span (the pieces of its dimension line

@@ -24,7 +24,8 @@ int bhdlcSubMake(const BhdlCall& c, BHDL_CDimMotifBase&)
     if (rec->matrix)
         for (int i = 0; i < 6; ++i) t.m[i] = rec->matrix[i];
     t.srcScale = bhdlScaleFactor(from);
-    t.dstScale = bhdlScaleFactor(target);
+    // Kept sizes: the texts keep their size on the other sheet.
+    t.dstScale = rec->keepSize ? t.srcScale : bhdlScaleFactor(target);
     t.sheet = target;
 
     BHDL_CDimMotifBase source;

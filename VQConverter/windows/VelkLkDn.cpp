@@ -99,6 +99,29 @@ void VelkSubFrameShown(CFrameWnd* pFrame, BOOL bShow, UINT nStatus)
         BDL_LeftWindow(AfxGetMainWnd(), pFrame);
 }
 
+void VelkSubFramePlaced(CFrameWnd* pFrame, int nKind)
+{
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if (!pCtrl || !pFrame->IsWindowVisible()) return;
+    RECT rc;
+    pFrame->GetWindowRect(&rc);
+    nKind == BWD_KIND_LOOKDN ? pCtrl->SetLookDnPlace(rc) : pCtrl->SetZoomUpPlace(rc);
+}
+
+BOOL VelkSubFrameClosed(UINT nID, WORD wZid, int nKind)
+{
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if ((nID & 0xFFF0) != SC_CLOSE || !pCtrl) return FALSE;
+    if (nKind == BWD_KIND_LOOKDN) {
+        pCtrl->ShowLookDn(wZid, 0);
+        pCtrl->SetLookDnShowMode(0);
+    } else {
+        pCtrl->ShowZoomUp(wZid, 0);
+        pCtrl->SetZoomUpShowMode(0);
+    }
+    return TRUE;
+}
+
 LRESULT VelkSubFrameModal(CFrameWnd* pFrame)
 {
     if (CWnd::GetActiveWindow() == pFrame) return 0;
@@ -175,11 +198,7 @@ int CVelkLkDnView::OnCreate(LPCREATESTRUCT lpcs)
 
 BOOL CVelkLkDnView::OnEraseBkgnd(CDC* pDC)
 {
-    RECT rc;
-    GetClientRect(&rc);
-    HBRUSH b = ::CreateSolidBrush(B_CIfColor::Back());
-    ::FillRect(pDC->GetSafeHdc(), &rc, b);
-    ::DeleteObject(b);
+    VelkFillBackground(this, pDC);
     return TRUE;
 }
 
@@ -317,15 +336,7 @@ void CVelkLkDnView::OnSize(UINT nType, int cx, int cy)
             (bOptimized || bwndScrollTotal((long long)prc.right - prc.left, (long long)prc.bottom - prc.top,
                                            w->GetZrat(), pCtrl->GetWindowMetric(), rc.Width(), rc.Height(),
                                            &total))) {
-            CRect cur = rc;
-            for (int i = 0; i < 8; ++i) {
-                d->SetScrollSizes(total, SIZE{cur.Width() / 2, cur.Height() / 2},
-                                  SIZE{cur.Width() / 10, cur.Height() / 10}, TRUE);
-                CRect now;
-                GetClientRect(&now);
-                if (now == cur) break;
-                cur = now;
-            }
+            CRect cur = VelkSetScrollSizes(this, d, total);
             int z2 = w->GetZrat();
             if (bwndOptimizeZrat(d, &z2) == 1)
                 w->SetZrat(z2);
@@ -340,22 +351,11 @@ void CVelkLkDnView::OnSize(UINT nType, int cx, int cy)
     d->ReleaseOnSize();
 }
 
-void CVelkLkDnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    BWD_CWnd* d = GetWndObj();
-    BOOL bBracket = d && nSBCode != SB_THUMBPOSITION && nSBCode != SB_ENDSCROLL;
-    if (bBracket) {
-        bdspOwnerDraw(d, 0);
-        bdspOwnerDrawLock(d);
-    }
-    CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
-    if (bBracket) {
-        bdspOwnerDrawUnlock(d);
-        bdspOwnerDraw(d, 1);
-    }
-}
+void CVelkLkDnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) { Scroll(TRUE, nSBCode, nPos, pScrollBar); }
 
-void CVelkLkDnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+void CVelkLkDnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) { Scroll(FALSE, nSBCode, nPos, pScrollBar); }
+
+void CVelkLkDnView::Scroll(BOOL bHorz, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     BWD_CWnd* d = GetWndObj();
     BOOL bBracket = d && nSBCode != SB_THUMBPOSITION && nSBCode != SB_ENDSCROLL;
@@ -363,7 +363,7 @@ void CVelkLkDnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         bdspOwnerDraw(d, 0);
         bdspOwnerDrawLock(d);
     }
-    CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+    bHorz ? CScrollView::OnHScroll(nSBCode, nPos, pScrollBar) : CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
     if (bBracket) {
         bdspOwnerDrawUnlock(d);
         bdspOwnerDraw(d, 1);
@@ -667,34 +667,18 @@ void CVelkLkDnFrm::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 void CVelkLkDnFrm::OnSize(UINT nType, int cx, int cy)
 {
     CFrameWnd::OnSize(nType, cx, cy);
-    if (IsWindowVisible())
-        if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
-            RECT rc;
-            GetWindowRect(&rc);
-            pCtrl->SetLookDnPlace(rc);
-        }
+    VelkSubFramePlaced(this, BWD_KIND_LOOKDN);
 }
 
 void CVelkLkDnFrm::OnMove(int x, int y)
 {
     CFrameWnd::OnMove(x, y);
-    if (IsWindowVisible())
-        if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
-            RECT rc;
-            GetWindowRect(&rc);
-            pCtrl->SetLookDnPlace(rc);
-        }
+    VelkSubFramePlaced(this, BWD_KIND_LOOKDN);
 }
 
 void CVelkLkDnFrm::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
-    if ((nID & 0xFFF0) == SC_CLOSE && pCtrl) {
-        pCtrl->ShowLookDn(m_wZid, 0);
-        pCtrl->SetLookDnShowMode(0);
-        return;
-    }
-    CFrameWnd::OnSysCommand(nID, lParam);
+    if (!VelkSubFrameClosed(nID, m_wZid, BWD_KIND_LOOKDN)) CFrameWnd::OnSysCommand(nID, lParam);
 }
 
 BOOL CVelkLkDnFrm::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)

@@ -59,6 +59,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void Scroll(BOOL bHorz, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     DECLARE_MESSAGE_MAP()
@@ -158,6 +159,11 @@ protected:
 // (nothing while the frame is the active window).
 void VelkSubFrameShown(CFrameWnd* pFrame, BOOL bShow, UINT nStatus);
 LRESULT VelkSubFrameModal(CFrameWnd* pFrame);
+// A visible frame's window rectangle becomes the place of its kind
+// (1 overview, 2 magnifier); SC_CLOSE hides the drawing's window of the
+// kind instead of closing it (TRUE: the command was taken).
+void VelkSubFramePlaced(CFrameWnd* pFrame, int nKind);
+BOOL VelkSubFrameClosed(UINT nID, WORD wZid, int nKind);
 // The draft erased as the overview and magnifier frames do it: with the
 // draft drawn, the draft itself when it has no rubber band, else its
 // rubber band.

@@ -21,6 +21,7 @@
 #include "afx/afxcmn.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/bcmnCoord.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBDRIVE/BWD_CCtrl.h"
 #include "NXBDRIVE/BDM_DimAttr.h"
@@ -190,6 +191,17 @@ void CVelkMainFrame::ApplyFullScreenPlacement()
                    (rcMon.bottom - rcMon.top) + menu + 2 * fy, SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
 }
 
+namespace {
+// The bar is still one of the manager's (a frame-set switch may have
+// destroyed it meanwhile).
+bool HoldsToolBar(const BFR_CFrameManager* pManager, const CVelkToolBar* pBar)
+{
+    for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i)
+        if (*pManager->m_toolBars.GetAt(i) == pBar) return true;
+    return false;
+}
+} // namespace
+
 void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
 {
     BFR_CFrameAccess& fa = BFR_CFrameAccess::Get();
@@ -201,8 +213,11 @@ void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
         bgbMsgNotify(92, 0, 0);
         g_full.bars.clear();
         if (pManager)
-            for (CVelkToolBar* p : pManager->m_toolBars)
-                if (p && p->GetSafeHwnd()) g_full.bars.push_back({p, p->IsWindowVisible()});
+            for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i) {
+                CVelkToolBar* p = *pManager->m_toolBars.GetAt(i);
+                if (p && p->GetSafeHwnd() && !pManager->IsToolBoxBar(p->m_dwBarId))
+                    g_full.bars.push_back({p, p->IsWindowVisible()});
+            }
         g_full.bFullBarEnabled = pFull && pFull->GetSafeHwnd() && pFull->IsWindowEnabled();
         g_full.bFullBarVisible = pFull && pFull->GetSafeHwnd() && pFull->IsWindowVisible();
         ::GetWindowRect(m_hWnd, &g_full.rcWindow);
@@ -234,8 +249,7 @@ void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
     bgbMsgNotify(92, 0, 0);
     if (bWithBars)
         for (auto& b : g_full.bars)
-            if (b.first != pFull && b.second && pManager &&
-                std::find(pManager->m_toolBars.begin(), pManager->m_toolBars.end(), b.first) != pManager->m_toolBars.end())
+            if (b.first != pFull && b.second && pManager && HoldsToolBar(pManager, b.first))
                 fa.ShowToolBar(b.first, TRUE);
     if (g_full.bStatusVisible && m_wndStatusBar.GetSafeHwnd()) m_wndStatusBar.ShowWindow(SW_SHOWNA);
     ModifyStyle(0, WS_CAPTION);
@@ -627,8 +641,17 @@ void CVelkMainFrame::OnClose()
         CVelkDoc* pDoc = CVelkDoc::FindByZumId(ids[i]);
         if (!pCntr || !pDoc || !pCntr->IsOpenVerb()) continue;
         pDoc->UpdateAllItems(nullptr, 0, nullptr, DVASPECT_CONTENT);
-        for (POSITION pos = pDoc->GetFirstViewPosition(); pos;)
-            if (CView* pView = pDoc->GetNextView(pos)) pCntr->SetNativeArea(pView->GetSafeHwnd());
+        WORD wids[256];
+        const int nWin = bgbGetWinIds(ids[i], wids, 256);
+        for (int k = 0; k < nWin; ++k) {
+            const BGB_CWin* pWin = bgbWidToPtr(ids[i], wids[k]);
+            if (!pWin) continue;
+            const RECT& rc = pWin->GetClntRect();
+            tagRAREA area;
+            bcmnVisibleRealArea(pWin, (int)std::max<LONG>(0, rc.right - rc.left),
+                                (int)std::max<LONG>(0, rc.bottom - rc.top), &area);
+            pCntr->SetNativeArea(wids[k], &area);
+        }
     }
     // 4. the drawing windows lose the focus; the closing byte
     bwndKillFocus();

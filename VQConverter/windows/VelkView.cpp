@@ -29,6 +29,9 @@ BEGIN_MESSAGE_MAP(CVelkView, CScrollView)
     ON_MESSAGE(WM_VQ_FORWARDPAUSE, &CVelkView::OnForwardPause)
     ON_COMMAND(VQ_ID_CANCEL_EDIT_CNTR, &CVelkView::OnCancelEditCntr)
     ON_COMMAND(VQ_ID_CANCEL_EDIT_SRVR, &CVelkView::OnCancelEditSrvr)
+    ON_COMMAND(ID_EDIT_COPY, &CVelkView::OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, &CVelkView::OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CVelkView::OnUpdateEditPaste)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
@@ -184,15 +187,7 @@ void CVelkView::OnSize(UINT nType, int cx, int cy)
                                   bwndScrollTotal(pw, ph, w->GetZrat(), pCtrl->GetWindowMetric(), rc.Width(),
                                                   rc.Height(), &total));
         if (bGo) {
-            CRect cur = rc;
-            for (int i = 0; i < 8; ++i) {
-                d->SetScrollSizes(total, SIZE{cur.Width() / 2, cur.Height() / 2},
-                                  SIZE{cur.Width() / 10, cur.Height() / 10}, TRUE);
-                CRect now;
-                GetClientRect(&now);
-                if (now == cur) break;  // the bars appeared or went: once more
-                cur = now;
-            }
+            CRect cur = VelkSetScrollSizes(this, d, total);
             int z2 = w->GetZrat();
             if (bwndOptimizeZrat(d, &z2) == 1)
                 w->SetZrat(z2);
@@ -212,12 +207,32 @@ void CVelkView::OnSize(UINT nType, int cx, int cy)
 
 BOOL CVelkView::OnEraseBkgnd(CDC* pDC)
 {
+    VelkFillBackground(this, pDC);
+    return TRUE;
+}
+
+void VelkFillBackground(CWnd* pWnd, CDC* pDC)
+{
     RECT rc;
-    GetClientRect(&rc);
+    pWnd->GetClientRect(&rc);
     HBRUSH b = ::CreateSolidBrush(B_CIfColor::Back());
     ::FillRect(pDC->GetSafeHdc(), &rc, b);
     ::DeleteObject(b);
-    return TRUE;
+}
+
+CRect VelkSetScrollSizes(CWnd* pView, BWD_CWnd* pDrv, SIZE total)
+{
+    CRect cur;
+    pView->GetClientRect(&cur);
+    for (int i = 0; i < 8; ++i) {
+        pDrv->SetScrollSizes(total, SIZE{cur.Width() / 2, cur.Height() / 2}, SIZE{cur.Width() / 10, cur.Height() / 10},
+                             TRUE);
+        CRect now;
+        pView->GetClientRect(&now);
+        if (now == cur) break;
+        cur = now;
+    }
+    return cur;
 }
 
 void CVelkView::OnPaint()
@@ -280,14 +295,24 @@ void CVelkView::Scroll(BOOL bHorz, UINT nSBCode, UINT nPos, CScrollBar* pScrollB
         bHorz ? CScrollView::OnHScroll(nSBCode, nPos, pScrollBar) : CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    bdspOwnerDraw(d, 0);
-    bdspOwnerDrawLock(d);
-    tagBMC_MainCtlInputParm zero = {};
-    zero.ev.dwEvent = 0x1000;
-    bmainControl(&zero);
-    pCtrl->DraftScrollBegin(d->GetZid(), d->GetWid());
-    pCtrl->EraseNearCursor();
+    ScrollBracket(d, TRUE);
     bHorz ? CScrollView::OnHScroll(nSBCode, nPos, pScrollBar) : CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+    ScrollBracket(d, FALSE);
+}
+
+void CVelkView::ScrollBracket(BWD_CWnd* d, BOOL bBegin)
+{
+    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
+    if (bBegin) {
+        bdspOwnerDraw(d, 0);
+        bdspOwnerDrawLock(d);
+        tagBMC_MainCtlInputParm zero = {};
+        zero.ev.dwEvent = 0x1000;
+        bmainControl(&zero);
+        pCtrl->DraftScrollBegin(d->GetZid(), d->GetWid());
+        pCtrl->EraseNearCursor();
+        return;
+    }
     POINT pt;
     if (pCtrl->GetMousePos(&pt)) Report(0, 0x1000, pt);
     pCtrl->DraftScrollEnd();
@@ -341,20 +366,25 @@ void CVelkView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
         d->SetCurID();
         d->SetGridInf(1);
         d->SetEntity();
-        if (w->GetZrat() >= BGB_ZRAT_MIN) {
-            BGB_CZumDispPrint::DspRec* pDsp = zum->GetDspRec();
-            zum->SetCurZrat(w->GetZrat());
-            pDsp->state[0] = 0;
-            LONG ox, oy;
-            w->GetOrigin(&ox, &oy);
-            zum->SetCurOrigin(ox, oy);
-            pDsp->state[1] = 0;
-        }
+        VelkTakeWindowArea(w);
         pCtrl->SetLookDnTarget(zum->GetId(), m_windowId);
         pCtrl->SetZoomUpPos(zum->GetId(), m_windowId, nullptr);
         if (d->GetKind() == BWD_KIND_DRAW) pCtrl->UpdateLookDnDspRtg();
     }
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void VelkTakeWindowArea(BGB_CWin* w)
+{
+    BGB_CZum* zum = w ? w->GetZum() : nullptr;
+    if (!zum || w->GetZrat() < BGB_ZRAT_MIN) return;
+    BGB_CZumDispPrint::DspRec* pDsp = zum->GetDspRec();
+    zum->SetCurZrat(w->GetZrat());
+    pDsp->state[0] = 0;
+    LONG ox, oy;
+    w->GetOrigin(&ox, &oy);
+    zum->SetCurOrigin(ox, oy);
+    pDsp->state[1] = 0;
 }
 
 void CVelkView::OnUpdate(CView*, LPARAM lHint, CObject*)

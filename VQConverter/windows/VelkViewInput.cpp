@@ -325,25 +325,14 @@ void CVelkView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     BWD_CWnd* d = GetWndObj();
     if (pCtrl && d) {
         if (nChar >= VK_LEFT && nChar <= VK_DOWN) {
-            bdspOwnerDraw(d, 0);
-            bdspOwnerDrawLock(d);
-            tagBMC_MainCtlInputParm zero = {};
-            zero.ev.dwEvent = 0x1000;
-            bmainControl(&zero);
-            pCtrl->DraftScrollBegin(d->GetZid(), d->GetWid());
-            pCtrl->EraseNearCursor();
+            ScrollBracket(d, TRUE);
             switch (nChar) {
             case VK_LEFT: d->KeyScrollHorz(0); break;
             case VK_UP: d->KeyScrollVert(0); break;
             case VK_RIGHT: d->KeyScrollHorz(1); break;
             default: d->KeyScrollVert(1); break;
             }
-            POINT pt;
-            if (pCtrl->GetMousePos(&pt)) Report(0, 0x1000, pt);
-            pCtrl->DraftScrollEnd();
-            pCtrl->DrawNearCursor();
-            bdspOwnerDrawUnlock(d);
-            bdspOwnerDraw(d, 1);
+            ScrollBracket(d, FALSE);
         } else if (CWnd* pMain = AfxGetMainWnd()) {
             pMain->PostMessage(WM_VQ_VIEWKEY, nChar, MAKELPARAM(nRepCnt, nFlags));
         }
@@ -382,6 +371,32 @@ BOOL CVelkView::PreTranslateMessage(MSG* pMsg)
 // ---------------------------------------------------------------------------
 // Cursors
 
+BOOL CVelkView::DeferCursorWhileBusy(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest != HTCLIENT || !bmainGetSMMStatus()) return FALSE;
+    ::SetCursor(nullptr);
+    m_pendingCursorWnd = pWnd;
+    m_pendingHitTest = nHitTest;
+    m_pendingCursorMsg = message;
+    return TRUE;
+}
+
+HCURSOR VelkTrackerCursor(int nMode)
+{
+    switch (nMode) {
+    case 1: return ::LoadCursor(nullptr, IDC_SIZEWE);
+    case 2: return ::LoadCursor(nullptr, IDC_SIZENS);
+    case 3: return ::LoadCursor(nullptr, IDC_SIZENESW);
+    case 4: return ::LoadCursor(nullptr, IDC_SIZENWSE);
+    case 5: return ::LoadCursor(nullptr, IDC_SIZEALL);
+    case 6: return VelkProgramCursor(117);
+    case 7: return VelkProgramCursor(109);
+    case 8: return VelkProgramCursor(129);
+    case 9: return VelkProgramCursor(100);
+    default: return nullptr;
+    }
+}
+
 BOOL CVelkView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
@@ -395,27 +410,9 @@ BOOL CVelkView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         return TRUE;
     }
     if (pWnd != this) return (BOOL)Default();
-    if (nHitTest == HTCLIENT && bmainGetSMMStatus()) {
-        ::SetCursor(nullptr);
-        m_pendingCursorWnd = pWnd;
-        m_pendingHitTest = nHitTest;
-        m_pendingCursorMsg = message;
-        return TRUE;
-    }
+    if (DeferCursorWhileBusy(pWnd, nHitTest, message)) return TRUE;
     if (pTracker->SetCursor(d, nHitTest)) return TRUE;
-    HCURSOR h = nullptr;
-    switch (BTR_CTracker::GetCursorMode()) {
-    case 1: h = ::LoadCursor(nullptr, IDC_SIZEWE); break;
-    case 2: h = ::LoadCursor(nullptr, IDC_SIZENS); break;
-    case 3: h = ::LoadCursor(nullptr, IDC_SIZENESW); break;
-    case 4: h = ::LoadCursor(nullptr, IDC_SIZENWSE); break;
-    case 5: h = ::LoadCursor(nullptr, IDC_SIZEALL); break;
-    case 6: h = VelkProgramCursor(117); break;
-    case 7: h = VelkProgramCursor(109); break;
-    case 8: h = VelkProgramCursor(129); break;
-    case 9: h = VelkProgramCursor(100); break;
-    default: break;
-    }
+    HCURSOR h = VelkTrackerCursor(BTR_CTracker::GetCursorMode());
     if (!h) h = BGN_CTracker::GetCursor(d);
     if (!h && nHitTest == HTCLIENT) {
         CVelkApp* pApp = VelkGetApp();
@@ -472,8 +469,7 @@ void CVelkView::ShowContextMenu(CPoint ptScreen)
         return;
     }
     CWnd* pMain = AfxGetMainWnd();
-    ::TrackPopupMenu(hMenu, TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, 0, pMain ? pMain->GetSafeHwnd() : m_hWnd,
-                     nullptr);
+    CMenu::FromHandle(hMenu)->TrackPopupMenu(TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pMain ? pMain : this);
     ::DestroyMenu(hMenu);
 }
 

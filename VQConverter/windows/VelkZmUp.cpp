@@ -119,29 +119,10 @@ BOOL CVelkZmUpView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
     if (!pCtrl || !d || !pTracker) return (BOOL)Default();
     pCtrl->SetMouseHitTest(nHitTest, d);
     if (pWnd != this) return (BOOL)Default();
-    if (nHitTest == HTCLIENT && bmainGetSMMStatus()) {
-        ::SetCursor(nullptr);
-        m_pendingCursorWnd = pWnd;
-        m_pendingHitTest = nHitTest;
-        m_pendingCursorMsg = message;
-        return TRUE;
-    }
+    if (DeferCursorWhileBusy(pWnd, nHitTest, message)) return TRUE;
     if (pTracker->SetCursor(d, nHitTest)) return TRUE;
     HCURSOR h = BGN_CTracker::GetCursor(d);
-    if (!h) {
-        switch (BTR_CTracker::GetCursorMode()) {
-        case 1: h = ::LoadCursor(nullptr, IDC_SIZEWE); break;
-        case 2: h = ::LoadCursor(nullptr, IDC_SIZENS); break;
-        case 3: h = ::LoadCursor(nullptr, IDC_SIZENESW); break;
-        case 4: h = ::LoadCursor(nullptr, IDC_SIZENWSE); break;
-        case 5: h = ::LoadCursor(nullptr, IDC_SIZEALL); break;
-        case 6: h = VelkProgramCursor(117); break;
-        case 7: h = VelkProgramCursor(109); break;
-        case 8: h = VelkProgramCursor(129); break;
-        case 9: h = VelkProgramCursor(100); break;
-        default: break;
-        }
-    }
+    if (!h) h = VelkTrackerCursor(BTR_CTracker::GetCursorMode());
     int mode = BGB_sCSys.m_view.byCursorMode;
     if (!h && nHitTest == HTCLIENT && mode >= 1 && mode <= 4) h = VelkShapeCursor(BGB_sCSys.m_view.byCursorShape);
     if (h) {
@@ -164,15 +145,7 @@ void CVelkZmUpView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
         bgbMsgNotify(1032, m_wZid, 0);
         d->SetGridInf(1);
         d->SetEntity();
-        if (w->GetZrat() >= BGB_ZRAT_MIN) {
-            BGB_CZumDispPrint::DspRec* pDsp = zum->GetDspRec();
-            zum->SetCurZrat(w->GetZrat());
-            pDsp->state[0] = 0;
-            LONG ox, oy;
-            w->GetOrigin(&ox, &oy);
-            zum->SetCurOrigin(ox, oy);
-            pDsp->state[1] = 0;
-        }
+        VelkTakeWindowArea(w);
     }
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
@@ -234,34 +207,18 @@ BOOL CVelkZmUpFrm::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 void CVelkZmUpFrm::OnSize(UINT nType, int cx, int cy)
 {
     CFrameWnd::OnSize(nType, cx, cy);
-    if (IsWindowVisible())
-        if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
-            RECT rc;
-            GetWindowRect(&rc);
-            pCtrl->SetZoomUpPlace(rc);
-        }
+    VelkSubFramePlaced(this, BWD_KIND_ZOOMUP);
 }
 
 void CVelkZmUpFrm::OnMove(int x, int y)
 {
     CFrameWnd::OnMove(x, y);
-    if (IsWindowVisible())
-        if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
-            RECT rc;
-            GetWindowRect(&rc);
-            pCtrl->SetZoomUpPlace(rc);
-        }
+    VelkSubFramePlaced(this, BWD_KIND_ZOOMUP);
 }
 
 void CVelkZmUpFrm::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
-    if ((nID & 0xFFF0) == SC_CLOSE && pCtrl) {
-        pCtrl->ShowZoomUp(m_wZid, 0);
-        pCtrl->SetZoomUpShowMode(0);
-        return;
-    }
-    CFrameWnd::OnSysCommand(nID, lParam);
+    if (!VelkSubFrameClosed(nID, m_wZid, BWD_KIND_ZOOMUP)) CFrameWnd::OnSysCommand(nID, lParam);
 }
 
 void CVelkZmUpFrm::OnShowWindow(BOOL bShow, UINT nStatus) { VelkSubFrameShown(this, bShow, nStatus); }

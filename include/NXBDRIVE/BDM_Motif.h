@@ -97,19 +97,47 @@ NXBDRIVE_API std::string bhdlFormatValue(double mm, int unit, const B_CFigAttrDi
 NXBDRIVE_API std::string bhdlHalfDigits(const char* text);
 NXBDRIVE_API std::string bhdlFullDigits(const char* text);
 
-// Creation record of a span (message 6).
+// Creation record of a span (message 6). The dimension line lies on the
+// measuring line (through p0 towards p1; the line's base polyline when
+// hasBase is not set) moved by auxOffset paper millimetres along the
+// extension direction (unit; P2 - P0 of the line when it is zero); the
+// extension lines run from the measured points across it. With attr the
+// span's elements take the record's attribute, colours and widths; given
+// texts become the span's texts (copies, their places kept).
 struct tagBHDL_DimcDXCreateParm {
     B_FigNode* line = nullptr; // the line the span is made for
     int index = 0;            // place among the spans
     BOOL last = TRUE;         // the last span
     tagRPT pt1{};             // measured point of extension line 1 (the span's end)
     tagRPT pt2{};             // measured point of extension line 2 (the span's start)
-    double auxOffset = 10.0;  // dimension line: distance from P0 along P2 - P0 (paper mm)
+    double auxOffset = 0.0;   // dimension line: distance from the measuring line (paper mm)
     int kindPlan = 0;         // design kind
     const char* planText = nullptr;  // design text of kinds other than 0
     double planValue = 0.0;   // typed design value (millimetres)
     BOOL hidePull1 = FALSE;
     BOOL hidePull2 = FALSE;
+    // The line's creation record hands these on.
+    BOOL hasBase = FALSE;
+    tagRPT p0{}, p1{};        // base points of the measuring line
+    tagRPT unit{};            // unit vector of the extension direction
+    const B_CFigAttrDimDX* attr = nullptr;
+    const B_FigNode* plan = nullptr;   // texts (may be absent)
+    const B_FigNode* msr = nullptr;
+    const B_FigNode* err = nullptr;
+    BOOL hasMsr = FALSE;
+    WORD layer = 0;           // layer of the elements (15 bits; 0: the line's)
+    BOOL aid = FALSE;
+    int spanFlag = 1;
+    int pullWidth = -1;       // negative: the attribute's line width
+    BBATR_Color pullColor = 0x70000000u;
+    BBATR_Color auxColor = 0x70000000u;
+    int textWidth = -1;
+    BBATR_Color textColor = 0x70000000u;   // colour of the texts (unset: the design colour)
+    BOOL hasAddStr = FALSE;   // the front and back texts below are the span's own
+    std::string front, back;
+    const void* addAttr = nullptr;     // additional-string attribute record (passed on)
+    const B_CFigAttrDimCorrect* correct = nullptr;   // a correction to keep
+    const BHDL_DimSpanValues* values = nullptr;      // values to keep
 };
 
 // Copy transformation of a span (message 3): matrix (x' = m0 x + m1 y + m2,
@@ -283,7 +311,8 @@ public:
     std::vector<B_FigNode*> GetCancelLine() const;
 
     // End symbols of the span by the line's dimension attribute (tip type,
-    // number, size times the scale factor). New forms.
+    // number, size times the scale factor); closed symbols take the fill
+    // code of the line's tip attribute (291) when it has one. New forms.
     std::vector<B_FigNode*> GetTip(double scale) const;
     // TRUE when end symbols of the attribute fit inside the segment at the
     // scale: the segment is at least twice the symbol size long.
@@ -294,6 +323,60 @@ public:
     // Gives the attribute to the span's line (attributes 0 and 1; with flag
     // 1 they are stored).
     BOOL ChgAttrDimMotif(const B_CFigAttrDimDX& attr, int flag);
+
+    // ---- edits (every change recorded in the open alteration)
+    // Every element moves by (dx, dy).
+    void Move(double dx, double dy);
+    // One text moves (the design text's correction follows it, being made
+    // from it); with relayout 1 the measured and error texts are laid out
+    // again after the design text.
+    void MovePlan(double dx, double dy, int relayout = 0);
+    void MoveMsr(double dx, double dy, int relayout = 0);
+    void MoveErr(double dx, double dy, int relayout = 0);
+    // A text turned by 180 degrees about the centre of its box.
+    void PivotTurnPlan() { PivotTurn(0); }
+    void PivotTurnMsr() { PivotTurn(4); }
+    void PivotTurnErr() { PivotTurn(5); }
+    void PivotTurn(int elem);
+    // A text's box centre mirrored in the line through the segment (the
+    // text keeps its reading direction).
+    void MirrorText(int elem, const double axis[4]);
+    // The base-point code of the design text (bhdlMovePosStrStatic).
+    void ChgBaseType(int code);
+    // The texts back at their birth place: the design text centred over
+    // the dimension line at the attribute's text distance, the measured
+    // and error texts after it.
+    void InitStr();
+    // How the dimension line runs past its extension lines: bit 1 beyond
+    // extension line 2 (the start), bit 2 beyond extension line 1 (the end).
+    int GetPullDirection() const;
+    // The part of the dimension line beyond its extension line (the start
+    // side when both); FALSE when it has none.
+    BOOL GetPullAux(double seg[4]) const;
+    // The crossing of the dimension line with extension line 1 (2).
+    BOOL GetCrossAuxPull1(tagRPT* pt) const;
+    BOOL GetCrossAuxPull2(tagRPT* pt) const;
+    // Foot of extension line 2.
+    BOOL GetTipPull2(tagRPT* pt) const;
+    // The foot of extension line 1 (2) moves to the point; the line keeps
+    // its far end.
+    void StretchPull1(const tagRPT& foot);
+    void StretchPull2(const tagRPT& foot);
+    // The point of the span's shown elements nearest to (x, y); FALSE when
+    // nothing is shown.
+    BOOL NearPt(double x, double y, tagRPT* out) const;
+    // Every element hidden.
+    BOOL IsHideDimMotif() const;
+    // An auxiliary span (the sign bit of its attribute word).
+    BOOL IsAuxDimMotif() const;
+    // Applies the current transformation matrix (bfigGetTransMatrix); xy:
+    // the X and Y scales may differ (text sizes follow the Y scale).
+    void Matx(BOOL xy);
+    // Applies the matrix.
+    void Magnify(const double m[6]);
+    // Spacing of the texts for another scale factor (the sizes follow the
+    // ratio of the factors).
+    void ChgInterval(double fromScale, double toScale);
 
 protected:
     B_FigNode* Text(int i) const;
@@ -314,3 +397,16 @@ class NXBDRIVE_API BHDL_CDimAccMotif : public BHDL_CDimMotifBase {};
 class NXBDRIVE_API BHDL_CDimStrMotif : public BHDL_CDimMotifBase {};
 
 NXBDRIVE_API void bhdlFreeForms(std::vector<B_FigNode*>& forms);
+
+// Base-point codes of texts (bits 16 to 19 of word 15 of a text record): 1
+// left bottom, 2 centre bottom, 3 right bottom, 4 left top, 5 centre, 6
+// centre top, 7 right top, 8 left middle, 9 right middle.
+NXBDRIVE_API int bhdlTextBaseCode(const B_FigNode* text);
+// Places the text so that the point of its box named by the code lies at
+// (x, y), and records the code.
+NXBDRIVE_API void bhdlMovePosStrStatic(B_FigNode* text, double x, double y, int code);
+// The point of the text's box named by the code.
+NXBDRIVE_API BOOL bhdlTextCodePoint(const B_FigNode* text, int code, tagRPT* pt);
+// A form through a matrix (texts: position, angle and sizes by sizeFactor,
+// the angle reflected when the matrix mirrors).
+NXBDRIVE_API void bhdlTransformForm(B_FigNode* form, const double m[6], double sizeFactor);

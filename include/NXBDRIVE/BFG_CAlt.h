@@ -26,6 +26,9 @@ public:
 
     BOOL Begin(B_FigNode* node, DWORD message);
     void End();
+    // Puts back what the alteration this object began recorded and closes
+    // it without an undo step (a change that failed half way).
+    void Cancel();
     BOOL IsBegun() const { return m_bBegun; }
 
     // The open alteration (message, node); 0 / NULL when none.
@@ -50,3 +53,5 @@ NXBDRIVE_API void bfrmAlt(B_FigNode* form);
 NXBDRIVE_API void bfrmAltID(DWORD figId);
 NXBDRIVE_API void baltAttach(B_FigNode* parent, B_FigNode* node);   // appends and records
 NXBDRIVE_API void baltDetach(B_FigNode* node);                      // detaches and records
+// Inserts before a child of the parent (appends when before is NULL) and records.
+NXBDRIVE_API void baltInsert(B_FigNode* parent, B_FigNode* node, B_FigNode* before);

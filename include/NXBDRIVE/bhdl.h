@@ -189,9 +189,11 @@ private:
 };
 // 0xC0000038: list preview forms under scale hold.
 struct BHDL_ScaleHoldParm {
-    int nDefault;       // non-zero: the default handler serves it
-    int nHold;          // 0 or less: nothing to list
-    std::vector<B_FigNode*>* forms;
+    int nDefault = 0;       // non-zero: the default handler serves it
+    int nHold = 0;          // 0 or less: nothing to list; counts down per form listed
+    std::vector<B_FigNode*>* forms = nullptr;   // new forms the caller frees
+    BGB_CSheet* sheet = nullptr;                // the sheet the forms are made for
+    const double* matrix = nullptr;             // the transformation without scale hold
 };
 // 0xC000004D: attribute test by callback.
 typedef int (*BHDL_AttrTestProc)(B_FigNode* node, void* user);

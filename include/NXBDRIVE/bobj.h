@@ -22,11 +22,22 @@
 //                         node takes the source's attributes, form and a
 //                         copy of its children
 //   B_MSG_READ (4)        read from file: parameter BFG_CSeqNode
+//   B_MSG_FROMFORM (5)    create from a form: parameter the form (of the
+//                         node's kind); a plain figure with its geometry,
+//                         attribute (flag bits off) and a text's characters
 //   B_MSG_CREATE (6)      create from a creation record: B_ObjCreateRec
 //   B_MSG_TRANSFORM (21)  transform by the current matrix (bfigSetTransMatrix);
 //                         children follow
-//   B_MSG_SETCOLORWIDTH (58) parameter B_ObjColorWidthRec
+//   B_MSG_SETCOLORWIDTH (58) parameter B_ObjColorWidthRec; children follow
+//   90, 507, 532, 596     sheet scale, rescale, magnify, sheet XY scale:
+//                         the form by bhdlTransMatrix (BOB_Parm.h);
+//                         children follow
 //   B_MSG_DELETE (531)    delete the figure
+//   57                    the figure's layer: parameter a WORD layer key
+//                         (forms keep their flag bits); children follow
+//   544                   attribute change: parameter BOB_CAltAttrParm; the
+//                         paint attribute is kept as attribute 278 (a closed
+//                         figure with one is shown filled in its pen colour)
 //   B_MSG_PLACEMENT (549) placement fix-up after a load: nothing for the
 //                         base kinds (children are sent it too)
 //   B_MSG_WRITE (0xC000000B) write to file: parameter BFG_CNodeSeq
@@ -44,7 +55,8 @@
 //                         message to its other children
 //   B_MSG_SXF (584)       parameter BOB_CMakeCnvSXFParm: the figure's
 //                         picture (bobjSxfExportPicture)
-// Any other message answers 0.
+// A message with B_MSG_NOSXF is served as the message without it. Any
+// other message answers 0.
 #pragma once
 #include <windows.h>
 #include "bapi.h"
@@ -62,6 +74,7 @@ class BFG_CSeqNode;
 #define B_MSG_NOSXF         0x20000000u
 #define B_MSG_COPY          3u
 #define B_MSG_READ          4u
+#define B_MSG_FROMFORM      5u
 #define B_MSG_CREATE        6u
 #define B_MSG_TRANSFORM     21u
 #define B_MSG_SETCOLORWIDTH 58u
@@ -97,12 +110,14 @@ struct B_ObjCreateRec {
     DWORD nText;
 };
 
-#define B_OBJ_SETCOLOR 1u
-#define B_OBJ_SETWIDTH 2u
+// Colour and width of message 58: a width word, a colour word and a flag
+// word (bit 0 the width, bit 2 the colour).
+#define B_OBJ_SETWIDTH 1u
+#define B_OBJ_SETCOLOR 4u
 struct B_ObjColorWidthRec {
-    DWORD flags;
+    DWORD width;
     BBATR_Color color;
-    BBATR_LineWidth width;
+    DWORD flags;
 };
 
 NXBDRIVE_API BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc);
@@ -120,6 +135,9 @@ NXBDRIVE_API int bobjSendStatic(WORD kind, BGB_CSheet* sheet, DWORD message, voi
 // with bEntry it is appended to the sheet's top figures. NULL when the
 // handler refused.
 NXBDRIVE_API B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record, int bEntry);
+// The sheet a detached node is being created or read for (while its
+// creation or read message runs); NULL otherwise.
+NXBDRIVE_API BGB_CSheet* bobjMakingSheet(const B_FigNode* founder);
 // Removes the node (and its children) from the tree and frees it.
 NXBDRIVE_API int bobjDelete(B_FigNode* node, int);
 // Appends a detached node to the sheet's top figures.

@@ -1,5 +1,6 @@
 // The system's text styles.
 #include "NXBCOMMN/BGB_CSys.h"
+#include <cstdio>
 #include <cstring>
 
 BGB_CWord::BGB_CWord()
@@ -10,6 +11,16 @@ BGB_CWord::BGB_CWord()
         s.width = 2.0;
         s.spacing = 0.5;
     }
+    for (int i = 0; i < STYLES; ++i) snprintf(m_names[i], sizeof(m_names[i]), "パターン%d", i);
+}
+
+const char* BGB_CWord::GetPatternName(int no) const { return (no >= 0 && no < STYLES) ? m_names[no] : ""; }
+
+BOOL BGB_CWord::SetPatternName(int no, const char* name)
+{
+    if (no < 0 || no >= STYLES) return FALSE;
+    snprintf(m_names[no], sizeof(m_names[no]), "%s", name ? name : "");
+    return TRUE;
 }
 
 BOOL BGB_CWord::GetStringAttr(int no, BGB_StringStyle* out) const

@@ -39,11 +39,31 @@ std::vector<Alteration*>& Closed()
     return v;
 }
 
+// Nodes attached by an alteration that is put back are freed once all its
+// links are undone (a node may be recorded more than once).
+void FreeLater(B_FigNode* n)
+{
+    static std::vector<B_FigNode*> pending;
+    if (n) {
+        if (std::find(pending.begin(), pending.end(), n) == pending.end()) pending.push_back(n);
+        return;
+    }
+    std::vector<B_FigNode*> all;
+    all.swap(pending);
+    for (B_FigNode* p : all)
+        if (!p->parent) bfigFreeNode(p);
+}
+
 void FreeAlteration(Alteration* a)
 {
     // Nodes detached by it belong to it while it can be undone.
-    for (LinkSave& l : a->links)
-        if (!l.attached && l.node && !l.node->parent) bfigFreeNode(l.node);
+    std::vector<B_FigNode*> freed;
+    for (LinkSave& l : a->links) {
+        if (l.attached || !l.node || l.node->parent) continue;
+        if (std::find(freed.begin(), freed.end(), l.node) != freed.end()) continue;
+        freed.push_back(l.node);
+    }
+    for (B_FigNode* n : freed) bfigFreeNode(n);
     delete a;
 }
 
@@ -98,20 +118,33 @@ BOOL BFG_CAlt::IsOpen() { return g_open != nullptr; }
 DWORD BFG_CAlt::CurrentFigId() { return g_open ? g_open->figId : 0; }
 DWORD BFG_CAlt::ClosedCount() { return (DWORD)Closed().size(); }
 
+namespace {
+void Restore(Alteration* a);
+}
+
+void BFG_CAlt::Cancel()
+{
+    if (!m_bBegun) return;
+    m_bBegun = FALSE;
+    Alteration* a = g_open;
+    g_open = nullptr;
+    if (a) Restore(a);
+}
+
 BOOL BFG_CAlt::UndoLast()
 {
     if (Closed().empty()) return FALSE;
     Alteration* a = Closed().back();
     Closed().pop_back();
-    // Links in reverse order, then forms and attributes.
-    for (auto it = a->links.rbegin(); it != a->links.rend(); ++it) {
-        if (it->attached) {
-            bfigFreeNode(it->node);
-        } else if (it->parent && !it->node->parent) {
-            InsertBefore(it->parent, it->node, it->before);
-        }
-        it->node = nullptr;
-    }
+    Restore(a);
+    return TRUE;
+}
+
+namespace {
+void Restore(Alteration* a)
+{
+    // Forms and attributes first (nodes that the alteration attached still
+    // live), then the links in reverse order.
     for (FormSave& f : a->forms) {
         f.node->geom = f.geom;
         f.node->text = f.text;
@@ -120,10 +153,21 @@ BOOL BFG_CAlt::UndoLast()
         s.node->attr = s.attr;
         s.node->attrs = s.attrs;
     }
+    for (auto it = a->links.rbegin(); it != a->links.rend(); ++it) {
+        if (it->attached) {
+            // Detached again; a node detached later in the same alteration
+            // is put back by its own record first.
+            if (it->node->parent) bfigDetach(it->node);
+            FreeLater(it->node);
+        } else if (it->parent && !it->node->parent) {
+            InsertBefore(it->parent, it->node, it->before);
+        }
+    }
+    FreeLater(nullptr);
     a->links.clear();
     delete a;
-    return TRUE;
 }
+}  // namespace
 
 void BFG_CAlt::Reset()
 {
@@ -155,6 +199,12 @@ void bfrmAltID(DWORD figId)
 void baltAttach(B_FigNode* parent, B_FigNode* node)
 {
     if (!parent || !node || !bfigAppendChild(parent, node)) return;
+    if (g_open) g_open->links.push_back(LinkSave{node, parent, nullptr, TRUE});
+}
+
+void baltInsert(B_FigNode* parent, B_FigNode* node, B_FigNode* before)
+{
+    if (!parent || !node || !bfigInsertChild(parent, node, before)) return;
     if (g_open) g_open->links.push_back(LinkSave{node, parent, nullptr, TRUE});
 }
 

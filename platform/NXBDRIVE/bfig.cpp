@@ -1,13 +1,13 @@
 // The figure tree: nodes, chains, attributes, group numbers, the walker.
 #include "NXBDRIVE/bfig.h"
 #include "NXBCOMMN/BGB_CZum.h"
+#include "BRENORST/lmtrans.h"
 #include <cstring>
 #include <map>
 
 namespace {
 
 DWORD g_nextHandle = 1;
-double g_matrix[6] = {1, 0, 0, 0, 1, 0};
 
 struct LoadState {
     DWORD base;
@@ -49,7 +49,8 @@ BGB_CSheet* tagB_FigElem::Sheet() const
 
 B_FigNode* bfigNewNode(DWORD kind)
 {
-    B_FigNode* n = new B_FigNode();
+    // every plain member is set below: the node is not zero-filled first
+    B_FigNode* n = new B_FigNode;
     n->parent = 0;
     n->next = nullptr;
     n->kind = kind;
@@ -83,6 +84,33 @@ BOOL bfigAppendTop(BGB_CSheet* sheet, B_FigNode* node)
         last->next = node;
     sheet->SetTopChain(last ? sheet->GetFirstTop() : node, node);
     sheet->SetFigureCount(sheet->GetFigureCount() + 1);
+    return TRUE;
+}
+
+BOOL bfigInsertTopAfter(BGB_CSheet* sheet, B_FigNode* node, B_FigNode* after)
+{
+    if (!after || after->parent != ((ULONG_PTR)sheet | 1) || after == (B_FigNode*)sheet->GetLastTop())
+        return bfigAppendTop(sheet, node);
+    if (!node || node->parent) return FALSE;
+    node->parent = (ULONG_PTR)sheet | 1;
+    node->prev = after;
+    node->next = after->next;
+    after->next->prev = node;
+    after->next = node;
+    sheet->SetFigureCount(sheet->GetFigureCount() + 1);
+    return TRUE;
+}
+
+BOOL bfigInsertChild(B_FigNode* parent, B_FigNode* node, B_FigNode* before)
+{
+    if (!before || before->parent != (ULONG_PTR)parent) return bfigAppendChild(parent, node);
+    if (!parent || !node || node->parent || node == parent) return FALSE;
+    node->parent = (ULONG_PTR)parent;
+    node->next = before;
+    node->prev = before->prev;
+    if (before->prev) before->prev->next = node;
+    else parent->child = node;
+    before->prev = node;
     return TRUE;
 }
 
@@ -239,8 +267,9 @@ BOOL bfigEndOfLoad(BGB_CZum* zum)
     return TRUE;
 }
 
-void bfigSetTransMatrix(const double m[6]) { memcpy(g_matrix, m, sizeof(g_matrix)); }
-void bfigGetTransMatrix(double m[6]) { memcpy(m, g_matrix, sizeof(g_matrix)); }
+// The current matrix is the drawing libraries' one (lmtrans.h).
+void bfigSetTransMatrix(const double m[6]) { lmtransSet(m); }
+void bfigGetTransMatrix(double m[6]) { lmtransGet(m); }
 
 static DWORD CountChain(B_FigNode* n)
 {

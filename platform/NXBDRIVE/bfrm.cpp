@@ -3,6 +3,8 @@
 #include "NXBDRIVE/BDM_Motif.h"
 #include "BRENORST/lgeo.h"
 #include "NXBDRIVE/BFG_CAlt.h"
+#include "NXBDRIVE/bfrm.h"
+#include "NXBCOMMN/BGB_CZum.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -143,8 +145,8 @@ void SetStrings(B_FigNode* t, const std::string& text, const std::string& font)
     rec += font;
     rec += '\0';
     rec += tail;
-    // The top byte of word 15 is the first byte of the strings.
-    rec[BHDL_TXT_STRINGS - 1] = rec[BHDL_TXT_STRINGS];
+    // The top byte of word 15 (byte 63) is the first byte of the strings
+    // itself; the flag bits below it stay as they are.
 }
 }  // namespace
 
@@ -298,6 +300,56 @@ BOOL bfrmTouchRect(const B_FigNode* f, const double r[4])
     return FALSE;
 }
 
+namespace {
+
+void SegSeg(const double* a, const double* b, std::vector<tagRPT>* out)
+{
+    double rx = a[2] - a[0], ry = a[3] - a[1], sx = b[2] - b[0], sy = b[3] - b[1];
+    double den = rx * sy - ry * sx;
+    if (std::fabs(den) < 1e-12) return;
+    double qx = b[0] - a[0], qy = b[1] - a[1];
+    double t = (qx * sy - qy * sx) / den, u = (qx * ry - qy * rx) / den;
+    const double e = 1e-9;
+    if (t < -e || t > 1 + e || u < -e || u > 1 + e) return;
+    out->push_back(tagRPT{a[0] + t * rx, a[1] + t * ry});
+}
+
+void SegCircle(const double* s, const std::vector<double>& c, std::vector<tagRPT>* out)
+{
+    if (c.size() < 3) return;
+    double dx = s[2] - s[0], dy = s[3] - s[1], fx = s[0] - c[0], fy = s[1] - c[1];
+    double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), cc = fx * fx + fy * fy - c[2] * c[2];
+    double disc = b * b - 4 * a * cc;
+    if (a <= 0 || disc < 0) return;
+    double r = std::sqrt(disc);
+    for (double t : {(-b - r) / (2 * a), (-b + r) / (2 * a)}) {
+        if (t < -1e-9 || t > 1 + 1e-9) continue;
+        out->push_back(tagRPT{s[0] + t * dx, s[1] + t * dy});
+        if (disc == 0) break;
+    }
+}
+
+}  // namespace
+
+int bfrmIntersect(const B_FigNode* a, const B_FigNode* b, std::vector<tagRPT>* out)
+{
+    if (!a || !b || !out) return 0;
+    size_t before = out->size();
+    if (a->Kind() == B_FIGKIND_CIRCLE && b->Kind() != B_FIGKIND_CIRCLE) std::swap(a, b);
+    BOOL closed;
+    std::vector<std::vector<double>> pa = Outline(a, &closed), pb = Outline(b, &closed);
+    for (const std::vector<double>& p : pa)
+        for (size_t i = 0; i + 3 < p.size(); i += 2) {
+            if (b->Kind() == B_FIGKIND_CIRCLE) {
+                SegCircle(&p[i], b->geom, out);
+                continue;
+            }
+            for (const std::vector<double>& q : pb)
+                for (size_t j = 0; j + 3 < q.size(); j += 2) SegSeg(&p[i], &q[j], out);
+        }
+    return (int)(out->size() - before);
+}
+
 B_CFormList::~B_CFormList() { Clear(); }
 void B_CFormList::Add(B_FigNode* f)
 {
@@ -313,4 +365,51 @@ std::vector<B_FigNode*> B_CFormList::Release()
     std::vector<B_FigNode*> out;
     out.swap(m_forms);
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Forms being made.
+
+B_CStdAttr::B_CStdAttr() : m_attr{0, 0, 0x70000000u, 0, 0} {}
+
+BOOL B_CStdAttr::SetCurrent(int, BGB_CZum* pZum, BOOL)
+{
+    if (!pZum) return FALSE;
+    m_attr = pZum->GetCurStdAttr();
+    return TRUE;
+}
+
+B_CFormPolyBase::B_CFormPolyBase() : m_nGrow(0) {}
+
+BOOL B_CFormPolyBase::SetNum(int n, int nGrow)
+{
+    if (n < 0) return FALSE;
+    m_pts.assign((size_t)n * 2, 0.0);
+    m_nGrow = nGrow;
+    return TRUE;
+}
+
+BOOL B_CFormPolyBase::SetPt(int i, double x, double y)
+{
+    if (i < 0 || i >= GetNum()) return FALSE;
+    m_pts[(size_t)i * 2] = x;
+    m_pts[(size_t)i * 2 + 1] = y;
+    return TRUE;
+}
+
+BOOL B_CFormPolyBase::GetPt(int i, double* x, double* y) const
+{
+    if (i < 0 || i >= GetNum() || !x || !y) return FALSE;
+    *x = m_pts[(size_t)i * 2];
+    *y = m_pts[(size_t)i * 2 + 1];
+    return TRUE;
+}
+
+B_CForm::B_CForm() : m_attr(B_CStdAttr().Get()) {}
+
+B_FigNode* B_CForm::MakeNode() const { return bfrmNewPoly(m_pts.data(), GetNum(), TRUE, &m_attr); }
+
+void B_CForm::Turn(double cx, double cy, double degrees)
+{
+    for (size_t i = 0; i + 1 < m_pts.size(); i += 2) ltransTurnPt(cx, cy, degrees, &m_pts[i], &m_pts[i + 1]);
 }

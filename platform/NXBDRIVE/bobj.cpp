@@ -3,22 +3,31 @@
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/bdsp.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
+#include "NXBDRIVE/BFG_CAlt.h"
+#include "NXBDRIVE/BOB_Parm.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "BRENORST/ltrace.h"
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace {
 
-std::map<WORD, B_FigHandlerProc>& Handlers()
-{
-    static std::map<WORD, B_FigHandlerProc> m;
-    return m;
-}
+// The handler of every kind, by kind (no handler: the default handler).
+B_FigHandlerProc g_handlers[0x10000];
 
 B_FigNode* g_current = nullptr;
+
+// Detached nodes being created or read, with the sheet they are made for.
+std::vector<std::pair<const B_FigNode*, BGB_CSheet*>>& Making()
+{
+    static std::vector<std::pair<const B_FigNode*, BGB_CSheet*>> v;
+    return v;
+}
+struct MakingScope {
+    explicit MakingScope(const B_FigNode* n, BGB_CSheet* s) { Making().push_back({n, s}); }
+    ~MakingScope() { Making().pop_back(); }
+};
 
 struct CurrentScope {
     B_FigNode* saved;
@@ -77,33 +86,11 @@ void Apply(const double m[6], double& x, double& y)
 void Transform(B_FigNode* n, const double m[6])
 {
     std::vector<double>& g = n->geom;
-    double det = m[0] * m[4] - m[1] * m[3];
-    double s = std::sqrt(std::fabs(det));
-    double a = std::atan2(m[3], m[0]);
-    bool mirror = det < 0;
+    double s = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
     switch (n->Kind()) {
     case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
-        for (size_t i = 0; i + 1 < g.size(); i += 2) Apply(m, g[i], g[i + 1]);
-        break;
-    case B_FIGKIND_CIRCLE:
-        if (g.size() == 3) { Apply(m, g[0], g[1]); g[2] *= s; }
-        break;
-    case B_FIGKIND_ARC:
-        if (g.size() == 5) {
-            Apply(m, g[0], g[1]);
-            g[2] *= s;
-            if (mirror) {
-                double st = a - g[4], en = a - g[3];
-                g[3] = st;
-                g[4] = en;
-            } else {
-                g[3] += a;
-                g[4] += a;
-            }
-        }
-        break;
-    case B_FIGKIND_TEXT:
-        if (g.size() == 4) { Apply(m, g[0], g[1]); g[2] *= s; g[3] = mirror ? a - g[3] : g[3] + a; }
+    case B_FIGKIND_CIRCLE: case B_FIGKIND_ARC: case B_FIGKIND_TEXT:
+        bhdlTransformForm(n, m, s);
         break;
     case B_FIGKIND_RASTER:
         // Rasters stay upright: their corner moves and their size scales.
@@ -114,6 +101,16 @@ void Transform(B_FigNode* n, const double m[6])
     }
 }
 
+void SetLayerDeep(B_FigNode* n, WORD layer)
+{
+    bfigAltAttrCopy(n);
+    if (bhdlIsForm(n))
+        bhdlSetAttrWord(n, (bhdlAttrWord(n) & ~BHDL_AW_LAYER) | (layer & BHDL_AW_LAYER));
+    else
+        n->attr.layer = layer;
+    for (B_FigNode* c = n->child; c; c = c->next) SetLayerDeep(c, layer);
+}
+
 void CopyFrom(B_FigNode* dst, const B_FigNode* src)
 {
     dst->subKind = src->subKind;
@@ -121,6 +118,17 @@ void CopyFrom(B_FigNode* dst, const B_FigNode* src)
     dst->geom = src->geom;
     dst->text = src->text;
     dst->attrs = src->attrs;
+}
+
+// The default handler's creation from a creation record.
+int CreateFrom(B_FigNode* node, const B_ObjCreateRec* rec)
+{
+    if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
+    node->subKind = rec->subKind;
+    node->attr = rec->attr;
+    node->geom.assign(rec->geom, rec->geom + rec->nGeom);
+    if (rec->nText || !node->text.empty()) node->text.assign(rec->text ? rec->text : "", rec->nText);
+    return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
 }
 
 int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
@@ -160,19 +168,11 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     ltraceCall("bobjRegstFigHandler", "%u,%p", (unsigned)kind, (void*)proc);
-    if (!proc) {
-        Handlers().erase(kind);
-        return TRUE;
-    }
-    Handlers()[kind] = proc;
+    g_handlers[kind] = proc;
     return TRUE;
 }
 
-B_FigHandlerProc bobjGetFigHandler(WORD kind)
-{
-    auto it = Handlers().find(kind);
-    return it == Handlers().end() ? nullptr : it->second;
-}
+B_FigHandlerProc bobjGetFigHandler(WORD kind) { return g_handlers[kind]; }
 
 B_FigNode* bobjCurrentNode(int) { return g_current; }
 
@@ -188,7 +188,8 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
     if (lscriptTake("bobjDefHandler", &scripted)) return (int)scripted;
     B_FigNode* node = element ? element : g_current;
     if (!node) return 0;
-    switch (message) {
+    // A message that skips the SXF hook is the same message here.
+    switch (message & ~B_MSG_NOSXF) {
     case B_MSG_READ: {
         BFG_CSeqNode* seq = (BFG_CSeqNode*)parameter;
         if (!seq) return Fail();
@@ -204,25 +205,36 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
         if (!rec || !rec->source) return Fail();
         CopyFrom(node, rec->source);
         for (B_FigNode* c = rec->source->child; c; c = c->next) {
+            // The copy is a child while its handler runs (it sees its sheet).
             B_FigNode* cc = bfigNewNode(c->kind);
+            bfigAppendChild(node, cc);
             B_ObjCopyRec sub{c, rec->keepSize};
             if (bobjSend(cc, B_MSG_COPY, &sub) != 0) {
-                bfigFreeNode(cc);
+                // A handler that refused may have removed its node already.
+                for (B_FigNode* k = node->child; k; k = k->next)
+                    if (k == cc) {
+                        bfigFreeNode(cc);
+                        break;
+                    }
                 return Fail();
             }
-            bfigAppendChild(node, cc);
         }
         return 0;
     }
-    case B_MSG_CREATE: {
-        B_ObjCreateRec* rec = (B_ObjCreateRec*)parameter;
-        if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
-        node->subKind = rec->subKind;
-        node->attr = rec->attr;
-        node->geom.assign(rec->geom, rec->geom + rec->nGeom);
-        node->text.assign(rec->text ? rec->text : "", rec->nText);
-        return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+    case B_MSG_FROMFORM: {
+        // A plain figure from a form: its geometry and attribute (the
+        // form's flag bits off), a text's characters.
+        const B_FigNode* f = (const B_FigNode*)parameter;
+        if (!f || f->Kind() != node->Kind()) return Fail();
+        node->attr = f->attr;
+        node->attr.layer = (BBATR_Layer)(bhdlAttrWord(f) & BHDL_AW_LAYER);
+        node->attr.reserved = 0;
+        node->geom = f->geom;
+        node->text = bhdlIsForm(f) && f->Kind() == B_FIGKIND_TEXT ? bhdlTextString(f) : f->text;
+        return GeometryFits(node) ? 0 : Fail();
     }
+    case B_MSG_CREATE:
+        return CreateFrom(node, (B_ObjCreateRec*)parameter);
     case B_MSG_TRANSFORM: {
         double m[6];
         if (parameter)
@@ -233,16 +245,41 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
         for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, B_MSG_TRANSFORM, parameter);
         return 0;
     }
+    case 90: case 507: case 532: case 596: {
+        // Sheet scale, rescale, magnification, sheet XY scale.
+        double m[6];
+        if (!bhdlTransMatrix(message & ~B_MSG_NOSXF, parameter, node, m)) return 0;
+        bfrmAlt(node);
+        Transform(node, m);
+        for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, message, parameter);
+        return 0;
+    }
     case B_MSG_SETCOLORWIDTH: {
         B_ObjColorWidthRec* rec = (B_ObjColorWidthRec*)parameter;
         if (!rec) return Fail();
+        bfigAltAttrCopy(node);
         if (rec->flags & B_OBJ_SETCOLOR) node->attr.color = rec->color;
-        if (rec->flags & B_OBJ_SETWIDTH) node->attr.lineWidth = rec->width;
+        if (rec->flags & B_OBJ_SETWIDTH) node->attr.lineWidth = (BBATR_LineWidth)rec->width;
+        for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, message, parameter);
         return 0;
     }
     case B_MSG_DELETE:
         bobjDelete(node, 0);
         return 0;
+    case B_MSG_SETLAYER: {
+        // The layer of the figure and its forms (their flag bits kept).
+        const WORD* layer = (const WORD*)parameter;
+        if (!layer) return Fail();
+        SetLayerDeep(node, *layer);
+        return 0;
+    }
+    case B_MSG_ALTATTR: {
+        const BOB_CAltAttrParm* p = (const BOB_CAltAttrParm*)parameter;
+        if (!p) return Fail();
+        bfigAltAttrCopy(node);
+        bfigSetAttr(node, BHDL_ATTR_PAINT, &p->paint, sizeof(p->paint));
+        return 0;
+    }
     case B_MSG_PLACEMENT:
         for (B_FigNode* c = node->child; c; c = c->next) bobjSend(c, B_MSG_PLACEMENT, parameter);
         return 0;
@@ -299,11 +336,31 @@ int bobjSendStatic(WORD kind, BGB_CSheet* sheet, DWORD message, void* parameter)
     return 0;
 }
 
+BGB_CSheet* bobjMakingSheet(const B_FigNode* founder)
+{
+    for (auto it = Making().rbegin(); it != Making().rend(); ++it)
+        if (it->first == founder) return it->second;
+    return nullptr;
+}
+
 B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record, int bEntry)
 {
     B_FigNode* n = bfigNewNode(kind);
     if (sheet && sheet->GetZum()) n->grpNo = bfigTakeGrpNo(sheet->GetZum());
-    if (bobjSend(n, message, record) != 0) {
+    // A figure of a kind that no handler serves is made here at once; with
+    // the trace on, whose entries name the send and the default handler's
+    // call, or an answer scripted for the default handler, it is sent.
+    int r;
+    {
+        MakingScope making(n, sheet);
+        if (message == B_MSG_CREATE && !g_handlers[kind] && !ltraceIsEnabled() && !lscriptPending("bobjDefHandler")) {
+            CurrentScope scope(n);
+            r = CreateFrom(n, (const B_ObjCreateRec*)record);
+        } else {
+            r = bobjSend(n, message, record);
+        }
+    }
+    if (r != 0) {
         bfigFreeNode(n);
         return nullptr;
     }
@@ -341,13 +398,13 @@ B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* seq, int bEntry, B_Fi
         return nullptr;
     }
     BFG_GroupRec g;
-    std::vector<BYTE> rec;
-    if (r->ReadRecVec(rec) != 0) {
+    const BYTE* rec = r->ReadRecPtr(&size);
+    if (!rec) {
         seq->LeaveGroup();
         seq->SetErrNo(BFG_SEQ_ERR_FRAME);
         return nullptr;
     }
-    memcpy(&g, rec.data(), sizeof(g));
+    memcpy(&g, rec, sizeof(g));
     B_FigNode* node = bfigNewNode(g.kind);
     node->subKind = g.subKind;
     node->grpNo = g.grpNo;
@@ -357,7 +414,11 @@ B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* seq, int bEntry, B_Fi
     B_FigNode* savedCur = seq->GetCurNode();
     seq->SetSheet(sheet);
     seq->SetCurNode(node);
-    int res = bobjSend(node, B_MSG_READ, seq);
+    int res;
+    {
+        MakingScope making(node, sheet);
+        res = bobjSend(node, B_MSG_READ, seq);
+    }
     seq->SetCurNode(savedCur);
     seq->SetSheet(savedSheet);
     seq->LeaveGroup();

@@ -459,8 +459,15 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node)
         const BOB_CSelectParm* sel = (const BOB_CSelectParm*)parameter;
         if (!sel) return 0;
         if (bhdlIsForm(node)) return sel->IsSelect(node, bhdlZumOf(node)) ? B_OBJ_HIT : 0;
-        for (B_FigNode* c = node->child; c; c = c->next)
-            if (bhdlIsForm(c) && sel->IsSelect(c, bhdlZumOf(node))) return B_OBJ_HIT;
+        // A figure is selected by one of its shown forms, or a child figure
+        // that is.
+        for (B_FigNode* c = node->child; c; c = c->next) {
+            if (bhdlIsForm(c)) {
+                if (sel->IsSelect(c, bhdlZumOf(node))) return B_OBJ_HIT;
+            } else if (bobjSend(c, message, parameter) == B_OBJ_HIT) {
+                return B_OBJ_HIT;
+            }
+        }
         return 0;
     }
     case B_MSG_OXEL: {

@@ -8,94 +8,13 @@
 #include "NXBCOMMN/BGB_CSheet.h"
 #include "BRENORST/lgeo.h"
 #include "cp932.h"
+#include "dimgeom.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-
-struct Vec {
-    double x, y;
-};
-Vec Unit(double x, double y)
-{
-    double l = std::hypot(x, y);
-    return l > 0 ? Vec{x / l, y / l} : Vec{1, 0};
-}
-
-// The first span of line (forms are passed over) that pick(span, place)
-// accepts, with its place among the spans; NULL for none.
-template <class Pick>
-B_FigNode* FindSpan(B_FigNode* line, Pick pick, int& index)
-{
-    int i = 0;
-    for (B_FigNode* c = line ? line->child : nullptr; c; c = c->next) {
-        if (bhdlIsForm(c)) continue;
-        if (pick(c, i)) {
-            index = i;
-            return c;
-        }
-        ++i;
-    }
-    return nullptr;
-}
-
-// Measuring direction d and extension direction u of a line; from the
-// dimension line when the base polyline is missing.
-void Basis(B_FigNode* line, const double* aux, Vec* d, Vec* u, Vec* p0)
-{
-    double b[6];
-    if (bhdlBasePoints(line, b) && !lgeoIsSamePt(b[0], b[1], b[2], b[3])) {
-        *d = Unit(b[2] - b[0], b[3] - b[1]);
-        *u = lgeoIsSamePt(b[0], b[1], b[4], b[5]) ? Vec{-d->y, d->x} : Unit(b[4] - b[0], b[5] - b[1]);
-        *p0 = Vec{b[0], b[1]};
-        return;
-    }
-    *d = aux ? Unit(aux[2] - aux[0], aux[3] - aux[1]) : Vec{1, 0};
-    *u = Vec{-d->y, d->x};
-    *p0 = aux ? Vec{aux[0], aux[1]} : Vec{0, 0};
-}
-
-// Where the line through p along u crosses the line through a, b; the
-// projection of p onto it when they run alike.
-Vec Cross(Vec p, Vec u, const double* ab)
-{
-    double ex = ab[2] - ab[0], ey = ab[3] - ab[1];
-    double den = u.x * ey - u.y * ex;
-    if (std::fabs(den) < LGEO_TOL || lgeoIsZero(std::hypot(ex, ey))) {
-        double l2 = ex * ex + ey * ey;
-        double t = l2 > 0 ? ((p.x - ab[0]) * ex + (p.y - ab[1]) * ey) / l2 : 0;
-        return Vec{ab[0] + t * ex, ab[1] + t * ey};
-    }
-    double t = ((ab[0] - p.x) * ey - (ab[1] - p.y) * ex) / den;
-    return Vec{p.x + t * u.x, p.y + t * u.y};
-}
-
-void MoveForm(B_FigNode* f, double dx, double dy)
-{
-    if (!f) return;
-    bfrmAlt(f);
-    std::vector<double>& g = f->geom;
-    switch (f->Kind()) {
-    case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
-        for (size_t i = 0; i + 1 < g.size(); i += 2) { g[i] += dx; g[i + 1] += dy; }
-        break;
-    default:
-        if (g.size() >= 2) { g[0] += dx; g[1] += dy; }
-        break;
-    }
-}
-
-// The text's length along its angle (its box).
-double TextLen(const B_FigNode* t)
-{
-    double b[8];
-    return bfrmTextBox(t, b) ? std::hypot(b[2] - b[0], b[3] - b[1]) : 0.0;
-}
-
-}  // namespace
+using namespace dimgeom;
 
 // ---- value texts
 
@@ -724,14 +643,31 @@ void BHDL_CDimMotifBase::FinishGeometry()
     SetValues(v);
 }
 
+namespace {
+// A colour of the record: unset (0x70000000 and above) takes the fallback.
+BBATR_Color Resolve(BBATR_Color c, BBATR_Color fallback) { return c < 0x70000000u ? c : fallback; }
+}  // namespace
+
 BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
 {
     if (!m_pSpan || !m_pLine) return FALSE;
-    double base[6];
-    if (!bhdlBasePoints(m_pLine, base)) return FALSE;
-    if (lgeoIsSamePt(rec.pt1.x, rec.pt1.y, rec.pt2.x, rec.pt2.y)) return FALSE;
+    if (rec.attr) {
+        // The record's attribute stands for the line's while the span is made.
+        m_attr.Dim() = rec.attr->Dim();
+        m_attr.Str() = rec.attr->Str();
+    }
     Vec d, u, p0;
-    Basis(m_pLine, nullptr, &d, &u, &p0);
+    if (rec.hasBase) {
+        if (lgeoIsSamePt(rec.p0.x, rec.p0.y, rec.p1.x, rec.p1.y)) return FALSE;
+        d = Unit(rec.p1.x - rec.p0.x, rec.p1.y - rec.p0.y);
+        u = lgeoIsZero(std::hypot(rec.unit.x, rec.unit.y)) ? Vec{-d.y, d.x} : Unit(rec.unit.x, rec.unit.y);
+        p0 = Vec{rec.p0.x, rec.p0.y};
+    } else {
+        double base[6];
+        if (!bhdlBasePoints(m_pLine, base)) return FALSE;
+        Basis(m_pLine, nullptr, &d, &u, &p0);
+    }
+    if (lgeoIsSamePt(rec.pt1.x, rec.pt1.y, rec.pt2.x, rec.pt2.y)) return FALSE;
     double k = GetScale();
     // Coordinates in the basis (d, u) from P0.
     double det = d.x * u.y - d.y * u.x;
@@ -744,52 +680,105 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
     double a1, b1, a2, b2;
     coords(rec.pt1, &a1, &b1);
     coords(rec.pt2, &a2, &b2);
+    if (lgeoIsSame(a1, a2)) return FALSE;
     double off = rec.auxOffset * k;
     auto at = [&](double a, double b) { return Vec{p0.x + a * d.x + b * u.x, p0.y + a * d.y + b * u.y}; };
     Vec f1 = at(a1, off), f2 = at(a2, off);
     double gap = m_attr.GetDistFig() * k, over = m_attr.GetAddition() * k;
+    // Attributes of the elements.
+    BBATR_StdAttr base = m_pLine->attr;
+    if (rec.layer) base.layer = (BBATR_Layer)(rec.layer & BHDL_AW_LAYER);
+    base.reserved = 0;
+    BGB_CZum* zum = GetSheet() ? GetSheet()->GetZum() : nullptr;
+    BBATR_Color cur = zum ? zum->GetCurStdAttr().color : base.color;
+    BBATR_StdAttr la = base, pa = base, ta = base;
+    la.lineWidth = (BBATR_LineWidth)m_attr.GetLineWidth();
+    pa.lineWidth = rec.pullWidth < 0 ? la.lineWidth : (BBATR_LineWidth)rec.pullWidth;
+    ta.lineWidth = rec.textWidth < 0 ? la.lineWidth : (BBATR_LineWidth)rec.textWidth;
+    if (rec.attr) {
+        la.color = Resolve(rec.auxColor, cur);
+        pa.color = Resolve(rec.pullColor, la.color);
+    }
+    BBATR_Color plan = m_attr.GetColorPlan();
+    ta.color = rec.textColor < 0x70000000u ? rec.textColor : (plan != 0 ? plan : (rec.attr ? la.color : base.color));
     auto pull = [&](tagRPT m, double b, Vec f) {
         double side = off >= b ? 1.0 : -1.0;
         double s[4] = {m.x + side * gap * u.x, m.y + side * gap * u.y, f.x + side * over * u.x, f.y + side * over * u.y};
-        return bhdlNewSegment(s[0], s[1], s[2], s[3], &m_pLine->attr);
+        return bhdlNewSegment(s[0], s[1], s[2], s[3], &pa);
     };
-    BBATR_StdAttr la = m_pLine->attr;
-    la.lineWidth = (BBATR_LineWidth)m_attr.GetLineWidth();
     B_FigNode* p1 = pull(rec.pt1, b1, f1);
     B_FigNode* p2 = pull(rec.pt2, b2, f2);
-    p1->attr.lineWidth = p2->attr.lineWidth = la.lineWidth;
     B_FigNode* aux = bhdlNewSegment(f2.x, f2.y, f1.x, f1.y, &la);
-    BBATR_StdAttr ta = m_pLine->attr;
-    ta.color = m_attr.GetColorPlan();
     BOOL real = m_attr.GetFormType();
-    double h = m_attr.GetHeight(0) * (real ? 1.0 : k);
-    B_FigNode* text = bhdlNewText(0, 0, h > 0 ? h : 2.5 * k, std::atan2(d.y, d.x), "", m_attr.GetFontPlan().c_str(), &ta);
-    bfrmStrSetDouble(text, BHDL_STR_WIDTH, m_attr.GetWidth(0) * (real ? 1.0 : k));
-    bfrmStrSetDouble(text, BHDL_STR_SPACING, m_attr.GetSpacing(0) * (real ? 1.0 : k));
-    if (m_attr.GetStrForm()) bfrmStrSetByte(text, BHDL_STR_STYLE, BHDL_STR_S_FULLWIDTH);
-    baltAttach(m_pSpan, text);
-    baltAttach(m_pSpan, p1);
-    baltAttach(m_pSpan, p2);
-    baltAttach(m_pSpan, aux);
+    B_FigNode* text;
+    if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) {
+        text = bhdlCopyNode(rec.plan);
+        text->kind |= B_FIGFLAG_MARK;
+    } else {
+        double h = m_attr.GetHeight(0) * (real ? 1.0 : k);
+        text = bhdlNewText(0, 0, h > 0 ? h : 2.5 * k, std::atan2(d.y, d.x), "", m_attr.GetFontPlan().c_str(), &ta);
+        bfrmStrSetDouble(text, BHDL_STR_WIDTH, m_attr.GetWidth(0) * (real ? 1.0 : k));
+        bfrmStrSetDouble(text, BHDL_STR_SPACING, m_attr.GetSpacing(0) * (real ? 1.0 : k));
+        if (m_attr.GetStrForm()) bfrmStrSetByte(text, BHDL_STR_STYLE, BHDL_STR_S_FULLWIDTH);
+    }
+    for (B_FigNode* f : {text, p1, p2, aux}) {
+        if (rec.aid) bhdlSetAttrWord(f, bhdlAttrWord(f) | 0x80000000u);
+        baltAttach(m_pSpan, f);
+    }
     if (rec.hidePull1) HidePull1(1);
     if (rec.hidePull2) HidePull2(1);
+    for (const B_FigNode* t : {rec.msr, rec.err}) {
+        if (!t || t->Kind() != B_FIGKIND_TEXT) break;
+        B_FigNode* c = bhdlCopyNode(t);
+        c->kind |= B_FIGFLAG_MARK;
+        baltAttach(m_pSpan, c);
+    }
+    if (rec.hasAddStr) {
+        SetFrontPlan(rec.front.c_str());
+        SetBackPlan(rec.back.c_str());
+        AddStringAttrMotif();
+    }
     BHDL_DimSpanValues v{};
-    v.kindPlan = rec.kindPlan;
+    if (rec.values) {
+        v = *rec.values;
+    } else if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) {
+        // A given design text stands: a number is a typed value in the
+        // design unit, anything else a free text.
+        std::string t = bhdlHalfDigits(
+            TextFilter(bhdlTextString(rec.plan).c_str(), m_front.c_str(), m_back.c_str(), TRUE).c_str());
+        double f = bhdlUnitFactor(m_attr.GetUnitPlan());
+        if (f != 0 && lschkFdigit(t.c_str())) {
+            v.kindPlan = 1;
+            v.plan = atof(t.c_str()) * f;
+        } else {
+            v.kindPlan = 2;
+        }
+    } else {
+        v.kindPlan = rec.kindPlan;
+        v.plan = rec.kindPlan == 0 ? 0.0 : rec.planValue;
+    }
     v.pt1[0] = rec.pt1.x;
     v.pt1[1] = rec.pt1.y;
     v.pt2[0] = rec.pt2.x;
     v.pt2[1] = rec.pt2.y;
     v.hasPoints = 1;
-    v.plan = rec.kindPlan == 0 ? 0.0 : rec.planValue;
     SetValues(v);
-    std::string t = rec.kindPlan == 0 ? PlanText(GetLengRealAux())
-                                      : (rec.planText ? std::string(rec.planText) : PlanText(rec.planValue));
+    if (rec.correct && !rec.correct->m_text.IsEmpty()) {
+        std::vector<BYTE> a6 = rec.correct->MakeRecord();
+        bhdlSetAttr(m_pSpan, BHDL_ATTR_CORRECT, a6.data(), (DWORD)a6.size());
+        B_CFigAttrExpand_Frm e359(m_pSpan, BHDL_ATTR_CORRECT, BHDL_ATTR_EXPAND359);
+        e359.SetColor(rec.correct->m_strikeColor);
+        e359.SetLineWidth(rec.correct->m_strikeWidth);
+        e359.Save();
+        B_CFigAttrExpand_Frm e360(m_pSpan, BHDL_ATTR_CORRECT, BHDL_ATTR_EXPAND);
+        e360.SetColor(rec.correct->m_valueColor);
+        e360.Save();
+    }
+    if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) return TRUE;
+    std::string t = v.kindPlan == 0 ? PlanText(GetLengRealAux())
+                                    : (rec.planText ? std::string(rec.planText) : PlanText(v.plan));
     bfrmStrSetText(text, t.c_str());
-    // Centred over the middle of the dimension line, the text distance off it.
-    double l = TextLen(text), dp = m_attr.GetDistPlan() * k;
-    Vec mid{(f1.x + f2.x) / 2, (f1.y + f2.y) / 2};
-    text->geom[0] = mid.x - d.x * l / 2 + u.x * dp;
-    text->geom[1] = mid.y - d.y * l / 2 + u.y * dp;
+    InitStr();
     return TRUE;
 }
 
@@ -800,32 +789,13 @@ BOOL BHDL_CDimMotifBase::CopyMatx(const BHDL_CopyMatx& t, std::vector<B_FigNode*
     for (int i = 0; i < 6; ++i)
         if (!std::isfinite(m[i])) return FALSE;
     if (std::fabs(det) < LGEO_TOL || !(t.srcScale > 0) || !(t.dstScale > 0) || !elems) return FALSE;
-    double s = std::sqrt(std::fabs(det)), ratio = t.dstScale / t.srcScale, turn = std::atan2(m[3], m[0]);
-    auto apply = [m](double& x, double& y) {
-        double nx = m[0] * x + m[1] * y + m[2], ny = m[3] * x + m[4] * y + m[5];
-        x = nx;
-        y = ny;
-    };
+    double s = std::sqrt(std::fabs(det)), ratio = t.dstScale / t.srcScale;
     elems->assign(6, nullptr);
     for (int i = 0; i < 6; ++i) {
         B_FigNode* e = GetElem(i);
         if (!e) continue;
         B_FigNode* c = bhdlCopyNode(e);
-        std::vector<double>& g = c->geom;
-        if (c->Kind() == B_FIGKIND_TEXT && g.size() >= 4) {
-            apply(g[0], g[1]);
-            double h = g[2] * s * ratio;
-            bfrmStrSetDouble(c, BHDL_STR_HEIGHT, h);
-            g[2] = h;
-            bfrmStrSetDouble(c, BHDL_STR_WIDTH, bfrmStrGetDouble(c, BHDL_STR_WIDTH) * s * ratio);
-            bfrmStrSetDouble(c, BHDL_STR_SPACING, bfrmStrGetDouble(c, BHDL_STR_SPACING) * s * ratio);
-            g[3] = det < 0 ? turn - g[3] : g[3] + turn;
-        } else if ((c->Kind() == B_FIGKIND_CIRCLE || c->Kind() == B_FIGKIND_ARC) && g.size() >= 3) {
-            apply(g[0], g[1]);
-            g[2] *= s;
-        } else {
-            for (size_t j = 0; j + 1 < g.size(); j += 2) apply(g[j], g[j + 1]);
-        }
+        bhdlTransformForm(c, m, s * ratio);
         (*elems)[i] = c;
     }
     return TRUE;
@@ -954,6 +924,15 @@ std::vector<B_FigNode*> BHDL_CDimMotifBase::GetTip(double scale) const
             double tx = (ux + nx) * h * 0.7071, ty = (uy + ny) * h * 0.7071;
             out.push_back(bhdlNewSegment(e.x - tx, e.y - ty, e.x + tx, e.y + ty, &at));
         }
+    }
+    // The tip attribute's fill code goes to the closed symbols (1 filled,
+    // 2 erasing what lies below).
+    B_FigAttrTipJacic tj;
+    if (bhdlGetTipJacic(m_pLine, &tj) && (tj.fill & (BDM_TIPJ_FILL1 | BDM_TIPJ_FILL2))) {
+        DWORD code = (tj.fill & BDM_TIPJ_FILL1) ? 1u : 2u;
+        for (B_FigNode* f : out)
+            if (f->Kind() == B_FIGKIND_POLYGON || f->Kind() == B_FIGKIND_CIRCLE)
+                bhdlSetAttrWord(f, (bhdlAttrWord(f) & ~BHDL_AW_PAINT) | (code << 16));
     }
     return out;
 }

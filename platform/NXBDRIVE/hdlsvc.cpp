@@ -140,7 +140,15 @@ void bhdlScaleForm(B_FigNode* form, double k)
     }
 }
 
-BGB_CSheet* bhdlSheetOf(B_FigNode* node) { return node ? node->Sheet() : nullptr; }
+BGB_CSheet* bhdlSheetOf(B_FigNode* node)
+{
+    if (!node) return nullptr;
+    if (BGB_CSheet* s = node->Sheet()) return s;
+    // A node (or the founder of one) being created or read.
+    B_FigNode* f = node;
+    while (f->parent && !(f->parent & 1)) f = (B_FigNode*)f->parent;
+    return bobjMakingSheet(f);
+}
 BGB_CZum* bhdlZumOf(B_FigNode* node)
 {
     BGB_CSheet* s = bhdlSheetOf(node);

@@ -1,24 +1,7 @@
 // The tracker control of a drawing (see BOL_CTrackerCtrl.h).
 #include "NXBOLE/BOL_CTrackerCtrl.h"
-#include <map>
-#include <memory>
 #include "BRENORST/ltrace.h"
-#include "NXBCOMMN/BGB_CSys.h"
-
-namespace {
-
-// The trackers by drawing id, with the drawing they were made for.
-struct Entry {
-    const BGB_CZum* zum;
-    std::unique_ptr<BOL_CTrackerCtrl> tracker;
-};
-std::map<WORD, Entry>& Trackers()
-{
-    static std::map<WORD, Entry> s_map;
-    return s_map;
-}
-
-}  // namespace
+#include "NXBCOMMN/BGB_PerZum.h"
 
 void BOL_CTrackerCtrl::SetUpdateArea(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::SetUpdateArea", "%u", m_wZid); }
 void BOL_CTrackerCtrl::Draw(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::Draw", "%u", m_wZid); }
@@ -36,18 +19,19 @@ void BOL_CTrackerCtrl::NotifyDestroyWindow(WORD wid)
     ltraceCall("BOL_CTrackerCtrl::NotifyDestroyWindow", "%u,%u", m_wZid, wid);
 }
 
-BOL_CTrackerCtrl* boleGetCTrackerCtrl(WORD zid)
+void BOL_CTrackerCtrl::SetNewFig(tagB_FigElem* figure, const BOL_TrackSel* sel)
 {
-    auto& map = Trackers();
-    const BGB_CZum* zum = zid ? bgbZidToPtr(zid) : nullptr;
-    auto it = map.find(zid);
-    if (!zum) {
-        if (it != map.end()) map.erase(it);
-        return nullptr;
-    }
-    if (it != map.end() && it->second.zum == zum) return it->second.tracker.get();
-    Entry& e = map[zid];
-    e.zum = zum;
-    e.tracker.reset(new BOL_CTrackerCtrl(zid));
-    return e.tracker.get();
+    ltraceCall("BOL_CTrackerCtrl::SetNewFig", "%u,%p,%d", m_wZid, (void*)figure, sel ? 1 : 0);
+    if (!figure) return;
+    m_newFigs.push_back(figure);
+    if (sel) m_newSels.push_back(*sel);
 }
+
+void BOL_CTrackerCtrl::ClearNewFigs()
+{
+    ltraceCall("BOL_CTrackerCtrl::ClearNewFigs", "%u", m_wZid);
+    m_newFigs.clear();
+    m_newSels.clear();
+}
+
+BOL_CTrackerCtrl* boleGetCTrackerCtrl(WORD zid) { return bgbPerZum<BOL_CTrackerCtrl>(zid); }

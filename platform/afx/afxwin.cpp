@@ -1205,13 +1205,14 @@ std::string MenuItemsText(HMENU hMenu)
 
 BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r)
 {
-    if (lscriptPending("TrackPopupMenu") || lscriptIsUnattended()) {
-        ltraceCall("TrackPopupMenu", "%d,%d|%s", x, y, MenuItemsText(m_hMenu).c_str());
+    if (lscriptPending("CMenu::TrackPopupMenu") || lscriptIsUnattended()) {
+        ltraceCall("CMenu::TrackPopupMenu", "%d,%d|%s", x, y, MenuItemsText(m_hMenu).c_str());
         long answer = 0;
-        if (!lscriptRequire("TrackPopupMenu", &answer)) return FALSE;
+        if (!lscriptRequire("CMenu::TrackPopupMenu", &answer)) return FALSE;
         if (f & TPM_RETURNCMD) return (BOOL)answer;
-        if (answer && pWnd && pWnd->GetSafeHwnd()) ::PostMessageA(pWnd->GetSafeHwnd(), WM_COMMAND, (WPARAM)(WORD)answer, 0);
-        return answer != 0;
+        if (answer && pWnd && pWnd->GetSafeHwnd())
+            ::PostMessageA(pWnd->GetSafeHwnd(), WM_COMMAND, (WPARAM)(WORD)answer, 0);
+        return TRUE;
     }
     return AfxCallSystem([&] { return ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd->GetSafeHwnd(), r); });
 }

@@ -10,16 +10,6 @@ using namespace hdltest;
 
 namespace {
 
-struct Rng {
-    DWORD s;
-    DWORD Next()
-    {
-        s = s * 1664525u + 1013904223u;
-        return s >> 8;
-    }
-    DWORD Below(DWORD n) { return n ? Next() % n : 0; }
-};
-
 std::vector<BYTE> Mutate(std::vector<BYTE> d, Rng& r)
 {
     int edits = 1 + (int)r.Below(6);

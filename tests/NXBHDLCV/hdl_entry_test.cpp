@@ -2,6 +2,8 @@
 // with the drawing driver as the caller.
 #include "hdl_fixture.h"
 #include "NXBDRIVE/bcnvsink.h"
+#include "NXBDRIVE/BOB_Parm.h"
+#include "NXBDRIVE/bdsp.h"
 #include <algorithm>
 
 using namespace hdltest;
@@ -91,6 +93,25 @@ bool IsBuilt(DWORD code, WORD serving)
         // resynchronisation, conversion texts, SXF export
         {0x800004D4, 289}, {0xC000025C, 289}, {0xC000025C, 290}, {0xC000025C, 291}, {0xC000025C, 292},
         {0xC000025C, 293}, {0xC000025C, 294}, {0x248, 289}, {0x248, 291}, {0x248, 293},
+        // the continuous dimension line
+        {0x3, 289}, {0x6, 289}, {0x15, 289}, {0x18, 289}, {0x1B, 289}, {0x1C, 289}, {0x1D, 289}, {0x2B, 289},
+        {0x2E, 289}, {0x2F, 289}, {0x3A, 289}, {0x52, 289}, {0x5A, 289}, {0x1FB, 289}, {0x1FC, 289},
+        {0x214, 289}, {0x225, 289}, {0x24F, 289}, {0x253, 289}, {0x254, 289}, {0x4B4, 289}, {0x4B7, 289},
+        {0x4BB, 289}, {0x4BD, 289}, {0x4C3, 289}, {0x4CA, 289}, {0x4D6, 289}, {0xC0000029, 289},
+        {0xC000002A, 289}, {0xC0000030, 289}, {0xC0000032, 289}, {0xC0000033, 289}, {0xC0000048, 289},
+        {0xC000004C, 289}, {0xC0000217, 289}, {0xC0000247, 289}, {0xC000024D, 289}, {0xC000024E, 289},
+        {0xC0000250, 289}, {0xC0000258, 289}, {0xC00004B8, 289}, {0xC00004BA, 289}, {0xC00004BC, 289},
+        {0xC00004BE, 289}, {0xC00004C2, 289}, {0xC00004C6, 289}, {0xC00004C8, 289}, {0xC00004C9, 289},
+        {0xC00004CB, 289}, {0xC00004D5, 289}, {0xC0010006, 289}, {0xE00004BF, 289},
+        // the continuous dimension span
+        {0x15, 290}, {0x3A, 290}, {0x52, 290}, {0x5A, 290}, {0x1FB, 290}, {0x214, 290}, {0x223, 290},
+        {0x225, 290}, {0x254, 290}, {0x4B4, 290}, {0x4C3, 290}, {0xC0000009, 290}, {0xC0000025, 290},
+        {0xC0000037, 290}, {0xC0000038, 290}, {0xC0000047, 290}, {0xC0000048, 290}, {0xC0000049, 290},
+        {0xC000004D, 290}, {0xC0000068, 290}, {0xC0000247, 290}, {0xC00004BA, 290}, {0xC00004C7, 290},
+        {0xC00004C8, 290}, {0xC00004C9, 290},
+        // span workers the other span kinds share as they stand
+        {0x5A, 292}, {0x5A, 294}, {0x1FB, 292}, {0x1FB, 294}, {0xC00004C7, 292}, {0xC00004C7, 294},
+        {0xC00004C9, 294}, {0xC0000068, 294},
     };
     for (auto& b : built)
         if (b.code == code && b.kind == serving) return true;
@@ -118,9 +139,38 @@ struct Params {
             text.SetText(bhdlNewText(0, 0, 2, 0, "12", ""));
             return &text;
         case 0xC000023A: return &select;
+        case 0x18: return &split;
+        case 0x1C: case 0xC000002A: return &trans;
+        case 0x2B: return &clip;
+        case 0x214: return &magnify;
+        case 0x253: return &tidy;
+        case 0x4C3: case 0xC00004C2: return &dimAttr;
+        case 0xC0000009: return &display;
+        case 0xC0000047: case 0xC0000048: case 0xC0000049: return &call;
+        case 0xC000004C: return &selElem;
+        case 0xC0000068: return &cnv;
+        case 0xC0000217: return &info;
+        case 0xC0000258: return &draft;
+        case 0xC00004BA: return &planPick;
+        case 0xC0010006: return form;
         default: return nullptr;
         }
     }
+    BHDL_SplitParm split;
+    BOB_CPtTransParm trans;
+    BOB_ClipParm clip;
+    BHDL_MagnifyParm magnify;
+    BOB_CLayerTidyParm tidy;
+    BOB_CDimcDxAttr dimAttr;
+    BDP_CMakeDspDat display;
+    BHDL_FormCallParm call;
+    BOB_CSelElemBodyParm selElem;
+    BOB_CMakeCnvParm cnv;
+    BOB_CFigInfoParm info;
+    BOB_CDraftCheckParm draft;
+    BHDL_PlanPickParm planPick;
+    B_FigNode* form = bhdlNewSegment(0, 0, 1, 1);
+    ~Params() { bfigFreeNode(form); }
 };
 
 bool ReadsOrWrites(DWORD code)
@@ -195,6 +245,7 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
             std::fill(buf.begin(), buf.end(), 0);
             Params objects;
             if (void* p = objects.For(row.code, target, line)) param = p;
+            if (row.code == 0x15) param = nullptr;   // the current matrix
             // the arguments the procedure gets
             int extra = isStatic ? (int)(INT_PTR)d.sheet : 0;
             B_FigNode* element = isStatic ? nullptr : target;
@@ -254,8 +305,9 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
             }
             }
             lscriptClear();
-            // Delete's own operation removes the line it is sent to.
-            if (row.code == 0x213 && cell != 'X' && target == line) continue;
+            // Delete's and explode's own operations remove the line they are sent to.
+            bool removes = row.code == 0x213 || (row.code == 0x1D && kind == 289);
+            if (removes && cell != 'X' && target == line) continue;
             bfigFreeNode(line);
         }
     }
@@ -322,17 +374,18 @@ TEST_F(Dispatch, RoutingOperationsPassMessagesToTheRightChildren)
     B_FigNode* single = MakeLine(d.sheet, one);
     EXPECT_EQ(bobjSend(single, 0xC0000031, nullptr), 0x40000);
 
-    // Forwarding to the spans stops at the first answer that is not 0.
+    // Forwarding to the spans goes to every span that answers 0.
+    BHDL_MatxCopyParm mc;
     ltraceClear();
-    EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0x10000);   // the spans' copy is not built
+    EXPECT_EQ(bobjSend(line, 0xC0000025, &mc), 0);
     r = ltraceEntries("bobjSend(");
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[1], "bobjSend(" + Ptr(bfigNodeChild(line, 1)) + ",0xC0000025," + Ptr(&v) + ")") << "the first span only";
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3], "bobjSend(" + Ptr(bfigNodeChild(line, 3)) + ",0xC0000025," + Ptr(&mc) + ")") << "the last span";
 
     // A copy with a matrix of a marked line answers 0 and sends nothing.
     line->kind |= B_FIGFLAG_MARK;
     ltraceClear();
-    EXPECT_EQ(bobjSend(line, 0xC0000025, &v), 0);
+    EXPECT_EQ(bobjSend(line, 0xC0000025, &mc), 0);
     EXPECT_EQ(ltraceEntries("bobjSend(").size(), 1u);
     line->kind &= ~B_FIGFLAG_MARK;
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "vq_bmp.h"
 #include <string>
 #include <vector>
 #include "NXBCOMMN/BGB_CZum.h"
@@ -59,24 +60,7 @@ public:
     bool Save(const char* path) const
     {
         GdiFlush();
-        BITMAPFILEHEADER fh{};
-        BITMAPINFOHEADER ih{};
-        ih.biSize = sizeof ih;
-        ih.biWidth = m_w;
-        ih.biHeight = -m_h;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        DWORD bytes = (DWORD)m_w * m_h * 4;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof ih;
-        fh.bfSize = fh.bfOffBits + bytes;
-        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        DWORD n;
-        bool ok = WriteFile(h, &fh, sizeof fh, &n, nullptr) && WriteFile(h, &ih, sizeof ih, &n, nullptr) &&
-                  WriteFile(h, m_bits, bytes, &n, nullptr);
-        CloseHandle(h);
-        return ok;
+        return vqtest::SaveBmp32(path, m_w, m_h, m_bits);
     }
     int W() const { return m_w; }
     int H() const { return m_h; }

@@ -105,7 +105,9 @@ TEST_F(EqTest, EveryGroupFallsBackToItsDefaultOnABadText)
         const std::string& good = g.other;
         const std::string noBlank = good.substr(0, good.size() - 1);
         const std::string shortText = good.substr(0, good.rfind(' ', good.size() - 2) + 1);
-        for (const std::string& bad : {std::string(), noBlank, shortText}) {
+        // a number too large for a double (its save would not load back)
+        const std::string infinite = "1e999" + good.substr(good.find(' '));
+        for (const std::string& bad : {std::string(), noBlank, shortText, infinite}) {
             g.load(good.c_str());
             EXPECT_NE(savedDef, Saved(g)) << g.name;
             g.load(bad.c_str());
@@ -219,12 +221,9 @@ TEST_F(EqTest, MutatedTextsLoadAndSaveBackAsThemselvesOrTheirDefault)
             g.load(t.c_str());
             const std::string once = Saved(g);
             // every value saved, each with its blank; what was stored saves
-            // back to a text that loads to itself (a real the text made
-            // infinite prints as no number)
+            // back to a text that loads to itself
             ASSERT_EQ(std::count(def.begin(), def.end(), ' '), std::count(once.begin(), once.end(), ' '))
                 << g.name << " [" << t << "]";
-            if (once.find_first_of("#INFinfNAnan") != std::string::npos)
-                continue;
             g.load(once.c_str());
             ASSERT_EQ(once, Saved(g)) << g.name << " [" << t << "]";
         }

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "vq_bmp.h"
 #include <string>
 #include <vector>
 #include "../convert/convert_env.h"
@@ -12,6 +13,8 @@
 #include "NXBDRIVE/bwnd.h"
 
 namespace viewtest {
+
+using namespace convtest;
 
 // The pixels of a window's client area as the screen shows them.
 class Capture {
@@ -66,27 +69,7 @@ public:
         return n;
     }
     // Writes the pixels as a BMP file (for looking at a failure).
-    bool Save(const std::string& path) const
-    {
-        BITMAPFILEHEADER fh{};
-        BITMAPINFOHEADER ih{};
-        ih.biSize = sizeof ih;
-        ih.biWidth = m_w;
-        ih.biHeight = -m_h;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        DWORD bytes = (DWORD)m_px.size() * 4;
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof ih;
-        fh.bfSize = fh.bfOffBits + bytes;
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        DWORD n;
-        bool ok = WriteFile(h, &fh, sizeof fh, &n, nullptr) && WriteFile(h, &ih, sizeof ih, &n, nullptr) &&
-                  WriteFile(h, m_px.data(), bytes, &n, nullptr);
-        CloseHandle(h);
-        return ok;
-    }
+    bool Save(const std::string& path) const { return vqtest::SaveBmp32(path.c_str(), m_w, m_h, m_px.data()); }
     int W() const { return m_w; }
     int H() const { return m_h; }
 
@@ -131,7 +114,83 @@ inline bool WriteDrawing(const std::string& path, const std::vector<velkgen::Fig
     return velkgen::Write(path.c_str(), d);
 }
 
-// Velk colour numbers of the test colours.
+// Velk colour numbers of the test colours, and how they show.
 enum : DWORD { VK_WHITE = 1, VK_RED = 2, VK_YELLOW = 3, VK_GREEN = 4, VK_BLUE = 6 };
+const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0),
+               kBack = RGB(0, 0, 0);
+
+// The program's objects once per test program, and drawings opened
+// through its open path; every test ends with no document open.
+class ViewTest : public ::testing::Test {
+protected:
+    static void SetUpProgramOnce(CVelkApp& app)
+    {
+        s_app = &app;
+        s_dir = MakeFolder();
+        s_pMain = SetUpProgram(app, s_dir);
+        ASSERT_NE(s_pMain, nullptr);
+        ::MoveWindow(s_pMain->GetSafeHwnd(), 0, 0, 1100, 850, TRUE);
+        s_pMain->RecalcLayout();
+        s_pMain->ShowWindow(SW_SHOW);
+        s_pMain->UpdateWindow();
+    }
+    static void TearDownTestSuite()
+    {
+        CloseAllDocuments(*s_app);
+        s_app->m_pMainWnd = nullptr;
+        if (s_pMain) s_pMain->DestroyWindow();
+        s_pMain = nullptr;
+    }
+    void SetUp() override { ResetForTest(); }
+    void TearDown() override { CloseAllDocuments(*s_app); }
+
+    // Opens the drawing through the program (no save-as question), its
+    // child frame maximised, and answers its view.
+    static CVelkView* Open(const std::string& name, const std::vector<velkgen::Figure>& figs, bool bMaximize = true)
+    {
+        std::string path = s_dir + name;
+        if (!WriteDrawing(path, figs)) return nullptr;
+        lscriptPush("bmsgDispMsgBox", IDNO);
+        CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, s_app->OpenDocumentFile(path.c_str()));
+        if (!pDoc) return nullptr;
+        POSITION pos = pDoc->GetFirstViewPosition();
+        CVelkView* v = DYNAMIC_DOWNCAST(CVelkView, pDoc->GetNextView(pos));
+        if (!v) return nullptr;
+        if (bMaximize)
+            if (CMDIChildWnd* f = DYNAMIC_DOWNCAST(CMDIChildWnd, v->GetParentFrame())) f->MDIMaximize();
+        ::UpdateWindow(v->GetSafeHwnd());
+        return v;
+    }
+    // A red line, a green circle, a blue polygon and a yellow text.
+    static std::vector<velkgen::Figure> Sample()
+    {
+        return {Fig(velkgen::VK_LINE, {100, 150, 300, 150}, VK_RED, 8),
+                Fig(velkgen::VK_CIRCLE, {320, 80, 25}, VK_GREEN, 4),
+                Fig(velkgen::VK_POLYGON, {40, 40, 120, 40, 120, 100, 40, 100}, VK_BLUE, 4),
+                Fig(velkgen::VK_TEXT, {60, 220, 20, 0}, VK_YELLOW, 1, "AB")};
+    }
+    // The focus on a window of this test (other programs of a parallel run
+    // share the display and may have taken the foreground meanwhile).
+    static bool Focus(HWND h)
+    {
+        for (int i = 0; i < 3 && ::GetFocus() != h; ++i) {
+            ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
+            ::SetFocus(h);
+        }
+        return ::GetFocus() == h;
+    }
+    // Lets the posted messages of this thread run.
+    static void Pump()
+    {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    inline static CVelkApp* s_app = nullptr;
+    inline static std::string s_dir;
+    inline static CVelkMainFrame* s_pMain = nullptr;
+};
 
 } // namespace viewtest

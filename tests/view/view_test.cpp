@@ -12,54 +12,9 @@ namespace {
 
 CVelkApp g_app;
 
-const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kYellow = RGB(255, 255, 0),
-               kBack = RGB(0, 0, 0);
-
-class View : public ::testing::Test {
+class View : public ViewTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = MakeFolder();
-        s_pMain = SetUpProgram(g_app, s_dir);
-        ASSERT_NE(s_pMain, nullptr);
-        ::MoveWindow(s_pMain->GetSafeHwnd(), 0, 0, 1100, 850, TRUE);
-        s_pMain->RecalcLayout();
-        s_pMain->ShowWindow(SW_SHOW);
-        s_pMain->UpdateWindow();
-    }
-    static void TearDownTestSuite()
-    {
-        CloseAllDocuments(g_app);
-        g_app.m_pMainWnd = nullptr;
-        if (s_pMain) s_pMain->DestroyWindow();
-    }
-    void SetUp() override { ResetForTest(); }
-    void TearDown() override { CloseAllDocuments(g_app); }
-
-    // Opens the drawing through the program (no save-as question) and
-    // answers its view.
-    CVelkView* Open(const std::string& name, const std::vector<velkgen::Figure>& figs)
-    {
-        std::string path = s_dir + name;
-        if (!WriteDrawing(path, figs)) return nullptr;
-        lscriptPush("bmsgDispMsgBox", IDNO);
-        CVelkDoc* pDoc = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(path.c_str()));
-        if (!pDoc) return nullptr;
-        POSITION pos = pDoc->GetFirstViewPosition();
-        CVelkView* v = DYNAMIC_DOWNCAST(CVelkView, pDoc->GetNextView(pos));
-        if (!v) return nullptr;
-        // a large view: the drawing, still fitted, fits the new size
-        if (CMDIChildWnd* f = DYNAMIC_DOWNCAST(CMDIChildWnd, v->GetParentFrame())) f->MDIMaximize();
-        ::UpdateWindow(v->GetSafeHwnd());
-        return v;
-    }
-    static std::vector<velkgen::Figure> Sample()
-    {
-        return {Fig(velkgen::VK_LINE, {100, 150, 300, 150}, VK_RED, 8),
-                Fig(velkgen::VK_CIRCLE, {320, 80, 25}, VK_GREEN, 4),
-                Fig(velkgen::VK_POLYGON, {40, 40, 120, 40, 120, 100, 40, 100}, VK_BLUE, 4),
-                Fig(velkgen::VK_TEXT, {60, 220, 20, 0}, VK_YELLOW, 1, "AB")};
-    }
+    static void SetUpTestSuite() { SetUpProgramOnce(g_app); }
     // The figures of Sample() where the view puts them, as far as they lie
     // in its client (the line always does here), and an empty place.
     static void ExpectSample(CVelkView* v, const std::string& when)
@@ -87,11 +42,7 @@ protected:
             for (int x = t0.x; x <= t1.x; ++x) yellow += cap.At(x, y) == kYellow;
         EXPECT_GT(yellow, 10) << when << ": the text";
     }
-    static std::string s_dir;
-    static CVelkMainFrame* s_pMain;
 };
-std::string View::s_dir;
-CVelkMainFrame* View::s_pMain = nullptr;
 
 } // namespace
 
@@ -242,7 +193,7 @@ TEST_F(View, OpeningAndClosingDrawingsKeepsTheGdiAndUserObjectCounts)
         ASSERT_NE(v, nullptr);
         v->SendMessage(WM_VQ_CHANGEZRAT, v->GetWin()->GetZrat() / 2, 0);
         v->UpdateWindow();
-        CloseAllDocuments(g_app);
+        CloseAllDocuments(*s_app);
     };
     cycle();
     DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);

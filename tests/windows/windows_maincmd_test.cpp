@@ -94,15 +94,18 @@ public:
     {
         auto* p = new CVelkToolBar(id, title);
         p->CWnd::Create(AfxRegisterWndClass(0), title, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), pFrame, id);
-        m_toolBars.push_back(p);
+        if (!m_toolBars.IsCreated()) m_toolBars.Create(4, 4);
+        InsertToolBar(m_toolBars, p);
         return p;
     }
     ~BarsManager() override
     {
-        for (CVelkToolBar* p : m_toolBars) {
+        for (UINT i = 0; i < m_toolBars.GetSize(); ++i) {
+            CVelkToolBar* p = *m_toolBars.GetAt(i);
             if (p->GetSafeHwnd()) p->DestroyWindow();
             delete p;
         }
+        m_toolBars.RemoveAll();
     }
 };
 
@@ -200,9 +203,9 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     ::GetWindowRect(s_pMain->m_hWndMDIClient, &rc);
     const LPARAM at = MAKELPARAM(rc.left + 10, rc.top + 10);
     // converter mode: only the customisation item
-    lscriptPush("TrackPopupMenu", 0);
+    lscriptPush("CMenu::TrackPopupMenu", 0);
     ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), at);
-    auto e = ltraceEntries("TrackPopupMenu(");
+    auto e = ltraceEntries("CMenu::TrackPopupMenu(");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_NE(e[0].find("|1::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     // with toolbars: each with its check, a separator, and a choice shows or hides at once
@@ -212,9 +215,9 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     pB->ShowWindow(SW_HIDE);
     BFR_CFrameAccess::Get().SetManagers(1, &m, nullptr, nullptr);
     ltraceClear();
-    lscriptPush("TrackPopupMenu", 2);
+    lscriptPush("CMenu::TrackPopupMenu", 2);
     ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), at);
-    e = ltraceEntries("TrackPopupMenu(");
+    e = ltraceEntries("CMenu::TrackPopupMenu(");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_NE(e[0].find("|1:c:作図;2::表示;0:s:;3::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     EXPECT_TRUE(pB->IsWindowVisible());
@@ -229,7 +232,7 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     ::GetWindowRect(pChild->GetSafeHwnd(), &rcChild);
     ltraceClear();
     ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), MAKELPARAM(rcChild.left + 30, rcChild.top + 30));
-    EXPECT_TRUE(ltraceEntries("TrackPopupMenu(").empty());
+    EXPECT_TRUE(ltraceEntries("CMenu::TrackPopupMenu(").empty());
 }
 
 TEST_F(MainCmd, CloseAfterTheDoublePauseRestartsTheInterpreter)

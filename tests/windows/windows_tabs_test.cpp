@@ -120,7 +120,7 @@ protected:
     // The last menu shown: its items ("id:flags:text;...").
     static std::string LastMenu()
     {
-        auto e = ltraceEntries("TrackPopupMenu(");
+        auto e = ltraceEntries("CMenu::TrackPopupMenu(");
         if (e.empty()) return "";
         size_t bar = e.back().find('|');
         return e.back().substr(bar + 1, e.back().size() - bar - 2);
@@ -554,7 +554,7 @@ TEST_F(Tabs, ContextMenuEnablesByTheSheetsItActsOn)
     Sheet(2)->SetNowEdit(TRUE);
     Sheet(3)->SetSheetKind(2);
     Rebuild();
-    lscriptPush("TrackPopupMenu", 0);
+    lscriptPush("CMenu::TrackPopupMenu", 0);
     Mouse(WM_RBUTTONUP, TabPoint(2));
     std::string menu = LastMenu();
     // one ordinary sheet (C): real-size and direct editing are not offered
@@ -563,19 +563,19 @@ TEST_F(Tabs, ContextMenuEnablesByTheSheetsItActsOn)
               "33046::削除;0:s:;33043::ﾌﾟﾛﾊﾟﾃｨ");
     EXPECT_EQ(m_pBar->GetContextTab(), 2);
     // a real-size sheet: both offered, real-size checked; not being edited
-    lscriptPush("TrackPopupMenu", 0);
+    lscriptPush("CMenu::TrackPopupMenu", 0);
     Mouse(WM_RBUTTONUP, TabPoint(3));
     menu = LastMenu();
     EXPECT_NE(menu.find("36368:c:実寸編集;36369::直接編集"), std::string::npos) << menu;
     EXPECT_NE(menu.find("33049:g:選択"), std::string::npos) << menu;
     EXPECT_NE(menu.find("33045:g:移動複写"), std::string::npos) << menu;
     // the first sheet cannot be deleted; the current one only without the lock
-    lscriptPush("TrackPopupMenu", 0);
+    lscriptPush("CMenu::TrackPopupMenu", 0);
     Mouse(WM_RBUTTONUP, TabPoint(0));
     EXPECT_NE(LastMenu().find("33046:g:削除"), std::string::npos);
     BGB_sCSys.m_dwSheetLock = 1;
     m_pZum->SetCurrentSheet(Sheet(1));
-    lscriptPush("TrackPopupMenu", 0);
+    lscriptPush("CMenu::TrackPopupMenu", 0);
     Mouse(WM_RBUTTONUP, TabPoint(1));
     EXPECT_NE(LastMenu().find("33046:g:削除"), std::string::npos);
     BGB_sCSys.m_dwSheetLock = 0;
@@ -583,7 +583,7 @@ TEST_F(Tabs, ContextMenuEnablesByTheSheetsItActsOn)
     Click(TabPoint(2), MK_CONTROL);
     Sheet(1)->SetNowEdit(TRUE);
     ltraceClear();
-    lscriptPush("TrackPopupMenu", 33040);
+    lscriptPush("CMenu::TrackPopupMenu", 33040);
     Mouse(WM_RBUTTONUP, TabPoint(3));
     menu = LastMenu();
     EXPECT_NE(menu.find("33044:g:"), std::string::npos) << menu;
@@ -605,7 +605,7 @@ TEST_F(Tabs, SheetListAndGroupMenu)
 {
     // the sheet list: every tab, the current checked, refused ones greyed
     Sheet(2)->SetCurrentEnabled(FALSE);
-    lscriptPush("TrackPopupMenu", 4);
+    lscriptPush("CMenu::TrackPopupMenu", 4);
     HeldClick(POINT{2, 3});
     EXPECT_EQ(LastMenu(), "1:c:s;2::B;3:g:C;4::D");
     EXPECT_EQ(Lines(), (std::vector<std::string>{L("@cursheet 101 4")})) << "the choice selects its tab";
@@ -623,7 +623,7 @@ TEST_F(Tabs, SheetListAndGroupMenu)
     Sheet(3)->SetSheetGrp(g2);
     Rebuild();
     ASSERT_GT(m_pBar->GetCaptionWidth(), 0);
-    lscriptPush("TrackPopupMenu", 33102);
+    lscriptPush("CMenu::TrackPopupMenu", 33102);
     Click(POINT{2, 3});   // the caption
     EXPECT_EQ(LastMenu(), "33100:c:ﾓﾃﾞﾙ;33101::G;33102::G");
     AfxTestPumpMessages();

@@ -1,5 +1,6 @@
 // Settings texts of the settings object: loading from and saving to texts
 // of blank-separated numbers.
+#include <cmath>
 #include "AGB/AGB_CSys.h"
 #include <cstdlib>
 #include <string>
@@ -66,11 +67,15 @@ std::vector<std::string> Split(const char* text, size_t count)
 }
 
 // The numbers of `text`, or of `def` when text does not hold exactly
-// `count` of them.
+// `count` of them, or holds one that is no finite number (it would save as
+// a text that loads as another value).
 std::vector<std::string> Numbers(const char* text, const char* def, size_t count)
 {
     std::vector<std::string> v = Split(text, count);
-    if (v.size() != count)
+    bool ok = v.size() == count;
+    for (size_t i = 0; ok && i < v.size(); ++i)
+        ok = std::isfinite(std::strtod(v[i].c_str(), nullptr));
+    if (!ok)
         v = Split(def, count);
     return v;
 }
