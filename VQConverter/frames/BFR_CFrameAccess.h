@@ -126,18 +126,27 @@ public:
     // main frame and shown; null without a manager or a free id.
     CVelkToolBar* CreateUserToolBar(const CString& strName);
     BOOL DeleteUserToolBar(const CString& strName);
-    void ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay);
-    // The showable bars: the bars that are no tool-box pages, then the
-    // current page bar of each showable tool box; the list's size.
-    int GetToolBarList(BOOL bInPlace, B_CAEAR<CVelkToolBar*>& list) const;
+    // The active manager shows or hides the bar; FALSE without a manager.
+    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay = FALSE);
+    // The showable bars of the active manager that are no tool-box pages,
+    // in its order, then the page bar each enabled tool box shows (none
+    // without a manager).
+    std::vector<CVelkToolBar*> GetToolBarList(BOOL bInPlace = FALSE) const;
+    // Every enabled toolbar window of both lists takes its button images
+    // in the new colours.
     void OnSysColorChange();
     BOOL RebuildToolBars();
     BOOL ResetToolBars();
     HMENU ResetMenu();
+    // Menu record n becomes the main menu (loaded, prepared and filtered,
+    // installed, with the accelerator texts): the new menu, or null without
+    // a manager, such a record or a main frame (an in-place frame).
     HMENU SelectMenu(int nIndex);
     HMENU BuildContainerMenu();
     HMENU BuildServerMenu();
     HMENU GetFrameMenu() const;
+    // The position of the active manager's menu record of a kind (0 normal,
+    // 1 and 2 the menus of the screen modes), -1 without.
     int GetMenuIndex(int nKind) const;
     // Item records and descriptors of a command for a bar (controls made
     // in pParent when given).
@@ -162,14 +171,17 @@ public:
     BOOL RestoreMainFrameBars();
     CFont* GetFrameFont() const;
     BOOL IsInPlaceEnable(DWORD dwId);
-    // Sends a command's item messages to a window (every manager).
-    void SendCommandMessages(DWORD dwId, HWND hWnd);
+    // The notification pairs of a command, from the active, third and base
+    // manager, go to a window (the menu's update messages WM_USER+0x65 and
+    // WM_USER+0x66 among them).
+    void SendCommandMessages(CWnd* pFrame, DWORD dwId);
     // The focus to the active window of the current drawing.
     static BOOL SetFocusToDrawing();
     static HMENU FindSubMenuByText(HMENU hMenu, const CString& strText);
     // A toolbar's name and, when its window is enabled, its window texts.
     static BOOL SetToolBarCaption(CVelkToolBar* pBar, const CString& strName);
-    // After a page choice (command 33023): the page of the list or combo
+    // Back to the default command source (1, no window). After a page
+    // choice (command 33023, kinds 3 and 4) the page of the list or combo
     // box that sent it becomes its tool box's active page; TRUE then.
     BOOL RestoreCommandSource();
 

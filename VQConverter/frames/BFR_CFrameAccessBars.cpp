@@ -224,25 +224,26 @@ BOOL BFR_CFrameAccess::DeleteUserToolBar(const CString& strName)
     return m_pActive->RemoveToolBar(pBar->m_dwBarId);
 }
 
-void BFR_CFrameAccess::ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay)
+BOOL BFR_CFrameAccess::ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay)
 {
-    if (m_pActive)
-        m_pActive->ShowToolBar(pBar, bShow, bDelay);
+    if (!m_pActive || !pBar)
+        return FALSE;
+    return m_pActive->ShowToolBar(pBar, bShow, bDelay);
 }
 
-int BFR_CFrameAccess::GetToolBarList(BOOL bInPlace, B_CAEAR<CVelkToolBar*>& list) const
+std::vector<CVelkToolBar*> BFR_CFrameAccess::GetToolBarList(BOOL bInPlace) const
 {
-    if (!list.IsCreated())
-        list.Create(10, 10);
+    std::vector<CVelkToolBar*> list;
     if (!m_pActive)
-        return static_cast<int>(list.GetSize());
+        return list;
     const B_CAEAR<CVelkToolBar*>& bars = bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars;
     const B_CAEAR<CVelkToolBox*>& boxes = bInPlace ? m_pActive->m_inPlaceToolBoxes : m_pActive->m_toolBoxes;
     for (UINT i = 0; i < bars.GetSize(); ++i) {
         CVelkToolBar* pBar = *bars.GetAt(i);
         if (!BFR_CFrameManager::FindToolBoxOfBar(pBar, boxes) && pBar->m_byShowable)
-            list.Add(&pBar);
+            list.push_back(pBar);
     }
+    // a tool box is listed by the bar of the page it shows
     for (UINT i = 0; i < boxes.GetSize(); ++i) {
         CVelkToolBox* pBox = *boxes.GetAt(i);
         if (!pBox->m_byEnabled || pBox->GetPageBarCount() == 0)
@@ -253,9 +254,9 @@ int BFR_CFrameAccess::GetToolBarList(BOOL bInPlace, B_CAEAR<CVelkToolBar*>& list
         if (!pBar)
             pBar = pBox->GetCurrentPageBar();
         if (pBar)
-            list.Add(&pBar);
+            list.push_back(pBar);
     }
-    return static_cast<int>(list.GetSize());
+    return list;
 }
 
 HWND BFR_CFrameAccess::GetCommandEdit()
@@ -498,11 +499,13 @@ BOOL BFR_CFrameAccess::IsInPlaceEnable(DWORD dwId)
     return p ? p->IsInPlaceEnable(dwId) : TRUE;
 }
 
-void BFR_CFrameAccess::SendCommandMessages(DWORD dwId, HWND hWnd)
+void BFR_CFrameAccess::SendCommandMessages(CWnd* pFrame, DWORD dwId)
 {
+    if (!pFrame || !pFrame->GetSafeHwnd())
+        return;
     for (BFR_CFrameManager* p : {m_pActive, m_pThird, m_pBase})
         if (p)
-            p->SendCommandMessages(dwId, hWnd, FALSE);
+            p->SendCommandMessages(dwId, pFrame->GetSafeHwnd(), FALSE);
 }
 
 BOOL BFR_CFrameAccess::SetFocusToDrawing()
