@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the test environment need, from Debian's
-# packages only, and only what is missing. Safe to run any number of times.
+# packages (and the SQLite sources from npm: tools/fetch-sqlite.sh), and
+# only what is missing. Safe to run any number of times.
 set -euo pipefail
 
 SUDO=""
@@ -17,6 +18,7 @@ PKGS=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   locales python3 python3-ezdxf
+  npm
 )
 
 missing=()
@@ -46,5 +48,9 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen >/dev/null
 fi
+
+# The SQLite amalgamation of the DAO stand-in (pinned, checked; kept in a
+# cache folder outside the tree).
+"$(dirname "$0")/fetch-sqlite.sh" >/dev/null
 
 exit 0
