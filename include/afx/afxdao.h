@@ -23,8 +23,8 @@
 //     leaves them null.
 // DAO errors are thrown as CDaoException* (caught by pointer, ended with
 // Delete()); m_pErrorInfo->m_lErrorCode carries DAO's error number:
-//   3024 database file not found, 3044 bad path, 3051 cannot open (not a
-//   database, locked, read-only), 3010 table exists, 3011 object not found
+//   3024 database file not found, 3044 bad path, 3049 not a database or a
+//   damaged one, 3051 cannot open (locked, read-only), 3010 table exists, 3011 object not found
 //   (table, field, index), 3125 not a valid name, 3191 field defined twice,
 //   3265 item not in collection (field position or name), 3020 update
 //   without AddNew or Edit, 3021 no current record, 3022 duplicate value in
