@@ -18,8 +18,10 @@ PKGS=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   locales python3 python3-ezdxf
-  npm
 )
+# npm fetches the SQLite sources; a machine that has it already (Node.js
+# installed another way brings its own) needs no package.
+if ! command -v npm >/dev/null 2>&1; then PKGS+=(npm); fi
 
 missing=()
 have_i386=0
