@@ -887,13 +887,19 @@ void BFR_CFrameManager::DropButton(CWnd* pSource, const RECT& rcButton, CPoint p
         if (hits(pPage))
             pTarget = pPage;
     }
-    int nDrop = -1;
+    // the drop index counts buttons (and a floating page bar's two fixed
+    // items); the records of the bar are counted apart
+    int nDrop = -1, nDropItem = -1;
     if (pTarget) {
-        CRect rcClient(rcDrop);
-        pTarget->ScreenToClient(&rcClient);
         nDrop = pTarget->GetDropIndex(rcDrop);
-        if (nDrop >= 0 && pTarget->IsKindOf(RUNTIME_CLASS(CVelkToolBoxBar)) && pTarget->IsFloating())
-            nDrop += 2;
+        const BOOL bFloatingPage = pTarget->IsKindOf(RUNTIME_CLASS(CVelkToolBoxBar)) && pTarget->IsFloating();
+        if (nDrop >= 0) {
+            int nItem = nDrop;
+            nDropItem = pTarget->ButtonToItemIndex(nItem) ? nItem
+                                                           : std::min(nDrop + (bFloatingPage ? 2 : 0), pTarget->GetItemCount());
+            if (bFloatingPage)
+                nDrop += 2;
+        }
     }
     // on its own bar: separators by the move, or nothing
     if (pTarget && pTarget == pSourceBar && nSourceIndex >= 0) {
@@ -920,7 +926,7 @@ void BFR_CFrameManager::DropButton(CWnd* pSource, const RECT& rcButton, CPoint p
             pTarget->UpdateMenuImages(TRUE);
             return;
         }
-        if (nDrop == nSourceIndex || nDrop == nSourceIndex + 1) {
+        if (nDropItem == nSourceIndex || nDropItem == nSourceIndex + 1) {
             const int nButton = pTarget->CommandToIndex(item.dwCmdId);
             if (nButton >= 0) {
                 CRect rc;
@@ -957,8 +963,8 @@ void BFR_CFrameManager::DropButton(CWnd* pSource, const RECT& rcButton, CPoint p
         ClearDropMark();
         pSourceBar->UpdateMenuImages(TRUE);
         // on the same bar the place counts without the records that went
-        if (pTarget == pSourceBar && nDrop > nSourceIndex)
-            nDrop = std::max(nSourceIndex, nDrop - nGone);
+        if (pTarget == pSourceBar && nDropItem > nSourceIndex)
+            nDropItem = std::max(nSourceIndex, nDropItem - nGone);
     }
     if (!pTarget)
         return;
@@ -972,7 +978,7 @@ void BFR_CFrameManager::DropButton(CWnd* pSource, const RECT& rcButton, CPoint p
     newItem.dwCmdId = item.dwCmdId;
     BuildItem(item.dwCmdId, &newItem.horz, pTarget, TRUE);
     BuildItem(item.dwCmdId, &newItem.vert, pTarget, FALSE);
-    const int nAt = nDrop < 0 ? -1 : std::min(nDrop, pTarget->GetItemCount());
+    const int nAt = nDropItem < 0 ? -1 : std::min(nDropItem, pTarget->GetItemCount());
     pTarget->AddItem(newItem, nAt);
     const int nButton = pTarget->CommandToIndex(item.dwCmdId);
     if (nButton >= 0) {

@@ -4,6 +4,7 @@
 #include "VelkToolBar.h"
 #include "BFR_CFrameAccess.h"
 #include "VelkBase.h"
+#include "VelkMainFrm.h"
 #include <mbctype.h>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 
 const UINT kCommandEdit = 36100;
 const UINT kPageSelector = 33023;
+// The main frame's help mode while it tracks the user's click for context
+// help (after the first step of the two-step mode).
+const int kHelpModeActive = 2;
 
 BFR_CFrameAccess& Facade()
 {
@@ -1163,6 +1167,16 @@ CMyDockFrame::~CMyDockFrame() = default;
 
 LRESULT CMyDockFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // TEMPORARY: the context help of the caption comes with the main frame's help mode
+    // a press on the frame while the main frame tracks context help shows
+    // the toolbars' topic
+    if (message == WM_NCLBUTTONDOWN) {
+        const CVelkMainFrame* pMain = DYNAMIC_DOWNCAST(CVelkMainFrame, AfxGetMainWnd());
+        if (pMain && pMain->m_nHelpMode == kHelpModeActive) {
+            BGB_sCSys.m_help.CheckMenu();
+            if (CWinApp* pApp = AfxGetApp())
+                pApp->WinHelp(0x4FFFF, HELP_CONTEXT);
+            return 0;
+        }
+    }
     return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
 }
