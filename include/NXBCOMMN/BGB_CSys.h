@@ -373,9 +373,13 @@ public:
     //    file after a print, bit 1 then gives the file new time stamps,
     //    bit 2 writes on removable drives too; bits 28..31 header on,
     //    footer on, header right-aligned, footer right-aligned;
-    //  - header and footer: eight item codes (header item in the high
-    //    byte, footer item in the low byte), the free texts (at most 55
-    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - header and footer: the item orders of the last four confirmed
+    //    headers and footers (entry 0 is the one printed; each entry eight
+    //    words, word i the i-th header item's code in the high byte and the
+    //    i-th footer item's in the low byte; header and footer histories
+    //    move independently; an entry whose first word is 0 ends the list),
+    //    the free texts (at most 55 bytes each), the distances from the
+    //    paper's edge in millimetres;
     //  - the sampling switch with its value (the print DC's sampling mode);
     //  - per-paper margins in millimetres by paper kind 0..12: left, right,
     //    top, bottom (tables 0..3);
@@ -384,10 +388,10 @@ public:
     // The values are the base libraries' print settings; nothing here
     // reads or writes them elsewhere, so they start as zero (no header or
     // footer, no margins, no write-back).
-    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_HISTORY = 4, HF_TEXT = 56 };
     DWORD m_dwPrintSettings;
     DWORD m_dwPrintOptions;
-    WORD m_wHFItems[HF_ITEMS];
+    WORD m_wHFHistory[HF_HISTORY][HF_ITEMS];
     char m_szHeaderText[HF_TEXT];
     char m_szFooterText[HF_TEXT];
     int m_nHeaderDistance;

@@ -142,7 +142,7 @@ BGB_CSys::BGB_CSys()
     m_wSaveLevel = 0;
     m_dwPrintSettings = 0;
     m_dwPrintOptions = 0;
-    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    memset(m_wHFHistory, 0, sizeof(m_wHFHistory));
     m_szHeaderText[0] = m_szFooterText[0] = 0;
     m_nHeaderDistance = m_nFooterDistance = 0;
     m_bySampling = m_bySamplingValue = 0;

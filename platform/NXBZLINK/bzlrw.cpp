@@ -11,6 +11,7 @@
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lfile.h"
 #include "NXBZLINK/bzlReadScope.h"
@@ -348,6 +349,9 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
         }
     }
 
+    // The drawing's raster images (a block only when it has some).
+    if (bgnlClipCopyRaster(zum, &seq, nullptr) < 0) return 0;
+
     // Component section (this model has no components: an empty section).
     DWORD comp[4] = {16, BZL_REC_COMP, 0, 0};
     if (seq.Write(comp, sizeof(comp)) != 0) return 0;
@@ -499,10 +503,16 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
                 }
             }
             seq.Seek((LONG)(at + m), FILE_BEGIN);
+        } else if (kind == BRC_REC_BLOCK) {
+            // A drawing without a raster control (not registered) has no
+            // place for the images: the block is checked and passed over.
+            const BOOL ok = bgnlGetRasCtrl(zum->GetId()) ? bgnlPasteRaster(zum, &seq, nullptr, 0) == 0
+                                                         : bgnlPasteRasterGetArea(&seq, nullptr);
+            if (!ok) { result = Broken(path); break; }
         } else if (kind == BZL_REC_END) {
             sawEnd = true;
         } else {
-            // Raster records and kinds of later versions are passed over.
+            // Kinds of later versions are passed over.
             if (seq.SkipRec() != 0) { result = Broken(path); break; }
         }
     }
@@ -519,6 +529,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
 
 void ResetDrawing(BGB_CZum* zum)
 {
+    if (BRC_CRasCtrl* ras = bgnlGetRasCtrl(zum->GetId())) ras->Clear();
     zum->DeleteAllSheets();
     zum->ClearEquipBlocks();
     zum->ClearHist();

@@ -19,6 +19,7 @@
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 
 using namespace drawtest;
 
@@ -68,6 +69,39 @@ TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
     ASSERT_EQ(bzlZumWrite(tpl.c_str(), dst.z), 1);
     ASSERT_TRUE(BFL_CZum::ReadHead(tpl.c_str(), &head));
     EXPECT_EQ(head.flags, BFL_ZUMHEAD_TEMPLATE);
+}
+
+TEST(QuonFile, RasterImagesAreKeptByASaveAndARead)
+{
+    TempDir td;
+    std::string path = td + "r.qns";
+    RegisteredZum src, dst;
+    FillDrawing(src.z);
+    BRC_RasImage img{{10, 20, 110, 70}, 3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203}};
+    ASSERT_TRUE(bgnlGetRasCtrl(src.z->GetId())->AddImage(img));
+    img.area = {-5, -5, 5, 5};
+    img.pixelsX = 1;
+    img.pixelsY = 1;
+    img.pixels = {0xFFFFFF};
+    ASSERT_TRUE(bgnlGetRasCtrl(src.z->GetId())->AddImage(img));
+    ASSERT_EQ(bzlZumWrite(path.c_str(), src.z), 1);
+    // a stale image of the drawing read into goes with its old content
+    ASSERT_TRUE(bgnlGetRasCtrl(dst.z->GetId())->AddImage(img));
+    ASSERT_EQ(bzlZumRead(path.c_str(), dst.z, 0), 1);
+    ExpectZumEqual(src.z, dst.z);
+    const BRC_CRasCtrl* a = bgnlGetRasCtrl(src.z->GetId());
+    const BRC_CRasCtrl* b = bgnlGetRasCtrl(dst.z->GetId());
+    ASSERT_EQ(b->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, memcmp(&a->GetImage(i)->area, &b->GetImage(i)->area, sizeof(tagRAREA))) << i;
+        EXPECT_EQ(a->GetImage(i)->pixelsX, b->GetImage(i)->pixelsX) << i;
+        EXPECT_EQ(a->GetImage(i)->pixelsY, b->GetImage(i)->pixelsY) << i;
+        EXPECT_EQ(a->GetImage(i)->pixels, b->GetImage(i)->pixels) << i;
+    }
+    // written again, the same bytes
+    std::string again = td + "r2.qns";
+    ASSERT_EQ(bzlZumWrite(again.c_str(), dst.z), 1);
+    EXPECT_EQ(LoadFrame(path), LoadFrame(again));
 }
 
 // Without the trace a figure's records go into the write window at once;
