@@ -624,3 +624,40 @@ TEST_F(MainCmd, XPMenusDrawTheirItems)
     EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('q', MF_POPUP), (LPARAM)hPopup), 0);
     ::DestroyMenu(hPopup);
 }
+
+TEST_F(MainCmd, ScreenMenuSelectsTheManagersMenuOfItsKind)
+{
+    auto firstText = [](HMENU h) {
+        char text[64] = {};
+        ::GetMenuStringA(h, 0, text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    HMENU hWanted = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128));
+    HMENU hNormal = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129));
+    ASSERT_TRUE(hWanted && hNormal);
+    BFR_CFrameManager m;
+    m.m_menuRecords = {{129, 0}, {128, 2}};
+    BFR_CFrameAccess::Get().SetManagers(2, &m, nullptr, nullptr);
+    // the screen mode's menu kind 1 selects the menu of kind 2
+    BGB_sCSys.m_byScreenMenu = 1;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    ASSERT_NE(m.m_hMainMenu, nullptr);
+    // as the manager filters it (commands its table lacks, and pop-ups left empty, go)
+    m.FilterMenu(hWanted);
+    HMENU hBar = ::GetMenu(Main());
+    EXPECT_EQ(::GetMenuItemCount(hBar), ::GetMenuItemCount(hWanted));
+    EXPECT_EQ(firstText(hBar), firstText(hWanted));
+    // kind 1 has no record: nothing changes
+    BGB_sCSys.m_byScreenMenu = 2;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    // back to the normal menu
+    BGB_sCSys.m_byScreenMenu = 0;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 0);
+    EXPECT_EQ(firstText(::GetMenu(Main())), firstText(hNormal));
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+    ::DestroyMenu(hWanted);
+    ::DestroyMenu(hNormal);
+}
