@@ -275,6 +275,24 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     EXPECT_NE(e[0].find("|1:c:作図;2::表示;0:s:;3::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     EXPECT_TRUE(pB->IsWindowVisible());
     EXPECT_TRUE(pA->IsWindowVisible());
+    // a tool box: listed by the bar of the page it shows, under the tool box's title
+    auto* pBox = new CVelkToolBox;
+    pBox->m_dwId = 3;
+    pBox->m_strName = "ﾂｰﾙﾎﾞｯｸｽ";
+    pBox->AddPageBar(1, -1);
+    pBox->AddPageBar(2, -1);
+    pBox->m_nCurPage = 1;
+    m.m_toolBoxes.Create(4, 4);
+    m.m_toolBoxes.Add(&pBox);
+    const std::vector<CVelkToolBar*> listed = BFR_CFrameAccess::Get().GetToolBarList();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2], pBox->GetPageBar(1));
+    ltraceClear();
+    lscriptPush("CMenu::TrackPopupMenu", 0);
+    ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), at);
+    e = ltraceEntries("CMenu::TrackPopupMenu(");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NE(e[0].find(";3::ﾂｰﾙﾎﾞｯｸｽ;0:s:;4::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // inside a drawing's frame: no menu of the frame's own
     CVelkDoc* pDoc = OpenDrawing();
