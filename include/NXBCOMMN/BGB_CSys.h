@@ -22,7 +22,8 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
-#include "NXBCOMMN/BBATR_Attr.h"
+#include <string>
+#include <vector>
 
 class BGB_CZum;
 class BGB_CWin;
@@ -270,6 +271,70 @@ struct BGB_CSys_ViewSet {
     int bKeepCurZid = 0;
 };
 
+// The coordinate input settings: the rounding ("marume") mode and its two
+// values. Mode 0 rounds to a grid of two intervals, which are the same
+// snap interval when they are equal; any other mode takes the second
+// value as the interval (mode 1 is the angle-and-length input).
+struct BGB_CSys_CoordSet {
+    int nMarumeMode = 0;
+    double dMarume[2] = {0.0, 0.0};
+    // The mode; the two values when asked for.
+    int GetMarumeMode(double* pFirst = nullptr, double* pSecond = nullptr) const
+    {
+        if (pFirst) *pFirst = dMarume[0];
+        if (pSecond) *pSecond = dMarume[1];
+        return nMarumeMode;
+    }
+};
+
+// What the command interpreter keeps of the commands run: the texts typed
+// into the command-parameter edit (oldest first), the current command's
+// name and sub-command number, and the flag that the last Enter came from
+// a menu.
+struct BGB_CSys_ExecStatus {
+    std::vector<std::string> inputHistory;
+    char szCurCmd[64] = "";
+    WORD wCurSubCmd = 0;
+    int bEnterFromMenu = 0;
+    char szGuidance[256] = "";   // the guidance text of the current step
+    void SetInputHistory(const char* pszText) { inputHistory.emplace_back(pszText ? pszText : ""); }
+    // Entry i of the history; FALSE past its end.
+    BOOL GetInputHistory(int i, std::string* pText) const
+    {
+        if (i < 0 || i >= (int)inputHistory.size()) return FALSE;
+        *pText = inputHistory[(size_t)i];
+        return TRUE;
+    }
+};
+
+// The state values of the interpreter and the display that the main
+// program's frame manager reports in its menus and bars; the base
+// libraries keep them, the frame manager only reads them.
+struct BGB_CSys_CmdState {
+    int bCmdInterrupt = 0;     // a command interrupt is active
+    int nUndoCount = 0;
+    int nRedoCount = 0;
+    int nInterruptedCmds = 0;  // commands waiting below an interrupt
+    BYTE byMenuMode = 0;       // 2: the simplified menus
+    int nPaintDisp = 0;        // 0: paint is shown
+    int nLineWidthDisp = 0;    // 1: line widths are shown
+    int nEditHandle = 0;
+    BYTE byHoldMode = 0;       // 0 off
+    BYTE bySnap = 0;
+    int bRasterUse = 0;
+    int bAuxLine = 0;          // the auxiliary-line switch
+    int bViewportRef = 0;
+    int nRasterRestore = 0;
+    int nDrawMode = 0;         // not 0: the SXF drawing mode
+    double dHoldAngle = 0.0;   // degrees
+    DWORD dwAngleDisp = 0;     // high word not 0: angles as degrees, minutes and seconds
+    // The tip setting of new lines: the tip bytes of the start and the
+    // end, and the flag word (not 0: a tip of the user's own).
+    BYTE byTipStart = 0;
+    BYTE byTipEnd = 0;
+    WORD wTipFlag = 0;
+};
+
 class NXBCOMMN_API BGB_CSys {
 public:
     BGB_CSys();
@@ -419,6 +484,11 @@ public:
     // Tool tips of the bars ("ﾎﾞﾀﾝ名の表示" of the toolbar dialog): 1 on
     // (the default), 0 off; kept for the session.
     BYTE m_byToolTip = 1;
+
+    BGB_CSys_CoordSet m_coordSet;
+    BGB_CSys_ExecStatus m_execStatus;
+    BGB_CSys_CmdState m_cmdState;
+    int GetDrawMode() const { return m_cmdState.nDrawMode; }
 
     // Printing.
     //  - print settings word: bit 23, the print size is given by scale or
