@@ -5,4 +5,5 @@
 #include "BRENORST/laear.h"
 #include "BRENORST/lmemfile.h"
 #include "BRENORST/lfile.h"
+#include "BRENORST/lcmdline.h"
 #include "BRENORST/ldbg.h"
