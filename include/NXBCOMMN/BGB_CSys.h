@@ -153,11 +153,15 @@ private:
     DWORD m_dwTopic = 0;
 };
 
-// Product record filled by the equipment library.
+// Product record filled by the equipment library; when its flag is set it
+// takes precedence over the base libraries' version data (the version box
+// shows it): name, major and minor version and build (wNum[0..2]), and the
+// copyright text.
 struct BGB_ProductInfo {
     int nFlag;
     char szName[32];
     WORD wNum[3];
+    char szCopyRight[128];
 };
 
 // Current template record: path and use flag.
