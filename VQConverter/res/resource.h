@@ -4,6 +4,8 @@
 #define IDR_VELKTYPE_CNTR_IP 23
 #define IDR_MAINFRAME        128
 #define IDR_VELKTYPE         129
+#define IDR_FRAME_MAINMENU   130
+#define IDR_FRAME_CONTEXTMENUS 131
 
 #define IDD_VQ_PRINTING      332
 

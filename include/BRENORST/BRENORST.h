@@ -7,3 +7,4 @@
 #include "BRENORST/lfile.h"
 #include "BRENORST/lcmdline.h"
 #include "BRENORST/ldbg.h"
+#include "BRENORST/lmtrans.h"

@@ -282,8 +282,22 @@ public:
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
     void* m_pOleState;         // OLE state object
     BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
+    // What pasting and dropping into a drawing read of the system object:
+    // whether pasted figures are handed to the tracker selected as a whole,
+    // the scale-hold option (switched off while pasted figures are copied,
+    // notification 53), the drawing a drag out of a drawing started from (0
+    // when none: the drag source outside this system fills it), and the
+    // placing mode byte (1 or 2: a dragged point that the temporary-point
+    // rule moved onto a figure's point keeps it).
+    struct PasteSet {
+        int bSelectNewFig = 0;
+        int bScaleHold = 0;
+        WORD wDragSourceZid = 0;
+        BYTE byPlaceMode = 0;
+    } m_paste;
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
+    char m_szFrameFile[MAX_PATH]; // the user's frame file (".FRM"), empty until built
     void* m_pStatusBar;        // status bar of the main frame
     DWORD m_dwStatusBarParm;
     BGB_SHELLCALLBACK m_pfnShellCallback;
@@ -421,6 +435,9 @@ private:
 };
 
 extern NXBCOMMN_API BGB_CSys BGB_sCSys;
+
+// The version of the running system (the system object's version record).
+NXBCOMMN_API void bcmnGetVersion(BCM_CVersion* pVersion);
 // Mirrors whether this process holds the settings lock.
 extern NXBCOMMN_API int BGB_fSystemSetting;
 

@@ -167,6 +167,9 @@ public:
     BGB_CZum& operator=(const BGB_CZum&) = delete;
 
     WORD GetId() const { return m_wZid; }
+    // A number no other drawing of the process has had: objects kept for a
+    // drawing by its id tell by it that the id names another drawing now.
+    DWORD GetSerial() const { return m_dwSerial; }
     void SetId(WORD zid) { m_wZid = zid; }
     WORD GetCurWid() const { return m_wCurWid; }
     void SetCurWid(WORD wid) { m_wCurWid = wid; }
@@ -392,6 +395,7 @@ public:
     void SetCurStdAttr(const BBATR_StdAttr& a) { m_curStdAttr = a; }
 
 private:
+    DWORD m_dwSerial;
     int m_nUnitCode = 1;
     BBATR_StdAttr m_curStdAttr{0x2000, 0, 1, 0, 1};
     void Notify(DWORD id, WORD w1 = 0, WORD w2 = 0);

@@ -16,6 +16,8 @@
 #if __has_include("afx/afxext.h")
 #  include "afx/afxext.h"
 #endif
+#include "afx/afxdock.h"
+#include "afx/afxsheet.h"
 #if __has_include("afx/afxdlgs.h")
 #  include "afx/afxdlgs.h"
 #endif

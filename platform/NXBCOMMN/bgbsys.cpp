@@ -96,6 +96,7 @@ BGB_CSys::BGB_CSys()
 {
     m_pPrintCtrl = m_pPrintAccess = m_pDwfCenter = m_pOleState = nullptr;
     m_pFrameManager = m_pFrameManager3 = m_pStatusBar = nullptr;
+    m_szFrameFile[0] = 0;
     m_dwStatusBarParm = 0;
     m_pfnShellCallback = nullptr;
     m_hMainWnd = m_hFocusWnd = nullptr;
@@ -531,4 +532,9 @@ INT_PTR BGB_CContDsp::DoModal()
     lscriptTake("BGB_CContDsp::DoModal", &answer);
     bgbEndModal();
     return (INT_PTR)answer;
+}
+
+void bcmnGetVersion(BCM_CVersion* pVersion)
+{
+    if (pVersion) *pVersion = BGB_sCSys.m_version;
 }

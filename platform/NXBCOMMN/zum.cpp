@@ -127,6 +127,8 @@ BGB_CZum::BGB_CZum()
       m_bReadOnly(FALSE), m_bStill(FALSE), m_bEmptyFile(FALSE), m_bHistWritten(FALSE), m_bDiscard(FALSE),
       m_bSkipOnce(FALSE), m_nReadNest(0), m_fileVer{0, 0, 0, 0}, m_nVersionNo(-1), m_dwPrinted(0), m_dwNextGrp(1)
 {
+    static LONG s_serial = 0;
+    m_dwSerial = (DWORD)InterlockedIncrement(&s_serial);
 }
 
 BGB_CZum::~BGB_CZum()

@@ -885,3 +885,19 @@ BDP_CDC::BDP_CDC(BGB_CZum* zum, const tagRAREA& area, const RECT& rc, HDC hdc) :
     }
     SetMapping(area.left * rec.k, area.top * rec.k, w / cw, h / ch, rc.left, rc.top);
 }
+
+BOOL bfigDietArea(const B_FigNode* node, tagRAREA* area)
+{
+    if (!node || !area) return FALSE;
+    tagRAREA e{};
+    bool any = false;
+    NodeExtent(node, e, any, 0);
+    if (!any) return FALSE;
+    if (area->left > area->right || area->bottom > area->top) {
+        *area = e;
+        return TRUE;
+    }
+    bool dummy = true;
+    Unite(*area, e, dummy);
+    return TRUE;
+}

@@ -4,6 +4,8 @@
 #include <aclapi.h>
 #include <tlhelp32.h>
 #include <vector>
+#include <cstring>
+#include <string>
 
 int blibGetMajorVersion()
 {
@@ -92,4 +94,39 @@ BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWOR
                                nullptr);
     LocalFree(pNew);
     return rc == ERROR_SUCCESS;
+}
+
+BOOL blibCreateFileNameFromUserName(char* pszName, const char* pszWord, const char* pszFolder,
+                                    const std::vector<std::string>* pPending)
+{
+    if (!pszName) return FALSE;
+    pszName[0] = 0;
+    char user[256] = "";
+    DWORD cb = sizeof user;
+    std::string name;
+    if (GetUserNameA(user, &cb)) name = user;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = (unsigned char)name[i];
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+            ++i;   // a double-byte character stays as it is
+            continue;
+        }
+        if (c < 0x20 || strchr("\\/:*?\"<>|.", c)) name[i] = '_';
+    }
+    if (name.empty()) name = "USER";
+    (void)pszFolder;
+    std::string candidate = name;
+    if (pPending) {
+        const std::string ext = std::string(".") + (pszWord ? pszWord : "");
+        for (int n = 2; n < 1000; ++n) {
+            bool taken = false;
+            for (const std::string& p : *pPending)
+                if (lstrcmpiA(p.c_str(), (candidate + ext).c_str()) == 0) taken = true;
+            if (!taken) break;
+            candidate = name + "_" + std::to_string(n);
+        }
+    }
+    if (candidate.size() >= MAX_PATH) return FALSE;
+    lstrcpynA(pszName, candidate.c_str(), MAX_PATH);
+    return TRUE;
 }
