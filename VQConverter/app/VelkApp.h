@@ -93,7 +93,36 @@ public:
     afx_msg void OnFileOpenCmd();
     afx_msg void OnOpenRecentCmd(UINT nID);
     afx_msg void OnFileNewCmd();
+
+    // The commands of the File and Help menus that belong to no document or
+    // frame (VelkAppCmd.cpp).
+    afx_msg void OnAppAboutCmd();
+    afx_msg void OnFileNewDlgCmd();
+    // The restore of unsaved drawings: enabled exactly when the three work
+    // files are in the user folder; it restores no drawing (the recent-file
+    // list of the registry is read into a list of its own and dropped, the
+    // session's list stays).
+    afx_msg void OnFileRestoreCmd();
+    afx_msg void OnUpdateFileRestore(CCmdUI* pCmdUI);
+    // The base libraries' drawing search, list output, batch conversion
+    // and continuous print, each under a user-interface hold.
+    afx_msg void OnZumSearchCmd();
+    afx_msg void OnOutputListCmd();
+    afx_msg void OnBatchConvCmd();
+    afx_msg void OnBatchPrintCmd();
+    // Open DWF: with a DWF centre, its tool bar is shown when it is not
+    // visible, then the bar's open runs; without one nothing happens.
+    afx_msg void OnOpenDwfCmd();
+    afx_msg void OnEquipBaseCmd();
+    afx_msg void OnEquipKrCmd();
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The application's own copy of the active frame manager's font, made
+    // on the first call (none while no manager font exists); the exit
+    // deletes it.
+    HFONT GetFrameFontCopy();
+protected:
 
     // The start-up body, run inside the structured exception frame.
     BOOL InitInstanceBody();
@@ -135,6 +164,7 @@ public:
     HIMC m_hImc = nullptr;
     int m_nDdeShowCmd = SW_SHOWNORMAL; // the show command kept by a DDE start
     HFONT m_hFrameFont = nullptr; // the frame-font copy, when one was made
+    BOOL m_bFrameFontMade = FALSE; // the copy was made (its handle may be none)
     // The cursor of the application's cursor sets with a cursor resource
     // id (the shape cursors 75 to 89 and 1300 to 1314, 1321, 176, 177);
     // none while the sets are not loaded, which start-up does outside

@@ -286,15 +286,7 @@ void CVelkApp::CloseInitialDrawing()
 }
 
 // ---------------------------------------------------------------------------
-// Commands: open, recent files, new
-
-BEGIN_MESSAGE_MAP(CVelkApp, CWinApp)
-    ON_COMMAND(ID_FILE_OPEN, &CVelkApp::OnFileOpenCmd)
-    ON_COMMAND(33283, &CVelkApp::OnFileOpenCmd)
-    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, &CVelkApp::OnOpenRecentCmd)
-    ON_COMMAND(ID_FILE_NEW, &CVelkApp::OnFileNewCmd)
-    ON_COMMAND(33282, &CVelkApp::OnFileNewCmd)
-END_MESSAGE_MAP()
+// Commands: open, recent files, new (the message map is in VelkAppCmd.cpp)
 
 void CVelkApp::OnFileOpenCmd()
 {
