@@ -6,11 +6,13 @@
 // VelkAppRun.cpp; the shell-command processing in VelkAppShell.cpp.
 #pragma once
 #include <map>
+#include <vector>
 #include <windows.h>
 #include "afx/afx.h"
 
 class BOP_CCommandLineInfo;
 class CVelkOleState;
+class CCrtZum;
 
 // The pending new-drawing settings: the values of a new-drawing dialog that
 // used no template, taken once by the next new document (which applies
@@ -83,7 +85,21 @@ public:
     static void SetJobDisplayOptions(int nImportType);
     // Opens a template as a new, untitled drawing (the dialog's values are
     // applied when one is given).
-    BOOL NewFromTemplate(const char* pszPath, void* pDialog);
+    BOOL NewFromTemplate(const char* pszPath, CCrtZum* pDialog);
+    // The drawing open or save prompt (CVelkFileDialog): the title from the
+    // string table, the caller's flags; a document template gives the
+    // default extension (its filter extension).
+    // Saving starts in the folder of strPath with its name (no extension)
+    // and asks again, after message 0x40584, when the name chosen is an
+    // existing Velk drawing; strPath then holds the name chosen. Opening
+    // shows the read-only box when pReadOnly is given, and adds every
+    // chosen path to pPaths (FALSE after message 0x90015 for a path that
+    // does not exist). FALSE when cancelled.
+    BOOL PromptFileName(CString& strPath, UINT nIDSTitle, DWORD dwFlags, BOOL bOpen, CDocTemplate* pTemplate,
+                        BOOL* pReadOnly,
+                        std::vector<CString>* pPaths);
+    // The file-type filter chosen in the last prompt (0-based).
+    int m_nFileFilterIndex = 0;
     // A plain new document of the template whose new-file name is the
     // document name of string nStringId.
     void NewFromDocTemplate(UINT nStringId);

@@ -6,6 +6,7 @@
 // recent files and new are in VelkAppOpen.cpp.
 #include "VelkApp.h"
 #include "VelkAbout.h"
+#include "CrtZum.h"
 #include "VelkBase.h"
 #include "QuonUtility.h"
 #include "BDWF_CCenter.h"
@@ -115,5 +116,20 @@ HFONT CVelkApp::GetFrameFontCopy()
 
 void CVelkApp::OnFileNewDlgCmd()
 {
+    CCrtZum dlg(AfxGetMainWnd());
+    INT_PTR nAnswer = IDCANCEL;
+    bgbBeginModal();
+    try {
+        nAnswer = dlg.DoModal();
+    } catch (...) {
+        bgbEndModal();
+        throw;
+    }
+    bgbEndModal();
+    if (nAnswer != IDOK) return;
+    if (dlg.m_bUseTemplate && NewFromTemplate(dlg.m_strTemplatePath, &dlg)) return;
+    CVelkNewZumSettings settings;
+    dlg.FillSettings(settings);
+    SetNewDrawingSettings(settings);
     NewFromDocTemplate(IDR_VELKTYPE);
 }

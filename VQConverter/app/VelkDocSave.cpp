@@ -191,10 +191,11 @@ BOOL CVelkDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
         }
         int nExt = BFL_CZum::CheckExtention(strNew, 0);
         if (nExt != 1 && nExt != 2) ReplaceExtension(strNew);
-        CWinApp* pApp = AfxGetApp();
+        CVelkApp* pApp = VelkGetApp();
         for (;;) {
-            if (!pApp || !pApp->DoPromptFileName(strNew, bReplace ? 2030 : AFX_IDS_SAVEFILECOPY,
-                                                 OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
+            if (!pApp || !pApp->PromptFileName(strNew, bReplace ? 2030 : AFX_IDS_SAVEFILECOPY,
+                                               OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate, nullptr,
+                                               nullptr))
                 return FALSE;
             bool bSame = strNew.CompareNoCase(strFormer) == 0;
             int nCheck = CQuonUtility::CheckFileAccess(strNew, bSame ? 1 : 2, bSame ? 1 : 0, this);
