@@ -81,20 +81,19 @@ void CCrtZum::DoDataExchange(CDataExchange* pDX)
     DDV_MaxChars(pDX, m_strCreator, 20);
     DDX_Text(pDX, IDC_MEMO, m_strMemo);
     DDV_MaxChars(pDX, m_strMemo, 255);
-    DDX_Text(pDX, IDC_WIDTH, m_nWidth);
-    if (pDX->m_bSaveAndValidate && m_nWidth == 0) {
-        bmsgSet(0x14001A, 0, nullptr);
-        bmsgDispMsgBox(0);
-        pDX->Fail();
-    }
+    // a paper side must be greater than 0
+    auto side = [pDX](int nID, UINT& value) {
+        DDX_Text(pDX, nID, value);
+        if (pDX->m_bSaveAndValidate && value == 0) {
+            bmsgSet(0x14001A, 0, nullptr);
+            bmsgDispMsgBox(0);
+            pDX->Fail();
+        }
+    };
+    side(IDC_WIDTH, m_nWidth);
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDV_MaxChars(pDX, m_strName, 100);
-    DDX_Text(pDX, IDC_HEIGHT, m_nHeight);
-    if (pDX->m_bSaveAndValidate && m_nHeight == 0) {
-        bmsgSet(0x14001A, 0, nullptr);
-        bmsgDispMsgBox(0);
-        pDX->Fail();
-    }
+    side(IDC_HEIGHT, m_nHeight);
     DDX_Check(pDX, IDC_GRID, m_bGridSymbol);
     DDX_Text(pDX, IDC_NUMBER, m_strNumber);
     DDV_MaxChars(pDX, m_strNumber, 10);

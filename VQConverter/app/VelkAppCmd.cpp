@@ -117,16 +117,7 @@ HFONT CVelkApp::GetFrameFontCopy()
 void CVelkApp::OnFileNewDlgCmd()
 {
     CCrtZum dlg(AfxGetMainWnd());
-    INT_PTR nAnswer = IDCANCEL;
-    bgbBeginModal();
-    try {
-        nAnswer = dlg.DoModal();
-    } catch (...) {
-        bgbEndModal();
-        throw;
-    }
-    bgbEndModal();
-    if (nAnswer != IDOK) return;
+    if (bgbRunModal([&] { return dlg.DoModal(); }) != IDOK) return;
     if (dlg.m_bUseTemplate && NewFromTemplate(dlg.m_strTemplatePath, &dlg)) return;
     CVelkNewZumSettings settings;
     dlg.FillSettings(settings);

@@ -533,3 +533,18 @@ NXBCOMMN_API int bgbGetWinIds(WORD zid, WORD* ids, int max);
 // standard exception).
 NXBCOMMN_API void bgbBeginModal();
 NXBCOMMN_API void bgbEndModal();
+// Runs a modal dialog (any callable answering its result) inside the
+// modal bracket, which closes on an exception too.
+template <class F>
+auto bgbRunModal(F&& run) -> decltype(run())
+{
+    bgbBeginModal();
+    try {
+        auto result = run();
+        bgbEndModal();
+        return result;
+    } catch (...) {
+        bgbEndModal();
+        throw;
+    }
+}

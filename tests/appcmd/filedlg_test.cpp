@@ -1,9 +1,12 @@
 // The drawing file prompt: its filters, the read-only rule, the folder and
 // name it starts from, the default extension and the questions before a
 // file is overwritten, the multiple selection of the open command and the
-// paths it refuses.
+// paths it refuses; the save-information dialog.
 #include "../print/print_fixture.h"
 #include "VelkFileDialog.h"
+#include "VelkDoc.h"
+#include "NXBCMDLB/BIF_CSaveZumen.h"
+#include "resource.h"
 
 using namespace convtest;
 using namespace printtest;
@@ -128,4 +131,62 @@ TEST_F(FilePrompt, TheOpenCommandOpensEveryChosenDrawingAndRefusesAMissingOne)
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_STREQ(paths[0], (dir + "b.qns").c_str());
     EXPECT_EQ(OpenDocumentCount(g_app), 0);
+}
+
+TEST_F(FilePrompt, TheSaveInformationDialogShowsTheEntryTheSaveWritesAndTakesItBack)
+{
+    g_app.NewFromDocTemplate(IDR_VELKTYPE);
+    POSITION pos = g_app.GetFirstDocTemplatePosition();
+    CDocTemplate* t = g_app.GetNextDocTemplate(pos);
+    POSITION d = t->GetFirstDocPosition();
+    CVelkDoc* v = d ? DYNAMIC_DOWNCAST(CVelkDoc, t->GetNextDoc(d)) : nullptr;
+    ASSERT_NE(v, nullptr);
+    BGB_CZum* z = v->GetZum();
+    z->SetZumenName("元の名前");
+    z->SetAuthorName("著者");
+    z->SetHistoryKeeping(1);
+    z->SetDrawingKey("old", 1);
+    std::string shown[3];
+    AfxTestOnDialog(BIF_CSaveZumen::IDD, [&](CDialog& dlg) {
+        CString s;
+        int i = 0;
+        for (int id : {BIF_CSaveZumen::IDC_NAME, BIF_CSaveZumen::IDC_HISTNAME, BIF_CSaveZumen::IDC_EDITION}) {
+            dlg.GetDlgItemText(id, s);
+            shown[i++] = (LPCSTR)s;
+        }
+        dlg.SetDlgItemText(BIF_CSaveZumen::IDC_NAME, "新しい名前");
+        dlg.SetDlgItemText(BIF_CSaveZumen::IDC_COMMENT, "変更");
+        AfxTestOnDialog(BIF_CSetZumenKey::IDD, [](CDialog& k) {
+            CString old;
+            k.GetDlgItemText(BIF_CSetZumenKey::IDC_KEY1, old);
+            EXPECT_STREQ(old, "old");
+            k.SetDlgItemText(BIF_CSetZumenKey::IDC_KEY1, "KEY");
+            AfxTestPressButton(k, IDOK);
+        });
+        AfxTestPressButton(dlg, BIF_CSaveZumen::IDC_KEYS);
+        AfxTestPressButton(dlg, IDOK);
+    });
+    CVelkSaveInfo info;
+    BOOL bPrev = FALSE;
+    const DWORD dwNext = z->GetNextEdition(&bPrev);
+    BGB_ZumHist prev = {};
+    z->GetZumHist(&prev);
+    ASSERT_TRUE(v->EditSaveInfo(z, info, TRUE, FALSE));
+    EXPECT_EQ(shown[0], "元の名前");
+    EXPECT_EQ(shown[1], prev.name) << "the name of the entry before";
+    EXPECT_EQ(shown[2], std::to_string(dwNext));
+    EXPECT_STREQ(z->GetZumenName(), "新しい名前");
+    EXPECT_STREQ(z->GetDrawingKey(1), "KEY");
+    BGB_ZumHist h;
+    ASSERT_TRUE(z->GetZumHist(&h));
+    EXPECT_STREQ(h.comment, "変更");
+
+    // cancelled: nothing changes
+    AfxTestOnDialog(BIF_CSaveZumen::IDD, [](CDialog& dlg) {
+        dlg.SetDlgItemText(BIF_CSaveZumen::IDC_NAME, "捨てる名前");
+        AfxTestPressButton(dlg, IDCANCEL);
+    });
+    CVelkSaveInfo again;
+    EXPECT_FALSE(v->EditSaveInfo(z, again, TRUE, FALSE));
+    EXPECT_STREQ(z->GetZumenName(), "新しい名前");
 }
