@@ -107,7 +107,8 @@ HFONT CVelkApp::GetFrameFontCopy()
 {
     if (!m_bFrameFontMade) {
         m_bFrameFontMade = TRUE;
-        HFONT hFont = BFR_CFrameAccess::Get().GetFrameFont();
+        CFont* pFont = BFR_CFrameAccess::Get().GetFrameFont();
+        HFONT hFont = pFont ? (HFONT)pFont->GetSafeHandle() : nullptr;
         LOGFONTA lf;
         if (hFont && ::GetObjectA(hFont, sizeof lf, &lf) == sizeof lf) m_hFrameFont = ::CreateFontIndirectA(&lf);
     }

@@ -15,8 +15,8 @@
 #include "NXBCOMMN/BGB_CContDsp.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBZLINK/BFL_CIllegalVerMsgDlg.h"
-#include "NXBCNV/bcnv.h"
 #include "VelkFileDialog.h"
+#include "cp932.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBDRIVE/bfig.h"
 #include "BRENORST/lfile.h"
@@ -481,15 +481,9 @@ BOOL CVelkApp::PromptFileName(CString& strPath, UINT nIDSTitle, DWORD dwFlags, B
         strFolder = CString(szDrive) + szDir;
         // the name without its extension, cut to the field (never inside a
         // double-byte character)
-        const int nMax = (int)dlg.m_ofn.nMaxFile - 1;
-        CString strName = szName;
-        int n = 0;
-        for (const char* p = strName; p[n];) {
-            int len = ::IsDBCSLeadByteEx(932, (BYTE)p[n]) && p[n + 1] ? 2 : 1;
-            if (n + len > nMax) break;
-            n += len;
-        }
-        lstrcpynA(dlg.m_ofn.lpstrFile, strName.Left(n), nMax + 1);
+        const size_t n = Cp932FitLen(szName, dlg.m_ofn.nMaxFile - 1);
+        memcpy(dlg.m_ofn.lpstrFile, szName, n);
+        dlg.m_ofn.lpstrFile[n] = 0;
     } else if (pReadOnly) {
         dlg.m_ofn.Flags &= ~OFN_HIDEREADONLY;
     }
@@ -507,7 +501,7 @@ BOOL CVelkApp::PromptFileName(CString& strPath, UINT nIDSTitle, DWORD dwFlags, B
         bmsgSet(0x40584, 0, "QuonCnv", "VELK図面", nullptr);
         if (bmsgDispMsgBox(0) != IDYES) return FALSE;
     }
-    m_nFileFilterIndex = dlg.m_nFilterIndex;
+    m_nFileFilterIndex = dlg.GetFilterIndex();
     if (!bOpen) {
         strPath = dlg.GetPathName();
         return TRUE;

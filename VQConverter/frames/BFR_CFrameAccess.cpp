@@ -425,12 +425,6 @@ BOOL BFR_CFrameAccess::RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode)
 // ---------------------------------------------------------------------------
 // Static helpers
 
-HFONT BFR_CFrameAccess::GetFrameFont() const
-{
-    if (!m_pActive || !m_pActive->m_hFont) return nullptr;
-    return ::GetObjectType(m_pActive->m_hFont) == OBJ_FONT ? m_pActive->m_hFont : nullptr;
-}
-
 CString BFR_CFrameAccess::CleanMenuText(const CString& strText)
 {
     CString s = strText;

@@ -221,9 +221,6 @@ public:
 
     BYTE GetKind() const { return m_byKind; }
     BFR_CFrameManager* GetActiveManager() const { return m_pActive; }
-    // The active manager's font when it holds a font object; none without
-    // a manager or font.
-    HFONT GetFrameFont() const;
     BFR_CFrameManager* GetBaseManager() const { return m_pBase; }
     BFR_CFrameManager* GetThirdManager() const { return m_pThird; }
 

@@ -1,5 +1,6 @@
 // The drawing-key dialog (BIF_CSetZumenKey.h).
 #include "NXBCMDLB/BIF_CSetZumenKey.h"
+#include "cp932.h"
 
 BIF_CSetZumenKey::BIF_CSetZumenKey(CWnd* pParent) : BDL_CDialog(pParent, "NXBCMDLB.dll", 0, IDD) {}
 
@@ -32,13 +33,6 @@ void BIF_CSetZumenKey::SetKey(int k, LPCSTR pszKey)
 {
     if (k < 1 || k > KEYS) return;
     // at most 30 bytes, never a lead byte cut off from its trail byte
-    CString s = pszKey ? pszKey : "";
-    int n = 0;
-    const char* p = s;
-    while (p[n]) {
-        int len = ::IsDBCSLeadByteEx(932, (BYTE)p[n]) && p[n + 1] ? 2 : 1;
-        if (n + len > MAX_KEY) break;
-        n += len;
-    }
-    m_strKey[k - 1] = s.Left(n);
+    const char* p = pszKey ? pszKey : "";
+    m_strKey[k - 1] = CString(p).Left((int)Cp932FitLen(p, MAX_KEY));
 }

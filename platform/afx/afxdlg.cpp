@@ -2,6 +2,7 @@
 // the file dialog.
 #include "afx/afxwin.h"
 #include "afx/afxdlgs.h"
+#include "cp932.h"
 #include "afx/afxtest.h"
 #include "BRENORST/ltrace.h"
 #include <cstdio>
@@ -568,7 +569,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
         LPSTR p = m_strFilter.GetBuffer(0);
         // by characters over the whole text: a separator made a zero does
         // not end the walk
-        for (LPSTR q = p; q < p + n; q += ::IsDBCSLeadByteEx(932, (BYTE)*q) && q + 1 < p + n ? 2 : 1)
+        for (LPSTR q = p; q < p + n; q += Cp932CharLen(p, (size_t)(q - p), (size_t)n))
             if (*q == '|')
                 *q = '\0';
         m_strFilter.ReleaseBuffer(n);
