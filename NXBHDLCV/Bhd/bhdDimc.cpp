@@ -538,6 +538,7 @@ int bhdlcDimcCopy(const BhdlCall& c)
         }
     }
     alt.End();
+    if (c.node->Kind() == B_FIGKIND_DIMACC) return bhdlcAccCheck(line, FALSE);
     if (c.node->Kind() != B_FIGKIND_DIMC) return bobjSend(line, 0x800004D4u, nullptr);
     return bhdlcRejoin(line, c.message);
 }
@@ -546,8 +547,9 @@ int bhdlcDimcCopy(const BhdlCall& c)
 
 namespace {
 
-// The design text style of a preview.
-B_FigNode* PreviewText(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum)
+}  // namespace
+
+B_FigNode* bhdlcPreviewStyle(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum)
 {
     BGB_StringStyle st;
     if (!BGB_sCSys.m_word.GetStringAttr(attr.GetSzTypePlan(), &st)) BGB_sCSys.m_word.GetStringAttr(0, &st);
@@ -579,8 +581,6 @@ B_FigNode* PreviewText(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& a
     }
     return t;
 }
-
-}  // namespace
 
 int bhdlcDimcPreview(const BhdlCall& c)
 {
@@ -618,7 +618,7 @@ int bhdlcDimcPreview(const BhdlCall& c)
                                 &cur));
     }
     // 6. Texts and end symbols, from the last span back.
-    B_FigNode* style = PreviewText(*rec, attr, k, zum);
+    B_FigNode* style = bhdlcPreviewStyle(*rec, attr, k, zum);
     double base6[6] = {rec->base[0].x, rec->base[0].y, rec->base[1].x, rec->base[1].y, rec->base[2].x, rec->base[2].y};
     B_FigNode* kept = nullptr;
     int firstSpan = -1, lastSpan = -1;
@@ -706,13 +706,11 @@ int DirClass(double a)
 
 }  // namespace
 
-int bhdlcDimcPlacement(const BhdlCall& c)
+void bhdlcSubPlacementBase(B_FigNode* line, DWORD message)
 {
-    B_FigNode* line = c.node;
-    if (!line) return 0;
     B_FigNode* base = bfigNodeChild(line, 0);
     BFG_CAlt alt;
-    alt.Begin(line, c.message);
+    alt.Begin(line, message);
     // 1. The legacy base form becomes a polyline.
     if (bhdlIsForm(base) && base->Kind() == B_FIGKIND_POLYGON) {
         B_FigNode* f = bhdlCopyNode(base);
@@ -727,7 +725,13 @@ int bhdlcDimcPlacement(const BhdlCall& c)
         if (!layer && zum) layer = zum->GetCurrentLayer();
         if (layer) bobjSend(line, B_MSG_SETLAYER, &layer);
     }
-    alt.End();
+}
+
+int bhdlcDimcPlacement(const BhdlCall& c)
+{
+    B_FigNode* line = c.node;
+    if (!line) return 0;
+    bhdlcSubPlacementBase(line, c.message);
     // 3. The children and the attribute.
     bhdlDispatchMessage(c.message, c.parameter, c.extra, c.element);
     bobjSend(line, 0x800004D4u, nullptr);
