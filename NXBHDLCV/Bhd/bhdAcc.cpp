@@ -183,7 +183,7 @@ int bhdlcAccCreate(const BhdlCall& c)
     if (attr.GetTipType() == 4) attr.SetTipType(1);
     attr.SetStrFix(TRUE);
     attr.SetTurnMode(1);
-    attr.Store(line, BDM_MASK_ALL);
+    bhdlcStoreLineAttr(line, attr);
     DWORD pw = bhdlAttrWord(rec->points);
     line->attr = rec->points->attr;
     line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);

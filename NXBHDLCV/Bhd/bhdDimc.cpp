@@ -425,7 +425,7 @@ int bhdlcDimcCreate(const BhdlCall& c)
     if (attr.GetFormType()) ScaleSizes(attr, k);
     if (rec->oblique) ObliqueSlant(attr, rec->base);
     // 5. Stored on the new figure; aid and border from the point polyline.
-    attr.Store(line, BDM_MASK_ALL);
+    bhdlcStoreLineAttr(line, attr);
     DWORD pw = bhdlAttrWord(rec->points);
     line->attr = rec->points->attr;
     line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);
@@ -512,6 +512,16 @@ int bhdlcDimcCreate(const BhdlCall& c)
         bobjSend(line, 1213, &ap);
     }
     return 0;
+}
+
+void bhdlcStoreLineAttr(B_FigNode* line, const B_CFigAttrDimDX& attr)
+{
+    attr.Store(line, BDM_MASK_ALL);
+    // The dimension relation every reader adds when it is missing.
+    if (!bhdlGetAttr(line, BHDL_ATTR_RELATION)) {
+        BYTE rel[32] = {};
+        bhdlSetAttr(line, BHDL_ATTR_RELATION, rel, sizeof(rel));
+    }
 }
 
 // ---- copy-create (3)

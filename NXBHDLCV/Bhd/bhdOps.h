@@ -367,6 +367,9 @@ int bhdlcMakeForm(BFG_CNodeSeq* ns, const B_FigNode* form);
 // string attribute of the design size type with the attribute's sizes,
 // slant, font, colour, decimals and size type (an empty text at 0, 0).
 B_FigNode* bhdlcPreviewStyle(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum);
+// The attributes of a new line (0, 1, 2, 5 and 7; a relation of zeros
+// when the attribute has none).
+void bhdlcStoreLineAttr(B_FigNode* line, const B_CFigAttrDimDX& attr);
 // Steps of the placement fix-up that every line kind shares, inside an
 // alteration of the message: a legacy base form becomes a polyline, a line
 // on no layer takes the first layer below it (else the sheet's default).

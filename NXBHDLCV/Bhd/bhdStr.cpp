@@ -48,7 +48,7 @@ int bhdlcStrCreate(const BhdlCall& c)
         }
     attr.SetStrFix(TRUE);
     attr.SetTurnMode(0);
-    attr.Store(line, BDM_MASK_ALL);
+    bhdlcStoreLineAttr(line, attr);
     DWORD pw = bhdlAttrWord(rec->points);
     line->attr = rec->points->attr;
     line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);

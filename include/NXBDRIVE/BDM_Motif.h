@@ -179,7 +179,9 @@ struct BHDL_CopyMatx {
 // Their texts stand at their own point: the design text runs along the
 // extension line, beyond it by half its height and the text distance, from
 // the dimension line outwards; texts slide with the end of the dimension
-// line. GetTip gives the end symbol at the origin only for the first span
+// line; their design values of kind 0 follow the dimension line also when
+// the attribute fixes the texts (StrFix fixes where they stand). GetTip
+// gives the end symbol at the origin only for the first span
 // whose dimension line has length, so that the spans' symbols together
 // mark the origin once and every point once. A line-less span (kind 294)
 // places its design text over the middle of its dimension line, off it

@@ -514,7 +514,9 @@ BOOL BHDL_CDimMotifBase::UpdateDimMotif()
 {
     if (!GetAux()) return FALSE;
     BHDL_DimSpanValues v = GetValues();
-    if (v.kindPlan == 0 && GetPlan() && !m_attr.GetStrFix()) {
+    // A cumulative line's fixed texts stand at their points; their values
+    // still follow the dimension line.
+    if (v.kindPlan == 0 && GetPlan() && (!m_attr.GetStrFix() || IsAccMotif())) {
         std::string t = PlanText(AuxValue());
         if (t != bhdlTextString(GetPlan())) {
             bfrmAlt(GetPlan());
