@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The main job: converts Velk drawings into Quon drawings through the
-# program's own conversion job, run under Wine on a virtual display of its
-# own, and prints one line per file: the source, the result (converted, or
-# the abort code and its meaning) and the Quon drawing.
-#   ./run.sh [--out DIR] [DRAWING...]
+# The main job: converts Velk drawings and DXF files into Quon drawings
+# through the program's own conversion job, run under Wine on a virtual
+# display of its own, and prints one line per file: the source, the result
+# (converted, or the abort code and its meaning) and the Quon drawing.
+#   ./run.sh [--out DIR] [--equip N] [DRAWING...]
+# Velk and Quon drawings convert in job state 0x800 with their own
+# equipment kind; DXF files (named ".dxf") in job state 0x200, which takes
+# importable files, with equipment kind N (1, 4, 5 or 6; default 1).
 # Without drawings it converts the samples in samples/. The Quon drawings
 # go into DIR (default out/ in the current folder), named after their
 # sources with the extension ".qns"; an existing one is replaced only by a
@@ -15,16 +18,23 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")" && pwd)
 
 OUT=out
+EQUIP=1
 files=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --out) [ $# -ge 2 ] || { echo "run.sh: --out needs a folder" >&2; exit 2; }; OUT=$2; shift 2 ;;
     --out=*) OUT=${1#--out=}; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    --equip) [ $# -ge 2 ] || { echo "run.sh: --equip needs an equipment kind" >&2; exit 2; }; EQUIP=$2; shift 2 ;;
+    --equip=*) EQUIP=${1#--equip=}; shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     --) shift; files+=("$@"); break ;;
     *) files+=("$1"); shift ;;
   esac
 done
+case "$EQUIP" in
+  1|4|5|6) ;;
+  *) echo "run.sh: --equip takes an equipment kind of 1, 4, 5 or 6, not '$EQUIP'" >&2; exit 2 ;;
+esac
 if [ ${#files[@]} -eq 0 ]; then
   files=("$ROOT"/samples/*.nxc)
 fi
@@ -45,10 +55,23 @@ BUILD=${VQ_BUILD_DIR:-$ROOT/build}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/i686-w64-mingw32.cmake" >/dev/null
 fi
-if ! cmake --build "$BUILD" -j "$(nproc)" >"${TMPDIR:-/tmp}/vqrun-build.log" 2>&1; then
-  tail -n 40 "${TMPDIR:-/tmp}/vqrun-build.log" >&2
-  echo "run.sh: the build failed" >&2
-  exit 2
+# The build is left out when no file of the tree changed since the last
+# build that this script made (its stamp holds the time that build began).
+STAMP=$BUILD/.vq-run-built
+changed() {
+  [ ! -f "$STAMP" ] && return 0
+  [ -n "$(find "$ROOT" \( -path "$ROOT/build*" -o -path "$BUILD" -o -path "$ROOT/.git" -o -path "$OUT" \) -prune \
+          -o -newer "$STAMP" -print -quit 2>/dev/null)" ]
+}
+if changed; then
+  touch "$STAMP.new"
+  if ! cmake --build "$BUILD" -j "$(nproc)" >"${TMPDIR:-/tmp}/vqrun-build.log" 2>&1; then
+    rm -f "$STAMP.new"
+    tail -n 40 "${TMPDIR:-/tmp}/vqrun-build.log" >&2
+    echo "run.sh: the build failed" >&2
+    exit 2
+  fi
+  mv -f "$STAMP.new" "$STAMP"
 fi
 
 # Wine sees the root folder as drive Z:.
@@ -60,17 +83,24 @@ JOB=$WORK/job.txt
 {
   printf 'QUONJOB 1\r\n'
   printf 'STATE 0x800\r\n'
-  printf 'EQUIP 0\r\n'
+  printf 'EQUIP %s\r\n' "$EQUIP"
   printf 'OUTDIR %s\\\r\n' "$(winpath "$OUT")"
-  for f in "${abs[@]}"; do printf 'FILE %s\r\n' "$(winpath "$f")"; done
+  # DXF files in a state that takes importable files, the others as before
+  state=0x800
+  for f in "${abs[@]}"; do
+    want=0x800
+    case "${f,,}" in *.dxf) want=0x200 ;; esac
+    if [ "$want" != "$state" ]; then printf 'STATE %s\r\n' "$want"; state=$want; fi
+    printf 'FILE %s\r\n' "$(winpath "$f")"
+  done
 } | iconv -f UTF-8 -t CP932 > "$JOB"
 
-timeout 3600 ./tools/testenv.sh ./tools/wine-run "$BUILD/bin/VQConverter.exe" /Dravosin "$(winpath "$JOB")" \
+timeout 3600 ./tools/testenv.sh --convert ./tools/wine-run "$BUILD/bin/VQConverter.exe" /Dravosin "$(winpath "$JOB")" \
   >"$WORK/program.log" 2>&1 || true
 
 meaning() {
   case "$1" in
-    1) echo "missing file or no equipment kind" ;;
+    1) echo "missing file, no equipment kind, or a DXF file that could not be read" ;;
     3) echo "drawing of a newer version" ;;
     5) echo "not a drawing this job accepts" ;;
     7) echo "no equipment kind for the drawing" ;;

@@ -52,6 +52,14 @@ function(vq_resources TARGET RC)
   set(obj ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.${rcname}.res.o)
   file(GLOB_RECURSE deps CONFIGURE_DEPENDS ${rcdir}/*.h ${rcdir}/*.ico ${rcdir}/*.bmp ${rcdir}/*.cur ${rcdir}/*.bin)
   set(incflags -I${rcdir} -I${CMAKE_SOURCE_DIR}/include)
+  # built-in frame sets the script includes (vq_frame_resource)
+  get_property(frameres GLOBAL PROPERTY VQ_RES_FRAMERES_${rcname})
+  foreach(fr ${frameres})
+    get_property(frdir GLOBAL PROPERTY VQ_FRAMERES_DIR_${fr})
+    list(APPEND incflags -I${frdir})
+    list(APPEND deps ${frdir}/FrameRes.rc)
+    add_dependencies(${TARGET} ${fr})
+  endforeach()
   add_custom_command(OUTPUT ${obj}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/rc932.py ${RC} ${out}
     COMMAND ${CMAKE_RC_COMPILER} -c 932 ${incflags} -i ${out} -o ${obj}
@@ -99,4 +107,57 @@ function(vq_tests_per_file OUTVAR)
     list(APPEND names ${name})
   endforeach()
   set(${OUTVAR} ${names} PARENT_SCOPE)
+endfunction()
+
+# A built-in frame set made at build time. The build machine's compiler
+# builds the generator (tools/framegen) from the frame-set format and the
+# table SOURCES, and the generator writes FrameData.bin, the button bitmaps
+# and FrameRes.rc into the build folder; the bitmaps that the module's
+# SCRIPTS define by number keep their ids. A resource script of a module
+# includes "FrameRes.rc" once the global property names the set for it:
+#   vq_frame_resource(vq_mainframe SOURCES res/framedata/MainFrameSet.cpp
+#                     SCRIPTS res/VQConverter.rc)
+#   set_property(GLOBAL APPEND PROPERTY VQ_RES_FRAMERES_<script name> vq_mainframe)
+function(vq_frame_resource NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;SCRIPTS" ${ARGN})
+  find_program(VQ_HOST_CXX NAMES g++ c++ clang++)
+  if(NOT VQ_HOST_CXX)
+    message(FATAL_ERROR "The frame sets need a C++ compiler of the build machine (g++).")
+  endif()
+  set(fmt ${CMAKE_SOURCE_DIR}/VQConverter/frames/format)
+  set(gen ${CMAKE_SOURCE_DIR}/tools/framegen)
+  set(out ${CMAKE_BINARY_DIR}/frameres/${NAME})
+  set(exe ${CMAKE_BINARY_DIR}/frameres/${NAME}-framegen)
+  set(srcs)
+  set(incs -I${fmt} -I${gen})
+  set(deps ${fmt}/BFR_FrameFormat.cpp ${fmt}/BFR_FrameFormat.h ${gen}/framegen.cpp ${gen}/BFR_FrameGen.h)
+  foreach(src ${A_SOURCES})
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    get_filename_component(srcdir ${src} DIRECTORY)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${srcdir}/*.h)
+    list(APPEND srcs ${src})
+    list(APPEND incs -I${srcdir})
+    list(APPEND deps ${src} ${hdrs})
+  endforeach()
+  set(scripts)
+  foreach(rc ${A_SCRIPTS})
+    if(NOT IS_ABSOLUTE "${rc}")
+      set(rc ${CMAKE_CURRENT_SOURCE_DIR}/${rc})
+    endif()
+    list(APPEND scripts ${rc})
+  endforeach()
+  file(MAKE_DIRECTORY ${out})
+  add_custom_command(OUTPUT ${exe}
+    COMMAND ${VQ_HOST_CXX} -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset=CP932 ${incs}
+            ${fmt}/BFR_FrameFormat.cpp ${gen}/framegen.cpp ${srcs} -o ${exe}
+    DEPENDS ${deps}
+    COMMENT "Frame-set generator ${NAME}")
+  add_custom_command(OUTPUT ${out}/FrameRes.rc ${out}/FrameData.bin
+    COMMAND ${exe} ${out} ${scripts}
+    DEPENDS ${exe} ${scripts}
+    COMMENT "Built-in frame set ${NAME}")
+  add_custom_target(${NAME} DEPENDS ${out}/FrameRes.rc)
+  set_property(GLOBAL PROPERTY VQ_FRAMERES_DIR_${NAME} ${out})
 endfunction()

@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 PKGS=(
-  cmake make
+  cmake make g++
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
   googletest
   wine wine64 wine32:i386 libwine:i386
@@ -16,17 +16,21 @@ PKGS=(
   xvfb xauth x11-utils
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
-  locales python3
+  locales python3 python3-ezdxf
 )
 
 missing=()
 have_i386=0
-dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
-for p in "${PKGS[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# One question for all packages; only when some is missing, one each.
+installed=$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -c "install ok installed" || true)
+if [ "$installed" != "${#PKGS[@]}" ]; then
+  dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
+  for p in "${PKGS[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"

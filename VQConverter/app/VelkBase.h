@@ -26,6 +26,17 @@
 #include "NXBCOMMN/BOP_CCommandLineInfo.h"
 #include "NXBZLINK/BFL_CZum.h"
 
+// Runs body (answering BOOL) under the base libraries' exception filter:
+// FALSE when the filter took an exception, else the body's answer.
+template <class F>
+BOOL VelkRunFiltered(F&& body)
+{
+    BOOL bResult = FALSE;
+    auto run = [&] { bResult = body(); };
+    if (!lsehTry(run, [](EXCEPTION_POINTERS* e) { return lexceptFilter(e); })) return FALSE;
+    return bResult;
+}
+
 // --- calls that the layers do not offer -------------------------------------
 
 // Help name of the system object's help object.

@@ -26,17 +26,6 @@ WORD CVelkDoc::s_cfLinkSource = 0;
 
 namespace {
 
-// Runs body under the base libraries' exception filter: FALSE when the
-// filter took an exception, else the body's answer.
-template <class F>
-BOOL RunFiltered(F&& body)
-{
-    BOOL bResult = FALSE;
-    auto run = [&] { bResult = body(); };
-    if (!lsehTry(run, [](EXCEPTION_POINTERS* e) { return lexceptFilter(e); })) return FALSE;
-    return bResult;
-}
-
 bool InJob()
 {
     BOP_CManager* p = BOP_CManager::Instance();
@@ -251,7 +240,7 @@ BOOL CVelkDoc::InitZumen()
 
 BOOL CVelkDoc::OnNewDocument()
 {
-    return RunFiltered([&]() -> BOOL {
+    return VelkRunFiltered([&]() -> BOOL {
         if (!COleLinkingDoc::OnNewDocument()) return FALSE;
         BGB_CZum* pZum = GetZum();
         if (!pZum) return FALSE;
@@ -282,7 +271,7 @@ void CVelkDoc::ReportLibraryMessage()
 BOOL CVelkDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
     if (!lpszPathName) return COleLinkingDoc::OnOpenDocument(nullptr);
-    return RunFiltered([&]() -> BOOL { return OpenBody(lpszPathName); });
+    return VelkRunFiltered([&]() -> BOOL { return OpenBody(lpszPathName); });
 }
 
 BOOL CVelkDoc::OpenBody(LPCSTR pszPath)

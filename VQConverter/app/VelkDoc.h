@@ -87,6 +87,18 @@ public:
     afx_msg void OnFileSaveAs();
     afx_msg void OnFileClose();
 
+    // OLE native data (VelkDocNative.cpp): the drawing through an archive
+    // as the serializers write and read it; both run under the base
+    // libraries' exception filter.
+    void Serialize(CArchive& ar) override;
+    BOOL SerializeNativeData(CArchive& ar, DWORD* pdwVersion);
+    // Writes the archive's document's drawing when the version is 1.
+    static BOOL StoreNativeData(CArchive& ar, DWORD* pdwVersion);
+    // Reads native data into the archive's document's drawing: a Quon head
+    // goes to the Quon V1 reader, a Velk head to the Velk reader, anything
+    // else is refused; the version becomes 1.
+    static BOOL LoadNativeData(CArchive& ar, DWORD* pdwVersion);
+
     // Title, path, command routing, mail.
     void SetTitle(LPCSTR lpszTitle) override;
     void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;

@@ -21,15 +21,6 @@ namespace {
 
 const char s_szTemplateSave[] = "テンプレート保存";
 
-template <class F>
-BOOL RunFiltered(F&& body)
-{
-    BOOL bResult = FALSE;
-    auto run = [&] { bResult = body(); };
-    if (!lsehTry(run, [](EXCEPTION_POINTERS* e) { return lexceptFilter(e); })) return FALSE;
-    return bResult;
-}
-
 // Auto-save is suspended for the duration of an operation here.
 class AutoSavePause {
 public:
@@ -83,7 +74,7 @@ BOOL CVelkDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
     if (!lpszPathName) return COleServerDoc::OnSaveDocument(nullptr);
     m_bSaving = 1;
-    BOOL b = RunFiltered([&]() -> BOOL { return SaveBody(lpszPathName); });
+    BOOL b = VelkRunFiltered([&]() -> BOOL { return SaveBody(lpszPathName); });
     m_bSaving = 0;
     return b;
 }

@@ -28,6 +28,9 @@ void BFR_CFrameAccess::SetManagers(BYTE byKind, BFR_CFrameManager* pActive, BFR_
     m_pActive = pActive;
     m_pBase = pBase;
     m_pThird = pThird;
+    m_bSave = FALSE;
+    m_dwSourceKind = 1;
+    m_hSourceWnd = nullptr;
     for (BFR_CFrameManager* p : {pActive, pBase, pThird})
         if (p) p->SetFacade(this);
 }
@@ -202,11 +205,11 @@ BOOL BFR_CFrameAccess::DoCmd(DWORD dwId, CString* pText)
 {
     if (!m_pActive || !pText) return FALSE;
     if (m_dwSourceKind == 2) {
-        const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
+        const BFR_CmdInfo* pEntry = m_pActive->FindCommand(dwId);
         if (!pEntry)
             dwId = 0;
-        else if (pEntry->byHorzType == 7)
-            dwId = pEntry->dwAltCmd;
+        else if (pEntry->horz.dwType == 7)
+            dwId = pEntry->horz.AltCommand();
     }
     if (!m_pActive->GetCommandLine(dwId, pText)) return FALSE;
     BFR_CmdLine cmd;
@@ -230,7 +233,9 @@ BOOL BFR_CFrameAccess::GetCommandLine(DWORD dwId, CString* pText)
 CVelkToolBar* BFR_CFrameAccess::GetFirstToolBar(BOOL bEnabledOnly, BOOL bInPlace) const
 {
     if (!m_pActive) return nullptr;
-    for (CVelkToolBar* pBar : bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars) {
+    const B_CAEAR<CVelkToolBar*>& list = bInPlace ? m_pActive->m_inPlaceToolBars : m_pActive->m_toolBars;
+    for (UINT i = 0; i < list.GetSize(); ++i) {
+        CVelkToolBar* pBar = *list.GetAt(i);
         if (!pBar) continue;
         if (!bEnabledOnly || (pBar->GetSafeHwnd() && ::IsWindowEnabled(pBar->GetSafeHwnd()))) return pBar;
     }
@@ -248,14 +253,8 @@ BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
         }
     }
     if (!m_pActive) return FALSE;
-    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
-    if (!pEntry) return FALSE;
-    *pText = pEntry->strTitle;
-    if (dwId == 34836 || dwId == 34840) {
-        // these two take the main menu's wording of the command
-        CString strItem = BFR_CFrameManager::GetMainMenuItemText(dwId);
-        if (!strItem.IsEmpty()) *pText = strItem;
-    }
+    // 34836 and 34840 take the main menu's wording of the command
+    if (!m_pActive->GetCommandTitle(dwId, pText)) return FALSE;
     if (!bToolTip) return TRUE;
     if (dwId == 34581) {
         // the current reference angle
@@ -287,9 +286,7 @@ BOOL BFR_CFrameAccess::GetCommandText(DWORD dwId, CString* pText, BOOL bToolTip)
 BOOL BFR_CFrameAccess::GetMessageString(DWORD dwId, CString* pText)
 {
     if (!m_pActive || !pText) return FALSE;
-    const BFR_CmdEntry* pEntry = m_pActive->FindCommand(dwId);
-    if (!pEntry) return FALSE;
-    *pText = pEntry->strPrompt;
+    if (!m_pActive->GetCommandPrompt(dwId, pText)) return FALSE;
     return m_pActive->EditMessageString(dwId, pText) > 0;
 }
 
@@ -309,17 +306,8 @@ BOOL BFR_CFrameAccess::FilterMenu(HMENU hMenu)
 {
     if (!m_pActive || !hMenu) return TRUE;
     // removes, recursively, the commands of 0x8100-0xDFFF that the table
-    // lacks, and pop-ups left empty
-    for (int i = ::GetMenuItemCount(hMenu) - 1; i >= 0; --i) {
-        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
-            FilterMenu(hSub);
-            if (::GetMenuItemCount(hSub) == 0) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
-            continue;
-        }
-        UINT nId = ::GetMenuItemID(hMenu, i);
-        if (nId >= 0x8100 && nId <= 0xDFFF && !m_pActive->FindCommand(nId)) ::DeleteMenu(hMenu, i, MF_BYPOSITION);
-    }
-    return TRUE;
+    // lacks, pop-ups left empty, and the separators left over
+    return m_pActive->FilterMenu(hMenu);
 }
 
 HWND BFR_CFrameAccess::GetCommandEdit()
@@ -439,24 +427,6 @@ BOOL BFR_CFrameAccess::RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode)
 {
     BFR_CFrameManager* p = dwCode < 2006 ? m_pBase : m_pActive;
     return p ? p->NotifyReg(pProc, dwCode) : FALSE;
-}
-
-// ---------------------------------------------------------------------------
-// Life cycle
-
-BOOL BFR_CFrameAccess::ChangeFrameSet(BYTE byKind)
-{
-    if (byKind != 0) return FALSE; // loading frame sets belongs to the frame-set engine
-    m_pActive = m_pBase = m_pThird = nullptr;
-    m_byKind = 0;
-    m_dwSourceKind = 1;
-    m_hSourceWnd = nullptr;
-    return TRUE;
-}
-
-void BFR_CFrameAccess::Terminate()
-{
-    ChangeFrameSet(0);
 }
 
 // ---------------------------------------------------------------------------

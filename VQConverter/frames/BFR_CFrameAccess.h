@@ -7,14 +7,24 @@
 // mode start) each operation answers its neutral value and changes
 // nothing.
 //
-// What needs a loaded frame set beyond the command table (toolbars, tool
-// boxes, context menus, accelerators, dock state, the frame-set files) is
-// the frame-set engine's; without a frame set those requests answer as
-// without a manager.
+// The facade owns the life cycle of the frame sets: Initialize makes and
+// loads the base manager, ChangeFrameSet releases the active set (writing
+// the user's ".FRM" file when the set is marked for saving) and loads and
+// attaches the set of a kind, Terminate lets the base manager go.
 #pragma once
 #include <windows.h>
 #include "afx/afx.h"
+#include <vector>
 #include "BFR_CFrameManager.h"
+
+class CVelkToolBar;
+
+// The notification callbacks of the facade: FrameAccessNotifyProc for
+// codes 41 and 42 (the interpreter's command changed), FrameManagerNotifyProc
+// for every code of a manager's notification table (posts the targets;
+// codes that name a drawing do nothing when the drawing is gone).
+void FrameAccessNotifyProc(DWORD dwCode, WORD w1, WORD w2);
+void FrameManagerNotifyProc(DWORD dwCode, WORD w1, WORD w2);
 
 class BFR_CFrameAccess {
 public:
@@ -87,9 +97,39 @@ public:
     void BeginCustomize() { m_bCustomize = TRUE; }
     void EndCustomize() { m_bCustomize = FALSE; }
 
-    // Life cycle: kind 0 releases the frame managers.
+    // --- Life cycle ---------------------------------------------------
+    // The main window's menu and a new base manager (kind 1), loaded.
+    BOOL Initialize();
+    // The manager's slot of the user's frame file, else its built-in frame
+    // data; FALSE when both fail.
+    BOOL LoadFrameSet(BFR_CFrameManager* pManager);
+    // Releases the active set; for a kind other than 0 loads the managers
+    // of that kind (and the third kind) and attaches the set to the main
+    // window. A failed switch is undone wholly.
     BOOL ChangeFrameSet(BYTE byKind);
-    void Terminate();
+    void ReleaseFrameSet();
+    // Always TRUE; the user's frame file is not written here.
+    BOOL Terminate();
+    // Rewrites the user's frame file with the set of a slot (0 to 15),
+    // the base manager's (slot 0) and the third manager's (slot 15); the
+    // other slots keep their bytes. The file is replaced only by a whole
+    // new one. TRUE without writing while a conversion job runs.
+    BOOL WriteFrameFile(BYTE bySlot);
+    // The per-user ".FRM" path made from the user's name.
+    static CString GetFrameFileName();
+    BOOL IsSaveMarked() const { return m_bSave; }
+    HMENU GetMainMenu() const { return m_hMainMenu; }
+
+    // The key texts of the main window's accelerators into the main menu
+    // and the active manager's main menu; TRUE.
+    BOOL SetAccelTextToMenus();
+    static BOOL SetMenuAccelText(HMENU hMenu, HACCEL hAccel);
+    // The main window's control bars go.
+    static void DestroyFrameBars();
+    // Every manager (active, third, base) posts its targets of a code.
+    void PostNotify(DWORD dwCode);
+    // The first id of a command name in the active, third, base manager; -1.
+    int FindCommandId(const CString& strName);
 
     BYTE GetKind() const { return m_byKind; }
     BFR_CFrameManager* GetActiveManager() const { return m_pActive; }
@@ -107,7 +147,18 @@ public:
     static CString StripCommandPrefix(const CString& strText);
 
 private:
+    void DeactivateDocuments();
+    void DeactivateItems();
+
     BYTE m_byKind = 0;
+    HMENU m_hMainMenu = nullptr;
+    BOOL m_bSave = FALSE;
+    std::vector<CDocument*> m_reactivateDocs;
+    struct ItemToReactivate {
+        void* pItem;
+        CView* pView;
+    };
+    std::vector<ItemToReactivate> m_reactivateItems;
     BFR_CFrameManager* m_pActive = nullptr;
     BFR_CFrameManager* m_pBase = nullptr;
     BFR_CFrameManager* m_pThird = nullptr;

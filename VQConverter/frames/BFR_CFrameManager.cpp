@@ -9,7 +9,12 @@ static LDE_CSourceInfo s_srcInfo(__FILE__);
 IMPLEMENT_DYNAMIC(BFR_CFrameManager, CObject)
 
 BFR_CFrameManager::BFR_CFrameManager() = default;
-BFR_CFrameManager::~BFR_CFrameManager() = default;
+
+BFR_CFrameManager::~BFR_CFrameManager()
+{
+    // the containers; menus, bars and tables went with ReleaseFrameSet
+    ReleaseFrameSet();
+}
 
 void BFR_CFrameManager::PopupMenu(CStringArray*, int*) {}
 void BFR_CFrameManager::PopupMenu(CByteArray*, int*) {}
@@ -111,21 +116,6 @@ BOOL BFR_CFrameManager::IsSelLeader()
 BOOL BFR_CFrameManager::IsSelFigType(WORD wType)
 {
     return bgbSelectionHasFigType(0, wType) || bgbSelectionHasFigType(1, wType);
-}
-
-const BFR_CmdEntry* BFR_CFrameManager::FindCommand(DWORD dwId) const
-{
-    auto it = m_commands.find(dwId);
-    return it == m_commands.end() ? nullptr : &it->second;
-}
-
-BOOL BFR_CFrameManager::GetCommandLine(DWORD dwId, CString* pText) const
-{
-    const BFR_CmdEntry* p = FindCommand(dwId);
-    if (!p || !pText) return FALSE;
-    *pText = p->strText;
-    if (p->chPrefix) *pText = CString(p->chPrefix) + *pText;
-    return TRUE;
 }
 
 CString BFR_CFrameManager::GetMainMenuItemText(DWORD dwId)

@@ -1,21 +1,35 @@
 // BFR_CFrameManager: the abstract frame manager, the one interface through
 // which the frame-access facade asks the main program's manager and the
-// equipment libraries' managers about their commands and items.
+// equipment libraries' managers about their commands and items, and the
+// frame-set engine that every manager carries: it fills the manager from
+// its slot of the user's ".FRM" file or from the "FrameData" resource and
+// the menu resources of its module, answers the command-table queries,
+// keeps the notification table, builds the accelerator tables and the
+// dock state, attaches the set to the main frame and gives it back, and
+// writes the set as a frame-set blob (BFR_FrameFormat.h).
 //
 // The 38 virtual operations keep their fixed order; their default bodies
-// are the answers of a manager that implements nothing of its own. The
-// frame-set engine (loading, parsing, writing, building menus and bars)
-// fills the fields; the command table here is what the facade's lookups
-// read (command id -> interpreter text with its prefix, title, prompt and
-// the horizontal item descriptor's type).
+// are the answers of a manager that implements nothing of its own.
+//
+// What the tool bars and tool boxes do as windows (their layouts, item
+// controls, pop-ups, page switching) belongs to CVelkToolBar and
+// CVelkToolBox; the engine makes them, places them by the dock state and
+// takes them down.
 #pragma once
 #include <windows.h>
 #include <map>
 #include <vector>
 #include "afx/afx.h"
+#include "bliCAEAR.h"
+#include "NXBCOMMN/bcmVersion.h"
+#include "BFR_FrameTypes.h"
 
 class BFR_CFrameAccess;
 class CVelkToolBar;
+class CVelkToolBox;
+class CVelkDockState;
+class CDockState;
+class CControlBarInfo;
 
 typedef void (*B_NotifyProc)(DWORD id, WORD w1, WORD w2);
 
@@ -32,7 +46,8 @@ struct BFR_CmdLine {
     HWND hSourceWnd;
 };
 
-// One command of a manager's command table.
+// A command described for BFR_CFrameManager::SetCommand (the text with
+// its prefix character in front).
 struct BFR_CmdEntry {
     CString strText;      // interpreter text without the prefix character
     char chPrefix = 0;    // 0, or the character put in front of the text
@@ -93,15 +108,134 @@ public:
     // empty without a main menu or such an item.
     static CString GetMainMenuItemText(DWORD dwId);
 
-    // Command-table lookups.
-    const BFR_CmdEntry* FindCommand(DWORD dwId) const;
+    // --- Loading, writing and releasing (BFR_FrameEngine.cpp) -------------
+    // From the manager's slot of the ".FRM" file at the path.
+    BOOL ReadFrameFile(const CString& strPath);
+    // From the module's "FrameData" resource and menu resources.
+    BOOL ReadFrameResource();
+    // The chunks of a blob read from a ".FRM" file.
+    BOOL ParseFrameData(const BYTE* pBlob, size_t nBlob);
+    // The frame set as a blob, in a block made with malloc (the caller
+    // frees it); the byte count, 0 on failure.
+    DWORD BuildFrameData(void** ppBlob);
+    BOOL ReleaseFrameSet();
+    // Main menu and the main, in-place container and in-place server
+    // accelerator tables are all there.
+    BOOL IsFrameSetComplete() const;
+
+    // --- Command table ------------------------------------------------------
+    // The entry of an id in the main command list (linear search), with its
+    // index; null when absent.
+    BFR_CmdInfo* FindCommand(DWORD dwId, int* pIndex = nullptr) const;
     BOOL GetCommandLine(DWORD dwId, CString* pText) const;
-    void SetCommand(DWORD dwId, const BFR_CmdEntry& entry) { m_commands[dwId] = entry; }
+    BOOL GetCommandTitle(DWORD dwId, CString* pText) const;
+    BOOL GetCommandPrompt(DWORD dwId, CString* pText) const;
+    // The id a button of the command runs: a type-7 button's alternate.
+    DWORD GetCommandToRun(DWORD dwId) const;
+    int GetCommandGroup(DWORD dwId) const;
+    // Leading 2, '@', '#' and '$' are dropped; the first entry whose text
+    // is the rest; -1 when none.
+    int FindCommandId(const CString& strName) const;
+    BOOL FindGroup(DWORD dwGroupId, int* pIndex) const;
+    BOOL IsInPlaceEnable(DWORD dwId) const;
+    // Sends (or posts) the command's item messages to a window (0x46B
+    // left out): wParam the notification id, lParam the command id.
+    void SendCommandMessages(DWORD dwId, HWND hWnd, BOOL bPost) const;
+    int GetCommandCount() const { return static_cast<int>(m_commands.GetSize()); }
+    BFR_CmdInfo* GetCommandAt(int n) const;
+    int GetGroupCount() const { return static_cast<int>(m_groups.GetSize()); }
+    const BFR_GroupInfo* GetGroupAt(int n) const;
+    // A command of the main list described by a BFR_CmdEntry (replaces an
+    // entry of the same id).
+    void SetCommand(DWORD dwId, const BFR_CmdEntry& entry);
+
+    // --- Notification table ---------------------------------------------
+    // Registers {item id, window, message} for a notification; a code new
+    // to the table is registered with the base libraries first (once). No
+    // target with code 41 or 42 registers the facade's callback.
+    BOOL RegisterNotify(DWORD dwNotify, const BFR_NotifyTarget* pTarget);
+    // For every pair of a command, the first target of its notification
+    // with that item id and window goes.
+    void UnregisterNotify(DWORD dwCmdId, HWND hWnd);
+    // Posts every target of a code its message (wParam the code, lParam
+    // the item id).
+    void PostNotify(DWORD dwNotify) const;
+    int GetNotifyTargetCount(DWORD dwNotify) const;
+
+    // --- Accelerators (BFR_FrameAccel.cpp) ----------------------------------
+    enum { ACCEL_MAIN = 0, ACCEL_CONTAINER = 1, ACCEL_EMBEDDING = 2, ACCEL_SERVER = 3 };
+    BOOL BuildAccelTables(const std::vector<BFR_FmtAccel>& records);
+    static HACCEL MergeAccelTable(HACCEL hA, HACCEL hB);
+    // The records of a table in a block made with malloc; the byte size,
+    // 0 (and no block) for a null or empty table.
+    static DWORD CopyAccelRecords(HACCEL hAccel, void** ppBlock);
+    // Chunk 5 from the main window's present table (which becomes the
+    // manager's main table); the chunk size, 0 without a block.
+    DWORD WriteAccelChunk(void** ppBlock);
+    static BOOL SetMenuAccelText(HMENU hMenu, HACCEL hAccel);
+    void InstallAccelerators();
+
+    // --- Dock state (BFR_DockState.cpp) ---------------------------------
+    BOOL ReadDockStateChunk(const BYTE* pChunk, size_t nChunk);
+    DWORD WriteDockStateChunk(void** ppBlock);
+    void CaptureDockState(CFrameWnd* pFrame);
+    BOOL PlaceToolBar(CVelkToolBar* pBar);
+    CControlBarInfo* FindBarInfo(UINT nBarId, CDockState* pState = nullptr) const;
+    CControlBarInfo* FindContainerInfo(UINT nBarId, CDockState* pState = nullptr) const;
+    static void CopyBarInfo(CControlBarInfo* pTarget, const CControlBarInfo* pSource);
+
+    // --- Menus (BFR_FrameMenus.cpp) -------------------------------------
+    // A menu resource of the module, prepared and filtered; null on failure.
+    HMENU LoadMenuResource(UINT nId);
+    // The main menu by the menu records; null on failure.
+    HMENU LoadMainMenu();
+    // The preparation of a loaded menu (borrowed pop-ups, markers, command
+    // titles, separator clean-up) and the filter (commands of 0x8100 to
+    // 0xDFFF the main list lacks, and emptied pop-ups, go).
+    BOOL PrepareMenu(HMENU hMenu);
+    BOOL FilterMenu(HMENU hMenu);
+    BOOL MergeContextMenus(HMENU hContainer);
+    BOOL InstallMainMenu(CFrameWnd* pFrame);
+    static HMENU DeepCopyPopup(HMENU hPopup);
+    static BOOL DestroyMenuHandle(HMENU& hMenu);
+    // A menu as items of the format (dynamic sub-menus as marker items),
+    // and the items as a new menu.
+    std::vector<BFR_FmtMenuItem> MenuToFormat(HMENU hMenu) const;
+    static HMENU MenuFromFormat(const std::vector<BFR_FmtMenuItem>& items, BOOL bPopup);
+
+    // --- Bars and the main frame (BFR_FrameBars.cpp) ----------------------
+    BOOL AttachToMainFrame(CFrameWnd* pFrame);
+    BOOL DetachFromMainFrame(CFrameWnd* pFrame);
+    BOOL CreateBars(CFrameWnd* pFrame, B_CAEAR<CVelkToolBar*>& toolBars, B_CAEAR<CVelkToolBox*>& toolBoxes);
+    BOOL CreateBarWindow(CVelkToolBar* pBar, CFrameWnd* pFrame);
+    BOOL CreateToolBoxWindow(CVelkToolBox* pBox, CFrameWnd* pFrame);
+    // Shows or hides a bar; a bar to be shown that has no window yet is
+    // made and put at its stored place first. TRUE.
+    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay);
+    // The descriptor of a command's item (horizontal or vertical), 0 a
+    // separator; FALSE when the main list lacks the command.
+    BOOL BuildItem(DWORD dwCmdId, BFR_ItemDesc* pDesc, CWnd* pParent, BOOL bHorz);
+    BOOL LoadItemImage(BFR_ItemDesc* pDesc);
+    HBITMAP LoadOwnBitmap(DWORD dwResId);
+    static BOOL IsOwnBitmapId(DWORD dwResId, BYTE byKind);
+    BOOL IsUserToolBarId(DWORD dwId) const;
+    CVelkToolBar* FindToolBar(DWORD dwId, BOOL bInPlace = FALSE) const;
+    CVelkToolBox* FindToolBox(DWORD dwId, BOOL bInPlace = FALSE) const;
+    static BOOL FindToolBarIndexById(DWORD dwId, const B_CAEAR<CVelkToolBar*>& list, int* pIndex);
+    BOOL FindToolBoxIndex(const CString& strName, int* pIndex) const;
+    static DWORD GetToolBoxIdOfBar(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list);
+    // The tool box of a list that has a page of that bar id, null when none.
+    static CVelkToolBox* FindToolBoxOfBarId(DWORD dwBarId, const B_CAEAR<CVelkToolBox*>& list);
+    BOOL IsToolBoxBar(DWORD dwBarId) const;
+    // Inserts a bar into a list in id order.
+    static BOOL InsertToolBar(B_CAEAR<CVelkToolBar*>& list, CVelkToolBar* pBar);
 
     BYTE GetKind() const { return m_byKind; }
     void SetKind(BYTE byKind) { m_byKind = byKind; }
     BFR_CFrameAccess* GetFacade() const { return m_pFacade; }
     void SetFacade(BFR_CFrameAccess* p) { m_pFacade = p; }
+    CVelkDockState* GetDockState() const { return m_pDockState; }
+    const BCM_CVersion& GetDataVersion() const { return m_dataVersion; }
 
 public:
     HMENU m_hMainMenu = nullptr;
@@ -110,16 +244,61 @@ public:
     HMENU m_hServerMenu = nullptr;
     HMENU m_hContextMenus = nullptr;
     std::vector<BFR_MenuManage> m_menuRecords;
-    // The manager's toolbars: the normal list and the in-place list (the
-    // frame-set engine fills them; the manager does not own the bars here).
-    std::vector<CVelkToolBar*> m_toolBars;
-    std::vector<CVelkToolBar*> m_inPlaceToolBars;
+    int m_nCurMenu = -1;
+    // Pop-ups that are the manager's dynamic sub-menus (written as marker
+    // items 33022).
+    std::vector<HMENU> m_dynamicMenus;
     HACCEL m_hAccel[4] = {};
+    B_CAEAR<CVelkToolBar*> m_toolBars;
+    B_CAEAR<CVelkToolBar*> m_inPlaceToolBars;
+    std::map<DWORD, CString> m_nameOnlyBars;
+    B_CAEAR<CVelkToolBox*> m_toolBoxes;
+    B_CAEAR<CVelkToolBox*> m_inPlaceToolBoxes;
+    CVelkDockState* m_pDockState = nullptr;
+    DWORD m_dwAttached = 0;
+    DWORD m_dwBarsPutAway = 0;
+    B_CAEAR<BFR_CmdInfo*> m_commands;
+    B_CAEAR<BFR_GroupInfo> m_groups;
+    B_CAEAR<BFR_CmdInfo*> m_hiddenCommands;
+    B_CAEAR<BFR_CmdInfo*> m_secondCommands;
+    B_CAEAR<BFR_NotifyEntry> m_notifies;
     CString m_strModuleName;
+    HFONT m_hFont = nullptr;
+    int m_nListRowHeight = -1;
+    CWnd* m_pDropBar = nullptr;
+    CRect m_rcDrop;
+    int m_nDropIndex = -1;
+    BCM_CVersion m_dataVersion;
+    BCM_CVersion m_curVersion;
 
 protected:
-    std::map<DWORD, BFR_CmdEntry> m_commands;
+    // The chunk readers of a load; FALSE ends the chain.
+    BOOL ReadCommandChunk(const BYTE* p, size_t n);
+    BOOL ReadAccelChunk(const BYTE* p, size_t n);
+    BOOL ReadToolBoxChunk(const BYTE* p, size_t n);
+    BOOL ReadToolBarChunk(const BYTE* p, size_t n);
+    BOOL ReadMenuChunk(const BYTE* p, size_t n);
+    // Chunk producers of the writer (a block made with malloc, its size).
+    DWORD WriteMenuChunk(void** ppBlock);
+    DWORD WriteToolBarChunk(void** ppBlock);
+    DWORD WriteToolBoxChunk(void** ppBlock);
+    DWORD WriteCommandChunk(void** ppBlock);
+    // Steps of the resource load.
+    void CopyCommandTable(const BFR_CFrameManager* pFrom);
+    void CopyToolBoxes(const BFR_CFrameManager* pFrom);
+    void CopyToolBars(const BFR_CFrameManager* pFrom);
+    void CompleteToolBoxPages();
+    void MergeAccelTables(const BFR_CFrameManager* pFrom);
+    void HideCommands();
+    void PruneBars();
+    void ClearNotifyTable();
+    BOOL InsertCommand(BFR_CmdInfo* pInfo);
+    BOOL IsActiveManager() const;
+    void DeleteBars();
+    BOOL LoadContextMenus(HMENU hLoaded);
+
     BYTE m_byKind = 255;
     BFR_CFrameAccess* m_pFacade = nullptr;
-    int m_nListRowHeight = -1;
+    HACCEL m_hFrameAccelBefore = nullptr;   // the main frame's table before the set was installed
+    CFrameWnd* m_pAccelFrame = nullptr;
 };

@@ -4,8 +4,13 @@
 #define IDR_VELKTYPE_CNTR_IP 23
 #define IDR_MAINFRAME        128
 #define IDR_VELKTYPE         129
+#define IDR_FRAME_MAINMENU   130
+#define IDR_FRAME_CONTEXTMENUS 131
 
 #define IDD_VQ_PRINTING      332
+#define IDD_VQ_PRINTDLG      76
+#define IDD_VQ_PRINTHF       7
+#define IDD_VQ_PAPER         34
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -14,6 +14,7 @@
 //   VelkViewPrint.cpp   printing: the print command and loop, placement,
 //                       the header and footer, the visible area played into
 //                       a device context
+//   VelkViewClip.cpp    copy and paste, and data dragged onto the view
 //
 // The view keeps no objects of the base libraries, only ids: the drawing
 // id is the document's, the window id the one binitWinInit gave.
@@ -24,12 +25,16 @@
 #include "NXBCOMMN/BDL_CDialog.h"
 
 class CVelkDoc;
+class CVelkCntrItem;
+class BOL_ClipSheet;
+class BGB_CSheet;
 struct CPrintInfo;
 struct tagRAREA;
 class BGB_CWin;
 class BGB_CZum;
 class BWD_CWnd;
 struct tagBMC_MainCtlInputParm;
+struct tagRPT;
 
 // Private messages of the drawing views.
 #define WM_VQ_CHANGEZRAT     (WM_USER + 0xC8)
@@ -75,6 +80,39 @@ public:
     // The wheel of the drawing and overview views.
     static BOOL DispatchMouseWheel(UINT nFlags, short zDelta, CPoint pt, CWnd* pReceiver);
 
+    // Drag and drop onto the view (VelkViewClip.cpp).
+    DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point) override;
+
+    // Pastes data (the clipboard's when none is given): the program's
+    // native drawing data ("QOpenQuon", also when cfFormat is 0, not a link
+    // and the data offers it) become figures; data from which no OLE item
+    // can be made becomes a text figure from its first text format
+    // (CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT). OLE objects are made into
+    // items by CreateItemFromData, which this view does not have yet: such
+    // data is left. Answers the OLE item made (none on these paths).
+    CVelkCntrItem* PasteFrom(BOOL bLink, COleDataObject* pData, CLIPFORMAT cfFormat, BOOL bToCurrentSheet);
+    // The native data's figures into the drawing at the paste point (see
+    // VelkViewClip.cpp); FALSE when the data holds none that can be read.
+    BOOL PasteNative(COleDataObject* pData, BOOL bToCurrentSheet);
+    // A text figure of the data's text in the format given.
+    BOOL PasteText(COleDataObject* pData, CLIPFORMAT cfFormat);
+    // The size in pixels of what the data would become, the grab offset
+    // and the offset of the lower-left corner from the top-left.
+    BOOL MeasureDragData(COleDataObject* pData, CSize* pSize, CPoint* pGrab, CPoint* pLowerLeft);
+    BOOL MeasureNative(COleDataObject* pData, CSize* pSize);
+    BOOL MeasureText(COleDataObject* pData, CSize* pSize, CPoint* pGrab);
+    BOOL MeasureObject(COleDataObject* pData, CSize* pSize);
+    // The sheet of the drawing that takes a clip sheet's figures: the first
+    // (in the drawing's order) whose scale equals the clip sheet's and whose
+    // use of the drawing's scale matches; otherwise a new sheet named like
+    // the clip sheet.
+    static BGB_CSheet* FindOrCreateClipSheet(BGB_CZum* zum, const BOL_ClipSheet& cs);
+    // The first text format the data offers (13, 1, 7), 0 when none.
+    static CLIPFORMAT FirstTextFormat(COleDataObject* pData);
+
     // The ids and objects of the view's drawing window (null when gone).
     WORD GetZid() const;
     BGB_CWin* GetWin() const;
@@ -99,6 +137,11 @@ public:
     // The first name found in the records of a drawing's history file
     // ("" when there is none or the file cannot be read).
     static CString FirstHistoryName(const char* pszPath);
+    // The person in charge as the stamp and the header and footer dialog
+    // take it: the drawing's own text, or, for a drawing that keeps its
+    // history, the latest entry's name and else the first name of its
+    // history file.
+    static CString PersonInCharge(BGB_CZum* pZum);
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
@@ -155,6 +198,12 @@ protected:
     afx_msg LRESULT OnForwardPause(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCancelEditCntr();
     afx_msg void OnCancelEditSrvr();
+    afx_msg void OnEditCopy();
+    afx_msg void OnEditPaste();
+    afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // A client point of the view moved onto the placing grid of the
+    // drawing (the temporary-point rule), the real point to *pReal.
+    CPoint SnapDragPoint(CPoint pt, int nHeight, tagRPT* pReal);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

@@ -6,3 +6,4 @@
 #include "BRENORST/lmemfile.h"
 #include "BRENORST/lfile.h"
 #include "BRENORST/ldbg.h"
+#include "BRENORST/lmtrans.h"

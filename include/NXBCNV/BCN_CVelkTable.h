@@ -12,6 +12,23 @@
 //   line width w       -> line width w
 // The built-in table (BuildDefault) maps the 16 Velk colour numbers, the 8
 // Velk line types and the 8 Velk line widths to their Quon numbers.
+//
+// The same class holds the table of the DXF import (BuildDxfDefault,
+// bcnvGetCurrentTable(BCNV_IMPORT_DXF)), with the DXF's codes in its maps:
+//   layer       the DXF layer's number in the import's order (bcnvdxf.h);
+//               the built-in table gives number i layer i % 256, sub-number
+//               i / 256 (2048 layers)
+//   colour      an ACI (1..255), or a true colour as BCN_VELK_RGB | RGB;
+//               the built-in table gives ACI 1..9 the display's colour
+//               numbers (red 1, yellow 3, green 2, cyan 5, blue 4, magenta
+//               6, white 7, grey 8, light grey 15) and ACI 10..255 their
+//               RGB (AciRGB); true colours follow the RGB rule
+//   line type   the class of the DXF line type, numbered as the Quon line
+//               types (0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4
+//               dash-dot-dot); the built-in table keeps them
+//   line width  the lineweight in 1/100 mm (0xFFFD the default lineweight);
+//               the built-in table gives the nearest width number (the
+//               thicker of two), the default a normal line (0)
 #pragma once
 #include <windows.h>
 #include <map>
@@ -49,7 +66,13 @@ class NXBCNV_API BCN_CVelkTable : public BCN_IVelkConv {
 public:
     BCN_CVelkTable() {}
     void BuildDefault();
+    void BuildDxfDefault();
     void Clear();
+    // The RGB of an AutoCAD colour index (1..255): 1..9 the basic colours,
+    // 10..249 24 hues by 15 degrees in five values (255, 165, 127, 76, 38),
+    // the even index of each pair at full, the odd one at half saturation,
+    // 250..255 six greys.
+    static COLORREF AciRGB(int aci);
 
     // The rules for codes that a table does not list.
     static BBATR_Layer DefaultLayer(WORD velkLayer);

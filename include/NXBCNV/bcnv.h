@@ -99,14 +99,16 @@ NXBCNV_API void bcnvGetTreatableVersions(BFL_CVelkVersion* minVersion, BFL_CVelk
 // (major * 100 + minor: 1.10 gives 110).
 NXBCNV_API int bcnvVersionNo(const BFL_CVelkVersion& v);
 
-// BCNV_IMPORT_VELK for a Velk drawing; -1 for a file that needs no import
-// (a Quon drawing) and for any file the converter cannot import (then the
-// message BCNV_MSG_NOTVELK is set).
+// BCNV_IMPORT_VELK for a Velk drawing, BCNV_IMPORT_DXF for a DXF file
+// (bcnvdxf.h); -1 for a file that needs no import (a Quon drawing) and for
+// any file the converter cannot import (then the message BCNV_MSG_NOTVELK
+// is set, or BCNV_MSG_DXF_NOTDXF for a file named ".dxf").
 NXBCNV_API int bcnvGetImportType(const char* path);
 // Imports the file into the drawing (its sheets and figures are replaced):
 // 0 imported, -1 failed (a message is set; the drawing then holds no
-// sheets). *pVersion receives the file's version number. An imported
-// drawing of an equipment kind gets its settings texts (below).
+// sheets). *pVersion receives the file's version number (a DXF file: its
+// release, 1009 for AC1009 ... 1032 for AC1032). An imported drawing of an
+// equipment kind gets its settings texts (below).
 NXBCNV_API int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void* reserved);
 // The settings texts of an imported drawing. Once a Velk drawing of an
 // equipment kind is imported, the converter hands it to the open-drawing
@@ -126,9 +128,29 @@ NXBCNV_API void bcnvSetOpenVelkProc(WORD kind, BCNV_OPENVELKPROC proc);
 // 1:1, 1:2, 1:5, 1:10 ... at which they do. TRUE when it changed.
 NXBCNV_API BOOL bcnvSetViewRate(WORD zid, int flag);
 NXBCNV_API BOOL bcnvSetViewRate(BGB_CZum* zum, int flag);
-// The current conversion table of an import kind (BCNV_IMPORT_VELK);
+// The current conversion table of an import kind (BCNV_IMPORT_VELK,
+// BCNV_IMPORT_DXF);
 // NULL for other kinds. bcnvSetCurrentTable replaces it (NULL: the
 // built-in table again); the caller keeps ownership of what it sets.
 NXBCNV_API BCN_CVelkTable* bcnvGetCurrentTable(int kind);
 NXBCNV_API void bcnvSetCurrentTable(int kind, BCN_CVelkTable* table);
 NXBCNV_API DWORD bcnvGetCurrentCheckData();
+
+// Component blocks of Velk native data: the block's m bytes between start
+// and end, after its 16-byte header {16, 4, m, 0}. This model keeps no
+// components, so the block is passed over: -1 when end lies before start
+// or beyond the data (the stream stays), else 0 with the stream at end.
+// Recorded in the trace.
+class B_CFSEQBASE;
+class BCN_CCnvVelk;
+class NXBCNV_API BCO_CVelk {
+public:
+    static int ReadCompBlock(const char* file, const BFL_CVelkVersion& version, BGB_CZum* zum, B_CFSEQBASE* reader,
+                             const BCN_CCnvVelk* table, DWORD start, DWORD end, int flag, DWORD checkData);
+};
+
+// Tells the converter not to generate layers for the drawing's coming
+// Velk conversion (the layers of the drawing stay as they are). The
+// converter of this model generates no layers when it converts, so there
+// is nothing to leave out; the call is recorded in the trace.
+NXBCNV_API void bcifSkipGenerateLayerforConvVelk(BGB_CZum* zum);

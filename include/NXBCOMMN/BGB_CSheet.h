@@ -77,40 +77,57 @@ NXBCOMMN_API BGB_CSheet* binitSheetCreate(BGB_CZum* zum, int bCurrent, const cha
 // Removes a sheet from its drawing and destroys it with its figures.
 NXBCOMMN_API BOOL binitSheetDelete(BGB_CSheet* sheet);
 
-// A sheet group of a drawing: a paper of its own (kind, size in
-// millimetres, paper area in drawing units) at a paper scale rate, with
-// margins of its own. When a group is the drawing's active one, the
-// drawing's current paper is the group's (BGB_CZum::GetCurPaperSize,
-// GetPaperArea with bSheet TRUE). The margin-usage flag 0 means the group's
-// margins are its own (they are printed with); other values leave them to
-// the print settings.
+// A sheet group of a drawing: a name, a paper of its own (kind, size in
+// millimetres, paper area in drawing units) at a paper scale, with margins
+// of its own. When a group is the drawing's active one, the drawing's
+// current paper is the group's (BGB_CZum::GetCurPaperSize, GetPaperArea
+// with bSheet TRUE). The margin-usage flag 0 means the group's margins are
+// its own (they are printed with); other values (1: the standard margins
+// of the paper kind) leave them to the print settings.
+//
+// The paper scale is kept as a numerator and a denominator (reals; 1 and 1
+// for a new group); the paper scale rate is their quotient. Setting a rate
+// sets the numerator to it and the denominator to 1.
 class NXBCOMMN_API BGB_CSheetGrp {
 public:
     explicit BGB_CSheetGrp(BGB_CZum* zum);
     BGB_CZum* GetZum() const { return m_pZum; }
     const B_UID& GetUid() const { return m_uid; }
+    // The name (at most 31 characters are kept, cut where a character
+    // ends).
+    void SetGrpName(const char* name);
+    const char* GetGrpName() const { return m_name.c_str(); }
 
     signed char GetPaperSize() const { return m_paperSize; }
     void SetPaperSize(signed char kind) { m_paperSize = kind; }
     double GetPaperWidth() const { return m_dWidth; }
     double GetPaperHeight() const { return m_dHeight; }
     void SetPaperDimension(double width, double height);
-    double GetPaperScaleRate() const { return m_dRate; }
-    void SetPaperScaleRate(double rate) { m_dRate = rate; }
+    double GetPaperScaleRate() const { return m_dScaleDenom != 0.0 ? m_dScaleNumer / m_dScaleDenom : 1.0; }
+    void SetPaperScaleRate(double rate);
+    // FALSE (nothing changed) unless both are positive finite numbers.
+    BOOL SetPaperScale(double numer, double denom);
+    double GetPaperScaleNumer() const { return m_dScaleNumer; }
+    double GetPaperScaleDenom() const { return m_dScaleDenom; }
+    // The paper scale as integers: bRound rounds each term to the nearest
+    // integer (at least 1), bReduce then divides both by their greatest
+    // common divisor; without bRound the terms are truncated.
+    BGB_Fraction GetPaperScale(BOOL bRound, BOOL bReduce) const;
     const tagRAREA& GetPaperArea() const { return m_area; }
     void SetPaperArea(const tagRAREA& a) { m_area = a; }
 
-    int GetMarginUse() const { return m_nMarginUse; }
-    void SetMarginUse(int n) { m_nMarginUse = n; }
+    int GetMarginUsageFlag() const { return m_nMarginUse; }
+    void SetMarginUsageFlag(int n) { m_nMarginUse = n; }
     void GetMargin(double* top, double* bottom, double* left, double* right) const;
     void SetMargin(double top, double bottom, double left, double right);
 
 private:
     BGB_CZum* m_pZum;
     B_UID m_uid;
+    std::string m_name;
     signed char m_paperSize;
     double m_dWidth, m_dHeight;
-    double m_dRate;
+    double m_dScaleNumer, m_dScaleDenom;
     tagRAREA m_area;
     int m_nMarginUse;
     double m_margin[4];   // top, bottom, left, right

@@ -272,8 +272,22 @@ public:
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
     void* m_pOleState;         // OLE state object
     BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
+    // What pasting and dropping into a drawing read of the system object:
+    // whether pasted figures are handed to the tracker selected as a whole,
+    // the scale-hold option (switched off while pasted figures are copied,
+    // notification 53), the drawing a drag out of a drawing started from (0
+    // when none: the drag source outside this system fills it), and the
+    // placing mode byte (1 or 2: a dragged point that the temporary-point
+    // rule moved onto a figure's point keeps it).
+    struct PasteSet {
+        int bSelectNewFig = 0;
+        int bScaleHold = 0;
+        WORD wDragSourceZid = 0;
+        BYTE byPlaceMode = 0;
+    } m_paste;
     void* m_pFrameManager;     // active frame manager
     void* m_pFrameManager3;    // frame manager of the third frame kind
+    char m_szFrameFile[MAX_PATH]; // the user's frame file (".FRM"), empty until built
     void* m_pStatusBar;        // status bar of the main frame
     DWORD m_dwStatusBarParm;
     BGB_SHELLCALLBACK m_pfnShellCallback;
@@ -359,9 +373,13 @@ public:
     //    file after a print, bit 1 then gives the file new time stamps,
     //    bit 2 writes on removable drives too; bits 28..31 header on,
     //    footer on, header right-aligned, footer right-aligned;
-    //  - header and footer: eight item codes (header item in the high
-    //    byte, footer item in the low byte), the free texts (at most 55
-    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - header and footer: the item orders of the last four confirmed
+    //    headers and footers (entry 0 is the one printed; each entry eight
+    //    words, word i the i-th header item's code in the high byte and the
+    //    i-th footer item's in the low byte; header and footer histories
+    //    move independently; an entry whose first word is 0 ends the list),
+    //    the free texts (at most 55 bytes each), the distances from the
+    //    paper's edge in millimetres;
     //  - the sampling switch with its value (the print DC's sampling mode);
     //  - per-paper margins in millimetres by paper kind 0..12: left, right,
     //    top, bottom (tables 0..3);
@@ -370,10 +388,10 @@ public:
     // The values are the base libraries' print settings; nothing here
     // reads or writes them elsewhere, so they start as zero (no header or
     // footer, no margins, no write-back).
-    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_HISTORY = 4, HF_TEXT = 56 };
     DWORD m_dwPrintSettings;
     DWORD m_dwPrintOptions;
-    WORD m_wHFItems[HF_ITEMS];
+    WORD m_wHFHistory[HF_HISTORY][HF_ITEMS];
     char m_szHeaderText[HF_TEXT];
     char m_szFooterText[HF_TEXT];
     int m_nHeaderDistance;
@@ -410,6 +428,9 @@ private:
 };
 
 extern NXBCOMMN_API BGB_CSys BGB_sCSys;
+
+// The version of the running system (the system object's version record).
+NXBCOMMN_API void bcmnGetVersion(BCM_CVersion* pVersion);
 // Mirrors whether this process holds the settings lock.
 extern NXBCOMMN_API int BGB_fSystemSetting;
 

@@ -10,6 +10,8 @@
 //   EQUIP 0            the manager's equipment kind for foreign files
 //   OUTDIR C:\out\     the folder the Quon drawings go to
 //   FILE C:\in\a.nxc   one file to convert (any number, in order)
+// A STATE or EQUIP line after a FILE line changes the state or equipment
+// kind for the FILE lines that follow it (the first ones are the job's).
 // The runner writes the job state back into the same file (the file is
 // replaced only by a complete new one): the lines above, then for every
 // FILE, in order,
@@ -66,6 +68,8 @@ private:
 struct BOP_JobFile {
     std::string source;   // its Quon drawing is the job's TargetOf(source)
     int code = -1;        // -1 not run yet, 0 converted, else the abort code
+    DWORD state = 0x10000;   // the manager's state and equipment kind while it runs
+    WORD equip = 0;
 };
 
 class NXBCOMMN_API BOP_CJob {
@@ -94,7 +98,7 @@ public:
     // of files converted, -1 when no job ran.
     static int Run();
     // Runs the files of a loaded job (the manager's state and equipment
-    // kind are the job's meanwhile, then 0 again).
+    // kind are each file's while it runs, then 0 again).
     static int RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl);
     // The meaning of an abort code in a few words.
     static const char* AbortText(int nCode);

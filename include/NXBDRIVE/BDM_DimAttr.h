@@ -236,6 +236,10 @@ public:
     static COLORREF Fore();
     // Lightness of the background on the 0..240 scale of HSL.
     static int BackLightness();
+    // The colour word of a display data type: 0x7F100014 (the paper
+    // preview's frame) is orange (RGB 255, 128, 0); other types are unset
+    // (drawn in the foreground).
+    static BBATR_Color DataType(DWORD dwType);
 
 private:
     BBATR_Color m_color;

@@ -86,6 +86,7 @@ public:
 
 private:
     int Put(const void* data, DWORD size);
+    BOOL PutOwnRecords(B_FigNode* node);
     B_CFSEQBASE* m_pWriter;
     int m_nType;
     DWORD m_dwGrpBase;
@@ -151,3 +152,8 @@ private:
     BGB_CSheet* m_pSheet;
     int m_nDepth;
 };
+
+// Passes over one figure group whose group record is next (the group
+// record up to its matching end record); FALSE when the records end or
+// fail first.
+NXBDRIVE_API BOOL bfigSkipGroup(B_CFSEQBASE* reader);

@@ -69,6 +69,12 @@ struct NXBDRIVE_API tagB_FigElem {
     std::string text;
     std::vector<tagB_FigAttrRec> attrs;
 
+    // Nodes live in the driver's node pool: slabs of the node's size that
+    // go back to the system when their last node is freed (new and delete
+    // of a node, bfigNewNode and bfigFreeNode all use it).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     WORD Kind() const { return (WORD)(kind & B_FIGKIND_MASK); }
     BOOL ParentIsSheet() const { return (parent & 1) != 0; }
     BGB_CSheet* Sheet() const;   // the sheet of the node (through its founder)
@@ -121,6 +127,12 @@ NXBDRIVE_API void bfigNoteLoadedGrpNo(BGB_CZum* zum, DWORD grpNo);
 // y' = m3 x + m4 y + m5 (identity at start).
 NXBDRIVE_API void bfigSetTransMatrix(const double m[6]);
 NXBDRIVE_API void bfigGetTransMatrix(double m[6]);
+
+// Widens *area by the real extent of the figure and its children (the
+// extent the display uses: texts at one height per byte); an area whose
+// left lies right of its right side (1e50 / -1e50 to start) is empty and
+// becomes the extent. FALSE when the figure has no extent.
+NXBDRIVE_API BOOL bfigDietArea(const B_FigNode* node, tagRAREA* area);
 
 // Number of figures (nodes of every depth) of a drawing.
 NXBDRIVE_API DWORD bfigCountFigures(BGB_CZum* zum);

@@ -86,6 +86,19 @@ public:
     // handling).
     RECT m_rcClient;
 
+    // Drag feedback of the view while data is dragged over it: the point
+    // where the focus rectangle was drawn last, the rectangle's size, the
+    // grab offset (the mouse's place inside the data), the effect of the
+    // drawn rectangle (0: none is drawn) and whether the drag was accepted.
+    struct DragFeedback {
+        POINT last;
+        SIZE size;
+        POINT grab;
+        DWORD effect;
+        BOOL accepted;
+    };
+    DragFeedback m_drag{};
+
     // The size handling bracket: IsFirstEnter is TRUE while an outer size
     // handling of the window runs (this one is nested in it).
     void EnterOnSize();

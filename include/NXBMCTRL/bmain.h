@@ -54,6 +54,11 @@ NXBMCTRL_API int bcctrlSysInit(int a, int b);
 NXBMCTRL_API int bcctrlSysExit(int a, int b);
 // The equipment kind the command control was started for; 0 when ended.
 NXBMCTRL_API WORD bcctrlGetStartedKind();
+// Whether the command interpreter knows a command text (a command name, a
+// blank and a sub-command number, with or without its prefix): this layer
+// knows every non-empty text. Recorded as "bcctrlCmdExistCheck(text)"; a
+// test may script the answer.
+NXBMCTRL_API int bcctrlCmdExistCheck(const char* pszCommand);
 
 class NXBMCTRL_API BTM_CWorkingTimeMng {
 public:

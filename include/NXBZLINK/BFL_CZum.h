@@ -71,6 +71,11 @@ public:
     // lower-case name), 0 without regard to case.
     static int CheckExtention(const char* name, int flag);
     static BOOL IsNativeExt(const char* path);
+    // Whether the drawing libraries open files of this extension (given
+    // without its point, in lower case): the Quon drawings and templates
+    // ("qns", "qnt") and the Velk drawings the converter imports ("nxc",
+    // "nxp", "nxv").
+    static BOOL IsCanOpenFileExt(const char* ext);
     // A Quon drawing or template: a native extension, or a file whose
     // head is a Quon drawing head.
     static BOOL IsNativeFamily(const char* path);

@@ -13,9 +13,12 @@
 #if __has_include("afx/afxwin.h")
 #  include "afx/afxwin.h"
 #endif
+#include "afx/afxcmn.h"
 #if __has_include("afx/afxext.h")
 #  include "afx/afxext.h"
 #endif
+#include "afx/afxdock.h"
+#include "afx/afxsheet.h"
 #if __has_include("afx/afxdlgs.h")
 #  include "afx/afxdlgs.h"
 #endif

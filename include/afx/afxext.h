@@ -3,6 +3,7 @@
 // the print information of a print job.
 #pragma once
 #include "afx/afxwin.h"
+#include "afx/afxdock.h"
 #include "afx/afxdlgs.h"
 
 // One print job as the view's printing sees it. The constructor makes the

@@ -30,8 +30,10 @@
 // delete it (no object deletes itself behind its creator's back); and a
 // failed save never removes the file it was writing to.
 //
-// Not part of this layer: docking and toolbars (CToolBar, CDockState,
-// floating frames: only m_pFloatingFrameClass is kept), the framework's
+// Docking, tool bars, dialog bars and the dock state are in
+// afx/afxdock.h, property sheets in afx/afxsheet.h.
+//
+// Not part of this layer: the framework's
 // print command and print preview (the printing itself is: CPrintInfo,
 // CPrintDialog, the application's printer, DoPreparePrinting), help (WinHelp / HTML Help), the framework's own DDE
 // answers to the shell, user-interface threads other than the
@@ -43,6 +45,7 @@
 #include <string>
 #include <type_traits>
 #include <exception>
+#include <cstring>
 #include "afx/afxdef.h"
 #include "afx/afxstr.h"
 #include "afx/afxtypes.h"
@@ -142,6 +145,22 @@ struct CCreateContext;
 #define CBRS_TOP    (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
 #define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
 #define CBRS_NOALIGN 0x00000000L
+#define CBRS_LEFT   (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_RIGHT  (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_FLOATING     0x0001L
+#define CBRS_SIZE_FIXED   0x0002L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_TOOLTIPS     0x0010L
+#define CBRS_FLYBY        0x0020L
+#define CBRS_FLOAT_MULTI  0x0040L
+#define CBRS_BORDER_3D    0x0080L
+#define CBRS_GRIPPER      0x00400000L
+#define CBRS_ORIENT_HORZ  (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT  (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_ORIENT_ANY   (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
+#define CBRS_ALL          0x0040FFFFL
+#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 #define SBPS_NORMAL    0x0000
 #define SBPS_NOBORDERS SBT_NOBORDERS
@@ -175,8 +194,10 @@ struct CCreateContext;
 #define ID_FILE_MRU_FILE4    0xE113
 #define ID_FILE_MRU_FILE16   0xE11F
 #define ID_FILE_MRU_LAST     0xE11F
+#define ID_EDIT_COPY         0xE122
 #define ID_EDIT_PASTE        0xE125
 #define ID_EDIT_PASTE_LINK   0xE126
+#define ID_EDIT_PASTE_SPECIAL 0xE127
 #define ID_WINDOW_NEW        0xE130
 #define ID_WINDOW_ARRANGE    0xE131
 #define ID_WINDOW_CASCADE    0xE132
@@ -248,6 +269,14 @@ public:
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     int GetDeviceCaps(int nIndex) const;
+    // The framework's drag rectangle: the frame of lpRect (border
+    // thickness size) drawn with a brush (the halftone brush when null) in
+    // PATINVERT, after the frame of lpRectLast (sizeLast) was taken away
+    // with its brush; drawing the same frame twice leaves no trace.
+    void DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast,
+                      HBRUSH hBrush = nullptr, HBRUSH hBrushLast = nullptr);
+    // A brush of alternating pixels, shared by the process.
+    static HBRUSH PASCAL GetHalftoneBrush();
     int SetMapMode(int nMapMode);
     int GetMapMode() const;
     void DPtoLP(LPRECT lpRect) const;
@@ -724,6 +753,22 @@ AFX_API LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nu
 
 // ---------------------------------------------------------------------------
 // Control bars and the status bar.
+class CDockBar;
+class CDockContext;
+class CDockState;
+class CControlBarInfo;
+
+// A control bar: a child window of a frame (or of one of its dock bars,
+// afx/afxdock.h) laid out along an edge. m_dwStyle holds the CBRS_ bits
+// (alignment, borders, floating, tool tips), not window styles. A bar made
+// for a frame registers with it (m_pDockSite) when its window is created
+// and leaves the frame's list when it goes; CFrameWnd::GetDockState walks
+// that list. EnableDocking gives the bar a dock context: it may then be
+// docked, floated and dragged (afx/afxdock.h).
+//
+// The borders (m_cxLeftBorder ...) are the bar's non-client edge: the
+// window's client area is what lies inside them. With CBRS_GRIPPER a
+// docked bar draws a gripper in its leading border.
 class AFX_API CControlBar : public CWnd
 {
     DECLARE_DYNAMIC(CControlBar)
@@ -731,18 +776,63 @@ public:
     CControlBar();
     virtual ~CControlBar();
     DWORD GetBarStyle() const { return m_dwStyle; }
-    void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
-    // The height the bar needs across a frame of the given width.
+    // Changes the CBRS_ bits; OnBarStyleChange sees the old and new ones.
+    void SetBarStyle(DWORD dwStyle);
+    // The size the bar needs: bStretch spans the whole length of its
+    // edge, bHorz lays it out along a horizontal edge.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+    // The size for a length (LM_ modes of afx/afxdock.h); CalcFixedLayout
+    // unless a bar lays itself out dynamically.
+    virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+    // The rectangle inside the borders.
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // Visible, or to be shown by a pending delayed show (and not to be
+    // hidden by a pending delayed hide).
     virtual BOOL IsVisible() const;
+    virtual BOOL IsDockBar() const { return FALSE; }
+    BOOL IsFloating() const;
+    // The frame the bar docks in: its dock site.
+    CFrameWnd* GetDockingFrame() const;
+    // Allows docking along the CBRS_ALIGN_ sides of dwDockStyle (0: no
+    // docking; the bar may still float) and makes the dock context.
+    void EnableDocking(DWORD dwDockStyle);
+    // Shows or hides the bar at the next layout of its frame.
+    void DelayShow(BOOL bShow);
+    void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
+    void SetBorders(LPCRECT lpRect) { SetBorders(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    CRect GetBorders() const { return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder); }
+    // The bar's record of a dock state and its placement from one.
+    virtual void GetBarInfo(CControlBarInfo* pInfo);
+    virtual void SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd);
+    virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
+
     DWORD m_dwStyle;
     CFrameWnd* m_pDockSite;
     BOOL m_bAutoDelete;
+    CDockBar* m_pDockBar;         // the dock bar that holds the bar, or null
+    CDockContext* m_pDockContext; // made by EnableDocking, owned by the bar
+    DWORD m_dwDockStyle;          // sides the bar may dock at
+    int m_nMRUWidth;              // most recent floating width (32767: none)
+    int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
+    int m_cxDefaultGap;
+    enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4 };
+    UINT m_nStateFlags;
+
 protected:
     void PostNcDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The gripper's rectangle in window coordinates (empty without one).
+    CRect GetGripperRect() const;
     DECLARE_MESSAGE_MAP()
+    friend class CFrameWnd;
+    friend class CDockBar;
 };
 
 class AFX_API CStatusBar : public CControlBar
@@ -821,6 +911,39 @@ public:
     // Runs update-UI for the frame's control bars (idle pass).
     void UpdateControlBars();
 
+    // Docking (afx/afxdock.h). EnableDocking makes the dock bars of the
+    // sides in dwDockStyle (top, bottom, left, right, in this order);
+    // DockControlBar docks a bar on a dock bar (0: the first side the bar
+    // allows) at a rectangle in screen coordinates (null: a new row at the
+    // end); FloatControlBar puts it into a floating frame at a screen
+    // point (dwStyle: the frame's CBRS_ALIGN_ orientation; anything but
+    // left or right lays it out horizontally); ShowControlBar shows or
+    // hides it now or (bDelay) at the next layout.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    // Docks a bar back where it was docked last (its dock context's most
+    // recent dock bar and rectangle).
+    void ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // The state of every bar of the frame's list / puts the frame's bars
+    // where a state says.
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    // Destroys the dock bars and the floating frames (with the bars they
+    // hold).
+    void DestroyDockBars();
+    // The dock bar that a rectangle (screen) would dock into, of the sides
+    // in dwDockStyle; null when none.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+    // The frame that holds a floating bar (a CMiniDockFrameWnd).
+    virtual CFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // The frame's control bars in the order they were made.
+    const std::vector<CControlBar*>& GetControlBarList() const { return m_listControlBars; }
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -831,8 +954,8 @@ public:
     virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
 
     HMENU m_hMenuDefault;     // the frame's own menu (or the MDI frame's)
-    // The class of the frames that float control bars (docking itself is
-    // not part of this layer).
+    // The class of the frames that float control bars (a
+    // CMiniDockFrameWnd; set by EnableDocking).
     CRuntimeClass* m_pFloatingFrameClass;
     HACCEL m_hAccelTable;
     UINT m_nIDHelp;
@@ -971,6 +1094,13 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
     virtual void OnDraw(CDC* pDC) = 0;
+    // OLE drag and drop onto the view (a COleDropTarget registered for it
+    // calls these; the effects are DROPEFFECT values); the defaults accept
+    // nothing.
+    virtual DWORD OnDragEnter(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DWORD OnDragOver(class COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(class COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
     // Whether the document item is selected in the view (none is here).
     virtual BOOL IsSelected(const CObject* pDocItem) const;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -1144,6 +1274,16 @@ public:
     void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0,
                        CRuntimeClass* pOleFrameClass = nullptr, CRuntimeClass* pOleViewClass = nullptr);
 
+    // The menus and accelerator tables of OLE in-place activation and of
+    // embedding (in-place container, embedding, in-place server). The
+    // template destroys what is left in them when it goes; whoever puts a
+    // handle of its own there and destroys it earlier clears the slot.
+    HMENU m_hMenuInPlace;
+    HACCEL m_hAccelInPlace;
+    HMENU m_hMenuEmbedding;
+    HACCEL m_hAccelEmbedding;
+    HMENU m_hMenuInPlaceServer;
+    HACCEL m_hAccelInPlaceServer;
     UINT m_nIDResource;
     UINT m_nIDServerResource;
     UINT m_nIDEmbeddingResource;

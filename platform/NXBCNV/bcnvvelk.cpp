@@ -7,6 +7,7 @@
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/bmsg.h"
 #include "NXBCOMMN/bgbNotify.h"
+#include "NXBCOMMN/BCO_CComp.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/bcnvsink.h"
@@ -16,6 +17,8 @@
 #include "BRENORST/ltrace.h"
 #include <cmath>
 #include "NXBZLINK/bzlReadScope.h"
+#include "bcnvext.h"
+#include "NXBCNV/bcnvdxf.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -360,11 +363,30 @@ BOOL BFL_CVlekIllegal::IsIllegal(const char* path)
     return CompareVersion(head.version, maxV) > 0;
 }
 
+// A file whose first bytes are those of a DXF file.
+static BOOL IsDxfFile(const char* path)
+{
+    HANDLE h = path ? lcfileOpenRead(path, 0) : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    char head[4096];
+    DWORD got = 0;
+    BOOL ok = ReadFile(h, head, sizeof(head), &got, nullptr) && bcnvIsDxf(head, got);
+    lcfileCloseHandle(h);
+    return ok;
+}
+
 int bcnvGetImportType(const char* path)
 {
     if (BFL_CVelkZumen::IsVelkFamily(path)) return BCNV_IMPORT_VELK;
+    if (IsDxfFile(path)) return BCNV_IMPORT_DXF;
     // Quon drawings need no import; the converter imports nothing else.
-    if (!BFL_CZum::IsNativeFamily(path)) bmsgSet(BCNV_MSG_NOTVELK, 4, path ? path : "", nullptr);
+    if (!BFL_CZum::IsNativeFamily(path)) {
+        const char* dot = path ? strrchr(path, '.') : nullptr;
+        if (dot && _stricmp(dot, ".dxf") == 0)
+            bmsgSet(BCNV_MSG_DXF_NOTDXF, 4, path, nullptr);
+        else
+            bmsgSet(BCNV_MSG_NOTVELK, 4, path ? path : "", nullptr);
+    }
     return -1;
 }
 
@@ -373,6 +395,13 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
     ltraceCall("bcnvImport", "%d,%s", type, path ? path : "");
     if (pVersion) *pVersion = -1;
     if (!zum || !path) return -1;
+    if (type == BCNV_IMPORT_DXF) {
+        if (bcnvImportDxfFile(path, zum, pVersion) != 0) return -1;
+        // An imported drawing has not been saved as a Quon drawing yet.
+        zum->UndoReset(0);
+        zum->SetChanged(TRUE);
+        return 0;
+    }
     if (type != BCNV_IMPORT_VELK) {
         bmsgSet(BCNV_MSG_NOTVELK, 4, path, nullptr);
         return -1;
@@ -423,6 +452,26 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
     return 0;
 }
 
+BOOL bcnvSetViewRate(BGB_CZum* zum, int)
+{
+    if (!zum) return FALSE;
+    tagRAREA ext;
+    if (!bcnvZumExtent(zum, ext)) return FALSE;
+    BGB_Fraction sc = zum->GetZumenScale();
+    const tagRAREA& pa = zum->GetPaperArea();
+    double perDen = (double)sc.numer / sc.denom;
+    double pw = (pa.right - pa.left) * perDen, ph = (pa.top - pa.bottom) * perDen;  // paper at 1:1
+    if (pw <= 0 || ph <= 0) return FALSE;
+    double w = ext.right - ext.left, h = ext.top - ext.bottom;
+    if (ext.left >= pa.left && ext.right <= pa.right && ext.bottom >= pa.bottom && ext.top <= pa.top) return FALSE;
+    long d = bcnvScaleToFit(w, h, pw, ph);
+    zum->SetZumenScale(1, d);
+    zum->SetPaperArea(tagRAREA{ext.left, ext.bottom, ext.left + pw * d, ext.bottom + ph * d});
+    return TRUE;
+}
+
+BOOL bcnvSetViewRate(WORD zid, int flag) { return bcnvSetViewRate(bgbZidToPtr(zid), flag); }
+
 static void Extend(tagRAREA& a, double x, double y)
 {
     if (x < a.left) a.left = x;
@@ -453,29 +502,31 @@ static void ExtentOf(const B_FigNode* n, tagRAREA& a)
     }
 }
 
-BOOL bcnvSetViewRate(BGB_CZum* zum, int)
+BOOL bcnvZumExtent(BGB_CZum* zum, tagRAREA& ext)
 {
+    ext = tagRAREA{1e300, 1e300, -1e300, -1e300};
     if (!zum) return FALSE;
-    tagRAREA ext{1e300, 1e300, -1e300, -1e300};
     for (int i = 0; i < zum->GetSheetCount(); ++i) ExtentOf((const B_FigNode*)zum->GetSheetAt(i)->GetFirstTop(), ext);
-    if (ext.left > ext.right) return FALSE;
-    BGB_Fraction sc = zum->GetZumenScale();
-    const tagRAREA& pa = zum->GetPaperArea();
-    double perDen = (double)sc.numer / sc.denom;
-    double pw = (pa.right - pa.left) * perDen, ph = (pa.top - pa.bottom) * perDen;  // paper at 1:1
-    if (pw <= 0 || ph <= 0) return FALSE;
-    double w = ext.right - ext.left, h = ext.top - ext.bottom;
-    if (ext.left >= pa.left && ext.right <= pa.right && ext.bottom >= pa.bottom && ext.top <= pa.top) return FALSE;
-    static const long steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
-    long d = steps[sizeof(steps) / sizeof(steps[0]) - 1];
-    for (long s : steps)
-        if (w <= pw * s && h <= ph * s) {
-            d = s;
-            break;
-        }
-    zum->SetZumenScale(1, d);
-    zum->SetPaperArea(tagRAREA{ext.left, ext.bottom, ext.left + pw * d, ext.bottom + ph * d});
-    return TRUE;
+    return ext.left <= ext.right;
 }
 
-BOOL bcnvSetViewRate(WORD zid, int flag) { return bcnvSetViewRate(bgbZidToPtr(zid), flag); }
+long bcnvScaleToFit(double w, double h, double pw, double ph)
+{
+    static const long steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
+    for (long s : steps)
+        if (w <= pw * s && h <= ph * s) return s;
+    return steps[sizeof(steps) / sizeof(steps[0]) - 1];
+}
+
+int BCO_CVelk::ReadCompBlock(const char* file, const BFL_CVelkVersion&, BGB_CZum* zum, B_CFSEQBASE* reader,
+                             const BCN_CCnvVelk*, DWORD start, DWORD end, int, DWORD)
+{
+    ltraceCall("BCO_CVelk::ReadCompBlock", "%u,%lu,%lu", zum ? zum->GetId() : 0, (unsigned long)start,
+               (unsigned long)end);
+    return bcompReadZumCompSection(file, BCM_CVersion(), zum, reader, start, end);
+}
+
+void bcifSkipGenerateLayerforConvVelk(BGB_CZum* zum)
+{
+    ltraceCall("bcifSkipGenerateLayerforConvVelk", "%u", zum ? zum->GetId() : 0);
+}

@@ -96,6 +96,7 @@ BGB_CSys::BGB_CSys()
 {
     m_pPrintCtrl = m_pPrintAccess = m_pDwfCenter = m_pOleState = nullptr;
     m_pFrameManager = m_pFrameManager3 = m_pStatusBar = nullptr;
+    m_szFrameFile[0] = 0;
     m_dwStatusBarParm = 0;
     m_pfnShellCallback = nullptr;
     m_hMainWnd = m_hFocusWnd = nullptr;
@@ -141,7 +142,7 @@ BGB_CSys::BGB_CSys()
     m_wSaveLevel = 0;
     m_dwPrintSettings = 0;
     m_dwPrintOptions = 0;
-    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    memset(m_wHFHistory, 0, sizeof(m_wHFHistory));
     m_szHeaderText[0] = m_szFooterText[0] = 0;
     m_nHeaderDistance = m_nFooterDistance = 0;
     m_bySampling = m_bySamplingValue = 0;
@@ -498,4 +499,9 @@ INT_PTR BGB_CContDsp::DoModal()
     lscriptTake("BGB_CContDsp::DoModal", &answer);
     bgbEndModal();
     return (INT_PTR)answer;
+}
+
+void bcmnGetVersion(BCM_CVersion* pVersion)
+{
+    if (pVersion) *pVersion = BGB_sCSys.m_version;
 }

@@ -106,7 +106,9 @@ BOOL BOP_CJob::Load(const char* pszPath)
     m_wEquipKind = 0;
     std::string text;
     if (!pszPath || !ReadAll(pszPath, text)) return FALSE;
-    bool bHead = false;
+    bool bHead = false, bFiles = false;
+    DWORD dwState = m_dwState;
+    WORD wEquip = m_wEquipKind;
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
@@ -122,13 +124,16 @@ BOOL BOP_CJob::Load(const char* pszPath)
             continue;
         }
         if (_stricmp(key.c_str(), "STATE") == 0) {
-            m_dwState = (DWORD)strtoul(value.c_str(), nullptr, 0);
+            dwState = (DWORD)strtoul(value.c_str(), nullptr, 0);
+            if (!bFiles) m_dwState = dwState;
         } else if (_stricmp(key.c_str(), "EQUIP") == 0) {
-            m_wEquipKind = (WORD)strtoul(value.c_str(), nullptr, 0);
+            wEquip = (WORD)strtoul(value.c_str(), nullptr, 0);
+            if (!bFiles) m_wEquipKind = wEquip;
         } else if (_stricmp(key.c_str(), "OUTDIR") == 0) {
             m_strOutDir = value;
         } else if (_stricmp(key.c_str(), "FILE") == 0) {
-            if (!value.empty()) m_files.push_back(BOP_JobFile{value, -1});
+            if (!value.empty()) m_files.push_back(BOP_JobFile{value, -1, dwState, wEquip});
+            bFiles = true;
         }
         // RESULT and DONE lines of an earlier run are written anew
     }
@@ -150,7 +155,21 @@ BOOL BOP_CJob::Save(const char* pszPath) const
     snprintf(buf, sizeof buf, "STATE 0x%lX\r\nEQUIP %u\r\n", (unsigned long)m_dwState, (unsigned)m_wEquipKind);
     out += buf;
     out += "OUTDIR " + m_strOutDir + "\r\n";
-    for (const BOP_JobFile& f : m_files) out += "FILE " + f.source + "\r\n";
+    DWORD dwState = m_dwState;
+    WORD wEquip = m_wEquipKind;
+    for (const BOP_JobFile& f : m_files) {
+        if (f.state != dwState) {
+            snprintf(buf, sizeof buf, "STATE 0x%lX\r\n", (unsigned long)f.state);
+            out += buf;
+            dwState = f.state;
+        }
+        if (f.equip != wEquip) {
+            snprintf(buf, sizeof buf, "EQUIP %u\r\n", (unsigned)f.equip);
+            out += buf;
+            wEquip = f.equip;
+        }
+        out += "FILE " + f.source + "\r\n";
+    }
     int nDone = 0, nRefused = 0;
     for (size_t i = 0; i < m_files.size(); ++i) {
         const BOP_JobFile& f = m_files[i];
@@ -182,7 +201,7 @@ const char* BOP_CDravosinManager::AbortText(int nCode)
 {
     switch (nCode) {
     case 0: return "converted";
-    case 1: return "missing file or no equipment kind";
+    case 1: return "missing file, no equipment kind, or a foreign drawing that could not be read";
     case 3: return "drawing of a newer version";
     case 5: return "not a drawing this job accepts";
     case 7: return "no equipment kind for the drawing";
@@ -222,6 +241,8 @@ int BOP_CDravosinManager::RunJob(BOP_CJob& job, BCLB_CFileCtrl* pCtrl)
         std::string key = PathKey(target);
         unsigned long long hash = KeyHash(key);
         pMgr->SetCurrentFile(f.source.c_str());
+        pMgr->SetState(f.state);
+        pMgr->SetEquipKind(f.equip);
         if (wroteBefore(key, hash)) {
             // a drawing of the same name from another folder: the one
             // this job wrote first stays

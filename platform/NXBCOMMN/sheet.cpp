@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <cmath>
 
 static BGB_SheetFigureFreeProc s_figFree = nullptr;
 
@@ -169,7 +170,8 @@ BOOL binitSheetDelete(BGB_CSheet* sheet)
 // ---- sheet groups
 
 BGB_CSheetGrp::BGB_CSheetGrp(BGB_CZum* zum)
-    : m_pZum(zum), m_paperSize(3), m_dWidth(420.0), m_dHeight(297.0), m_dRate(1.0), m_area{0, 0, 420, 297},
+    : m_pZum(zum), m_paperSize(3), m_dWidth(420.0), m_dHeight(297.0), m_dScaleNumer(1.0), m_dScaleDenom(1.0),
+      m_area{0, 0, 420, 297},
       m_nMarginUse(0), m_margin{0, 0, 0, 0}
 {
     // ids unique in the process: a counter, with the process id
@@ -182,6 +184,49 @@ void BGB_CSheetGrp::SetPaperDimension(double width, double height)
 {
     m_dWidth = width;
     m_dHeight = height;
+}
+
+void BGB_CSheetGrp::SetGrpName(const char* name)
+{
+    m_name = name ? name : "";
+    zumCutText(m_name, 31);
+}
+
+void BGB_CSheetGrp::SetPaperScaleRate(double rate)
+{
+    m_dScaleNumer = rate;
+    m_dScaleDenom = 1.0;
+}
+
+BOOL BGB_CSheetGrp::SetPaperScale(double numer, double denom)
+{
+    if (!(numer > 0) || !(denom > 0) || !std::isfinite(numer) || !std::isfinite(denom)) return FALSE;
+    m_dScaleNumer = numer;
+    m_dScaleDenom = denom;
+    return TRUE;
+}
+
+BGB_Fraction BGB_CSheetGrp::GetPaperScale(BOOL bRound, BOOL bReduce) const
+{
+    auto term = [bRound](double v) {
+        if (!std::isfinite(v) || v < 1.0) return 1L;
+        if (v > 2e9) return 2000000000L;
+        return bRound ? std::lround(v) : (long)v;
+    };
+    long n = term(m_dScaleNumer), d = term(m_dScaleDenom);
+    if (bReduce) {
+        long a = n, b = d;
+        while (b) {
+            long t = a % b;
+            a = b;
+            b = t;
+        }
+        if (a > 1) {
+            n /= a;
+            d /= a;
+        }
+    }
+    return BGB_Fraction{n, d};
 }
 
 void BGB_CSheetGrp::GetMargin(double* top, double* bottom, double* left, double* right) const

@@ -1,13 +1,13 @@
 // The figure tree: nodes, chains, attributes, group numbers, the walker.
 #include "NXBDRIVE/bfig.h"
 #include "NXBCOMMN/BGB_CZum.h"
+#include "BRENORST/lmtrans.h"
 #include <cstring>
 #include <map>
 
 namespace {
 
 DWORD g_nextHandle = 1;
-double g_matrix[6] = {1, 0, 0, 0, 1, 0};
 
 struct LoadState {
     DWORD base;
@@ -49,7 +49,8 @@ BGB_CSheet* tagB_FigElem::Sheet() const
 
 B_FigNode* bfigNewNode(DWORD kind)
 {
-    B_FigNode* n = new B_FigNode();
+    // every plain member is set below: the node is not zero-filled first
+    B_FigNode* n = new B_FigNode;
     n->parent = 0;
     n->next = nullptr;
     n->kind = kind;
@@ -266,8 +267,9 @@ BOOL bfigEndOfLoad(BGB_CZum* zum)
     return TRUE;
 }
 
-void bfigSetTransMatrix(const double m[6]) { memcpy(g_matrix, m, sizeof(g_matrix)); }
-void bfigGetTransMatrix(double m[6]) { memcpy(m, g_matrix, sizeof(g_matrix)); }
+// The current matrix is the drawing libraries' one (lmtrans.h).
+void bfigSetTransMatrix(const double m[6]) { lmtransSet(m); }
+void bfigGetTransMatrix(double m[6]) { lmtransGet(m); }
 
 static DWORD CountChain(B_FigNode* n)
 {

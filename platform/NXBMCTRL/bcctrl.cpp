@@ -27,3 +27,12 @@ int bcctrlSysExit(int a, int b)
 }
 
 WORD bcctrlGetStartedKind() { return s_wStartedKind; }
+
+int bcctrlCmdExistCheck(const char* pszCommand)
+{
+    ltraceCall("bcctrlCmdExistCheck", "%s", pszCommand ? pszCommand : "");
+    long n;
+    if (lscriptTake("bcctrlCmdExistCheck", &n))
+        return (int)n;
+    return pszCommand && *pszCommand ? 1 : 0;
+}

@@ -1,9 +1,29 @@
 // The OLE container of a drawing (see BOL_CCntr.h).
 #include "NXBOLE/BOL_CCntr.h"
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include "BRENORST/ltrace.h"
-#include "bolperzum.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/bcmnCoord.h"
+#include "NXBDRIVE/bfig.h"
+#include "NXBCOMMN/BGB_PerZum.h"
 
-BOL_CCntr::BOL_CCntr(WORD zid) : m_wZid(zid), m_bOpenVerb(FALSE), m_bMaxCancelled(FALSE) {}
+namespace {
+
+const RECT kEmptyRect = {0, 0, 0, 0};
+
+}  // namespace
+
+BOL_CCntr::BOL_CCntr(WORD zid)
+    : m_wZid(zid), m_bOpenVerb(FALSE), m_bMaxCancelled(FALSE), m_rcInitial(kEmptyRect), m_rcActivation(kEmptyRect),
+      m_rcItem(kEmptyRect), m_bCutArea(FALSE), m_cutArea{}, m_clipState{0, 0, 0, 0}, m_dClipZrat(0), m_nPop(0),
+      m_bRaster(FALSE), m_nNativeCnt(0), m_nRasCnt(0), m_nPasteMode(BOL_PASTE_NONE), m_pasteArea{}
+{
+}
 BOL_CCntr::~BOL_CCntr() = default;
 
 BOOL BOL_CCntr::CancelMaximize(HWND hFrame)
@@ -27,4 +47,230 @@ BOOL BOL_CCntr::ReliveMaximize(HWND hFrame)
     return TRUE;
 }
 
-BOL_CCntr* boleGetCCntr(WORD zid) { return bolPerZum<BOL_CCntr>(zid); }
+// ---- native areas and item rectangles
+
+BOOL BOL_CCntr::GetNativeArea(WORD wid, tagRAREA* out) const
+{
+    if (!out) return FALSE;
+    for (const WinArea& w : m_nativeAreas)
+        if (w.wid == wid) {
+            *out = w.area;
+            return TRUE;
+        }
+    BGB_CWin* win = bgbWidToPtr(m_wZid, wid);
+    if (!win) return FALSE;
+    const RECT& rc = win->GetClntRect();
+    bcmnVisibleRealArea(win, (int)std::max<LONG>(0, rc.right - rc.left), (int)std::max<LONG>(0, rc.bottom - rc.top),
+                        out);
+    return TRUE;
+}
+
+void BOL_CCntr::SetNativeArea(WORD wid, const tagRAREA* area)
+{
+    ltraceCall("BOL_CCntr::SetNativeArea", "%u,%u,%d", m_wZid, wid, area ? 1 : 0);
+    auto it = std::find_if(m_nativeAreas.begin(), m_nativeAreas.end(), [&](const WinArea& w) { return w.wid == wid; });
+    if (!area) {
+        if (it != m_nativeAreas.end()) m_nativeAreas.erase(it);
+        return;
+    }
+    if (it != m_nativeAreas.end())
+        it->area = *area;
+    else
+        m_nativeAreas.push_back(WinArea{wid, *area});
+}
+
+void BOL_CCntr::SetInitialRect(const RECT& rc, int flag)
+{
+    ltraceCall("BOL_CCntr::SetInitialRect", "%u,%ld,%ld,%ld,%ld,%d", m_wZid, rc.left, rc.top, rc.right, rc.bottom,
+               flag);
+    m_rcInitial = rc;
+}
+
+void BOL_CCntr::SetActivationRect(const RECT& rc)
+{
+    ltraceCall("BOL_CCntr::SetActivationRect", "%u,%ld,%ld,%ld,%ld", m_wZid, rc.left, rc.top, rc.right, rc.bottom);
+    m_rcActivation = rc;
+}
+
+// ---- cut area
+
+BOOL BOL_CCntr::GetCutArea(tagRAREA* out) const
+{
+    if (!m_bCutArea || !out) return FALSE;
+    *out = m_cutArea;
+    return TRUE;
+}
+
+void BOL_CCntr::SetCutArea(const tagRAREA* area)
+{
+    ltraceCall("BOL_CCntr::SetCutArea", "%u,%d", m_wZid, area ? 1 : 0);
+    m_bCutArea = area != nullptr;
+    if (area) m_cutArea = *area;
+}
+
+void BOL_CCntr::CutAreaToNativeArea(const tagRAREA& cut, tagRAREA* native)
+{
+    if (!native) return;
+    *native = tagRAREA{std::min(cut.left, cut.right), std::min(cut.bottom, cut.top), std::max(cut.left, cut.right),
+                       std::max(cut.bottom, cut.top)};
+}
+
+BOOL BOL_CCntr::NativeAreaToRect(const tagRAREA& area, RECT* out) const
+{
+    if (!out) return FALSE;
+    *out = kEmptyRect;
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    if (!zum) return FALSE;
+    double k = zum->GetUnitsPerDrawingUnit(), r = GetClipcopyZrat();
+    double w = std::fabs(area.right - area.left) * k / r, h = std::fabs(area.top - area.bottom) * k / r;
+    if (!(w < 2147483647.0) || !(h < 2147483647.0)) return FALSE;
+    out->right = (LONG)w;
+    out->bottom = (LONG)h;
+    return TRUE;
+}
+
+// ---- clip copy
+
+void BOL_CCntr::SetClipcopyState(const DWORD state[4])
+{
+    ltraceCall("BOL_CCntr::SetClipcopyState", "%u,%lu,%lu,%lu,%lu", m_wZid, state[0], state[1], state[2], state[3]);
+    for (int i = 0; i < 4; ++i) m_clipState[i] = state[i];
+}
+
+double BOL_CCntr::GetClipcopyZrat() const
+{
+    if (m_dClipZrat >= 1.0) return m_dClipZrat;
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
+    return win && win->GetZrat() >= 1 ? (double)win->GetZrat() : 1.0;
+}
+
+// ---- clip selection
+
+void BOL_CCntr::SetSelection(const std::vector<tagB_FigElem*>& figures, BOOL bRaster)
+{
+    ltraceCall("BOL_CCntr::SetSelection", "%u,%u,%d", m_wZid, (unsigned)figures.size(), bRaster ? 1 : 0);
+    m_sel.clear();
+    m_nPop = 0;
+    std::set<const tagB_FigElem*> wanted(figures.begin(), figures.end());
+    if (BGB_CZum* zum = bgbZidToPtr(m_wZid)) {
+        for (int i = 0; i < zum->GetSheetCount(); ++i) {
+            BGB_CSheet* sheet = zum->GetSheetAt(i);
+            bool sheetAdded = false;
+            BFG_CWalkTop walk(sheet);
+            while (B_FigNode* n = walk.Next()) {
+                if (!wanted.count(n)) continue;
+                if (!sheetAdded) {
+                    m_sel.push_back(BOL_SelElem{sheet, nullptr, 0});
+                    sheetAdded = true;
+                }
+                m_sel.push_back(BOL_SelElem{sheet, n, bfigHandleID(n)});
+            }
+        }
+    }
+    m_bRaster = bRaster;
+    m_nNativeCnt = 1;
+    m_nRasCnt = bRaster ? 1 : 0;
+}
+
+void BOL_CCntr::ClearSelection()
+{
+    ltraceCall("BOL_CCntr::ClearSelection", "%u", m_wZid);
+    m_sel.clear();
+    m_nPop = 0;
+    m_bRaster = FALSE;
+    m_nNativeCnt = 0;
+    m_nRasCnt = 0;
+}
+
+void BOL_CCntr::Revalidate()
+{
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    std::vector<BOL_SelElem> kept;
+    for (int i = 0; zum && i < zum->GetSheetCount(); ++i) {
+        BGB_CSheet* sheet = zum->GetSheetAt(i);
+        std::map<DWORD, B_FigNode*> byHandle;
+        bool walked = false;
+        for (const BOL_SelElem& e : m_sel) {
+            if (e.sheet != sheet) continue;
+            if (!e.figure) {
+                kept.push_back(e);
+                continue;
+            }
+            if (!walked) {
+                BFG_CWalkTop walk(sheet);
+                while (B_FigNode* n = walk.Next()) byHandle[bfigHandleID(n)] = n;
+                walked = true;
+            }
+            auto it = byHandle.find(e.handle);
+            if (it != byHandle.end()) kept.push_back(BOL_SelElem{sheet, it->second, e.handle});
+        }
+    }
+    m_sel.swap(kept);
+}
+
+const BOL_SelElem* BOL_CCntr::PopSelFig(int bFirst)
+{
+    if (bFirst) {
+        Revalidate();
+        m_nPop = 0;
+    }
+    if (m_nPop >= m_sel.size()) return nullptr;
+    return &m_sel[m_nPop++];
+}
+
+BOOL BOL_CCntr::IsExistSelFig() const
+{
+    for (const BOL_SelElem& e : m_sel)
+        if (e.figure) return TRUE;
+    return FALSE;
+}
+
+void BOL_CCntr::DecNativeCnt()
+{
+    ltraceCall("BOL_CCntr::DecNativeCnt", "%u", m_wZid);
+    if (m_nNativeCnt > 0) --m_nNativeCnt;
+}
+
+void BOL_CCntr::DecRasCnt()
+{
+    ltraceCall("BOL_CCntr::DecRasCnt", "%u", m_wZid);
+    if (m_nRasCnt > 0) --m_nRasCnt;
+}
+
+int BOL_CCntr::CreateCompCodeListFromSelFig(std::vector<DWORD>* codes) const
+{
+    if (codes) codes->clear();
+    return 0;
+}
+
+// ---- paste area
+
+int BOL_CCntr::GetPasteArea(tagRAREA* out) const
+{
+    if (out) *out = m_pasteArea;
+    return m_nPasteMode;
+}
+
+void BOL_CCntr::SetPasteArea(int mode, const tagRAREA& area)
+{
+    ltraceCall("BOL_CCntr::SetPasteArea", "%u,%d", m_wZid, mode);
+    m_nPasteMode = (mode == BOL_PASTE_AREA || mode == BOL_PASTE_POINT) ? mode : BOL_PASTE_NONE;
+    m_pasteArea = area;
+}
+
+void BOL_CCntr::SetPasteCach(const tagRPT& pt)
+{
+    ltraceCall("BOL_CCntr::SetPasteCach", "%u,%g,%g", m_wZid, pt.x, pt.y);
+    m_nPasteMode = BOL_PASTE_POINT;
+    m_pasteArea = tagRAREA{pt.x, pt.y, pt.x, pt.y};
+}
+
+void BOL_CCntr::ClearPasteArea()
+{
+    ltraceCall("BOL_CCntr::ClearPasteArea", "%u", m_wZid);
+    m_nPasteMode = BOL_PASTE_NONE;
+    m_pasteArea = tagRAREA{};
+}
+
+BOL_CCntr* boleGetCCntr(WORD zid) { return bgbPerZum<BOL_CCntr>(zid); }

@@ -1,7 +1,7 @@
 // The tracker control of a drawing (see BOL_CTrackerCtrl.h).
 #include "NXBOLE/BOL_CTrackerCtrl.h"
 #include "BRENORST/ltrace.h"
-#include "bolperzum.h"
+#include "NXBCOMMN/BGB_PerZum.h"
 
 void BOL_CTrackerCtrl::SetUpdateArea(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::SetUpdateArea", "%u", m_wZid); }
 void BOL_CTrackerCtrl::Draw(BWD_CWnd*) { ltraceCall("BOL_CTrackerCtrl::Draw", "%u", m_wZid); }
@@ -19,4 +19,19 @@ void BOL_CTrackerCtrl::NotifyDestroyWindow(WORD wid)
     ltraceCall("BOL_CTrackerCtrl::NotifyDestroyWindow", "%u,%u", m_wZid, wid);
 }
 
-BOL_CTrackerCtrl* boleGetCTrackerCtrl(WORD zid) { return bolPerZum<BOL_CTrackerCtrl>(zid); }
+void BOL_CTrackerCtrl::SetNewFig(tagB_FigElem* figure, const BOL_TrackSel* sel)
+{
+    ltraceCall("BOL_CTrackerCtrl::SetNewFig", "%u,%p,%d", m_wZid, (void*)figure, sel ? 1 : 0);
+    if (!figure) return;
+    m_newFigs.push_back(figure);
+    if (sel) m_newSels.push_back(*sel);
+}
+
+void BOL_CTrackerCtrl::ClearNewFigs()
+{
+    ltraceCall("BOL_CTrackerCtrl::ClearNewFigs", "%u", m_wZid);
+    m_newFigs.clear();
+    m_newSels.clear();
+}
+
+BOL_CTrackerCtrl* boleGetCTrackerCtrl(WORD zid) { return bgbPerZum<BOL_CTrackerCtrl>(zid); }

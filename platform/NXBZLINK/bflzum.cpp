@@ -120,6 +120,15 @@ BOOL BFL_CZum::IsNativeExt(const char* path)
     return k == 1 || k == 2;
 }
 
+BOOL BFL_CZum::IsCanOpenFileExt(const char* ext)
+{
+    static const char* const s_exts[] = {"qns", "qnt", "nxc", "nxp", "nxv"};
+    if (!ext) return FALSE;
+    for (const char* e : s_exts)
+        if (strcmp(ext, e) == 0) return TRUE;
+    return FALSE;
+}
+
 BOOL BFL_CZum::IsNativeFamily(const char* path)
 {
     if (!path || !*path) return FALSE;

@@ -624,6 +624,8 @@ int CWinApp::ExitInstance()
 {
     if (IsKeptShowCommand(m_pCmdInfo) || m_pCmdInfo->m_nShellCommand != CCommandLineInfo::AppUnregister)
         SaveStdProfileSettings();
+    // what the program put on the clipboard stays after it
+    COleDataSource::FlushClipboard();
     return static_cast<int>(m_msgCur.wParam);
 }
 

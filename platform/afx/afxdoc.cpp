@@ -445,7 +445,9 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_nIDServerResource(0), m_nIDEmbeddingResource(0),
+    : m_hMenuInPlace(nullptr), m_hAccelInPlace(nullptr), m_hMenuEmbedding(nullptr), m_hAccelEmbedding(nullptr),
+      m_hMenuInPlaceServer(nullptr), m_hAccelInPlaceServer(nullptr),
+      m_nIDResource(nIDResource), m_nIDServerResource(0), m_nIDEmbeddingResource(0),
       m_nIDContainerResource(0), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
       m_pViewClass(pViewClass), m_pOleFrameClass(nullptr), m_pOleViewClass(nullptr),
       m_bAutoDelete(TRUE)
@@ -453,7 +455,15 @@ CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeC
     LoadTemplate();
 }
 
-CDocTemplate::~CDocTemplate() {}
+CDocTemplate::~CDocTemplate()
+{
+    for (HMENU h : {m_hMenuInPlace, m_hMenuEmbedding, m_hMenuInPlaceServer})
+        if (h && ::IsMenu(h))
+            ::DestroyMenu(h);
+    for (HACCEL h : {m_hAccelInPlace, m_hAccelEmbedding, m_hAccelInPlaceServer})
+        if (h)
+            ::DestroyAcceleratorTable(h);
+}
 
 void CDocTemplate::LoadTemplate()
 {

@@ -1,47 +1,8 @@
-// Frames: CFrameWnd, CMDIFrameWnd, CMDIChildWnd; control bars and the
-// status bar.
+// Frames: CFrameWnd, CMDIFrameWnd, CMDIChildWnd; the status bar. (Control
+// bars and docking: afxdock.cpp.)
 #include "afx/afxwin.h"
+#include "afx/afxdock.h"
 #include <algorithm>
-
-// ---------------------------------------------------------------------------
-IMPLEMENT_DYNAMIC(CControlBar, CWnd)
-
-BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
-END_MESSAGE_MAP()
-
-CControlBar::CControlBar() : m_dwStyle(0), m_pDockSite(nullptr), m_bAutoDelete(FALSE) {}
-CControlBar::~CControlBar() {}
-
-CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
-{
-    CRect rc;
-    GetWindowRect(&rc);
-    return CSize(rc.Width(), rc.Height());
-}
-
-void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
-
-BOOL CControlBar::IsVisible() const { return m_hWnd && (GetStyle() & WS_VISIBLE); }
-
-void CControlBar::PostNcDestroy()
-{
-    if (m_bAutoDelete)
-        delete this;
-}
-
-LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
-{
-    if (!IsVisible())
-        return 0;
-    CWnd* pOwner = GetOwner();
-    CFrameWnd* pTarget = pOwner && pOwner->IsKindOf(RUNTIME_CLASS(CFrameWnd))
-                             ? static_cast<CFrameWnd*>(pOwner)
-                             : GetParentFrame();
-    if (pTarget)
-        OnUpdateCmdUI(pTarget, static_cast<BOOL>(wParam));
-    return 0;
-}
 
 // ---------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -62,12 +23,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_dwStyle = dwStyle & 0xFFFF;
     DWORD style = (dwStyle & 0xFFFF0000) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOMOVEY;
     HFONT hFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    if (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        m_pDockSite = static_cast<CFrameWnd*>(pParentWnd);
     if (!CreateEx(0, STATUSCLASSNAMEA, nullptr, style, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
         return FALSE;
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
-    if (pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-        m_pDockSite = static_cast<CFrameWnd*>(pParentWnd);
     return TRUE;
 }
 
@@ -389,6 +350,7 @@ BOOL CFrameWnd::NegotiateBorderSpace(UINT, LPRECT) { return TRUE; }
 
 void CFrameWnd::OnDestroy()
 {
+    DestroyDockBars();
     if (m_hMenuDefault && ::GetMenu(m_hWnd) != m_hMenuDefault)
         ::SetMenu(m_hWnd, m_hMenuDefault);
     CWnd::OnDestroy();
@@ -533,10 +495,6 @@ void CFrameWnd::OnDropFiles(HDROP hDropInfo)
 
 CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
 
-CControlBar* CFrameWnd::GetControlBar(UINT nID)
-{
-    return DYNAMIC_DOWNCAST(CControlBar, GetDescendantWindow(static_cast<int>(nID), TRUE));
-}
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText)
 {
@@ -577,8 +535,20 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
+    // The floating frames of this frame's bars are not its descendants.
+    std::vector<CFrameWnd*> floating;
+    for (CControlBar* pBar : m_listControlBars) {
+        CDockBar* pDock = DYNAMIC_DOWNCAST(CDockBar, pBar);
+        if (pDock && pDock->m_bFloating && pDock->m_hWnd)
+            if (CFrameWnd* pMini = pDock->GetParentFrame())
+                floating.push_back(pMini);
+    }
+    for (CFrameWnd* pMini : floating) {
+        AfxCallWndProc(pMini, pMini->m_hWnd, WM_IDLEUPDATECMDUI, wParam, 0);
+        pMini->SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, 0, TRUE, TRUE);
+    }
     if (m_nIdleFlags & idleMenu) {
         m_nIdleFlags &= ~idleMenu;
         OnUpdateFrameMenu(m_hMenuAlt);
@@ -713,55 +683,6 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     if (pDoc)
         pDoc->UpdateFrameCounts();
     OnUpdateFrameTitle(TRUE);
-}
-
-void CFrameWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, LPRECT lpRectClient)
-{
-    CRect rc;
-    if (lpRectClient)
-        rc = *lpRectClient;
-    else
-        GetClientRect(&rc);
-    for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        UINT nID = static_cast<UINT>(::GetDlgCtrlID(h));
-        if (nID < nIDFirst || nID > nIDLast || nID == nIDLeftOver)
-            continue;
-        CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h));
-        if (!pBar || !pBar->IsVisible())
-            continue;
-        DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
-        BOOL bHorz = (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0 || align == 0;
-        CSize sz = pBar->CalcFixedLayout(TRUE, bHorz);
-        if (align & CBRS_ALIGN_TOP) {
-            pBar->MoveWindow(rc.left, rc.top, rc.Width(), sz.cy);
-            rc.top += sz.cy;
-        } else if (align & CBRS_ALIGN_LEFT) {
-            pBar->MoveWindow(rc.left, rc.top, sz.cx, rc.Height());
-            rc.left += sz.cx;
-        } else if (align & CBRS_ALIGN_RIGHT) {
-            pBar->MoveWindow(rc.right - sz.cx, rc.top, sz.cx, rc.Height());
-            rc.right -= sz.cx;
-        } else {
-            pBar->MoveWindow(rc.left, rc.bottom - sz.cy, rc.Width(), sz.cy);
-            rc.bottom -= sz.cy;
-        }
-    }
-    if (HWND hLeft = ::GetDlgItem(m_hWnd, static_cast<int>(nIDLeftOver))) {
-        RECT cur;
-        ::GetWindowRect(hLeft, &cur);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&cur), 2);
-        if (!::EqualRect(&cur, &rc))
-            ::MoveWindow(hLeft, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
-    }
-}
-
-void CFrameWnd::RecalcLayout(BOOL)
-{
-    if (m_bInRecalcLayout || !m_hWnd)
-        return;
-    m_bInRecalcLayout = TRUE;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
-    m_bInRecalcLayout = FALSE;
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)

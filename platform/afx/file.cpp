@@ -1,5 +1,6 @@
 // CFile over a Win32 handle, its status, and CMemFile.
 #include "afx/afxfile.h"
+#include "afx/afxadv.h"
 #include <string.h>
 #include <stdlib.h>
 
@@ -446,4 +447,90 @@ void CMemFile::Close()
 void CMemFile::Abort()
 {
     Close();
+}
+
+// -- CSharedFile ---------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CSharedFile, CMemFile)
+
+CSharedFile::CSharedFile(UINT nAllocFlags, UINT nGrowBytes)
+    : CMemFile(nGrowBytes), m_nAllocFlags(nAllocFlags), m_hGlobalMemory(nullptr), m_bAllowGrow(TRUE)
+{
+}
+
+CSharedFile::~CSharedFile()
+{
+    // the block goes here: CMemFile's destructor must not free it again
+    if (m_lpBuffer && m_bAutoDelete) Free(m_lpBuffer);
+    m_lpBuffer = nullptr;
+}
+
+BYTE* CSharedFile::Alloc(SIZE_T nBytes)
+{
+    HGLOBAL h = ::GlobalAlloc(m_nAllocFlags, nBytes);
+    if (!h) return nullptr;
+    BYTE* p = static_cast<BYTE*>(::GlobalLock(h));
+    if (!p) {
+        ::GlobalFree(h);
+        return nullptr;
+    }
+    m_hGlobalMemory = h;
+    return p;
+}
+
+BYTE* CSharedFile::Realloc(BYTE* lpMem, SIZE_T nBytes)
+{
+    if (!lpMem || !m_hGlobalMemory) return Alloc(nBytes);
+    ::GlobalUnlock(m_hGlobalMemory);
+    HGLOBAL h = ::GlobalReAlloc(m_hGlobalMemory, nBytes, GMEM_MOVEABLE);
+    if (!h) {
+        // the old block stays the file's, locked as before
+        ::GlobalLock(m_hGlobalMemory);
+        return nullptr;
+    }
+    m_hGlobalMemory = h;
+    return static_cast<BYTE*>(::GlobalLock(h));
+}
+
+void CSharedFile::Free(BYTE* lpMem)
+{
+    if (!lpMem || !m_hGlobalMemory) return;
+    ::GlobalUnlock(m_hGlobalMemory);
+    ::GlobalFree(m_hGlobalMemory);
+    m_hGlobalMemory = nullptr;
+}
+
+HGLOBAL CSharedFile::Detach()
+{
+    HGLOBAL h = m_hGlobalMemory;
+    SIZE_T len = m_nFileSize;
+    if (h) {
+        ::GlobalUnlock(h);
+        // the block is handed on at the file's length
+        if (len && len < ::GlobalSize(h))
+            if (HGLOBAL shrunk = ::GlobalReAlloc(h, len, GMEM_MOVEABLE)) h = shrunk;
+    }
+    m_hGlobalMemory = nullptr;
+    m_lpBuffer = nullptr;
+    m_nFileSize = m_nBufferSize = m_nPosition = 0;
+    m_bAutoDelete = TRUE;
+    return h;
+}
+
+void CSharedFile::SetHandle(HGLOBAL hGlobalMemory, BOOL bAllowGrow)
+{
+    if (m_lpBuffer && m_bAutoDelete) Free(m_lpBuffer);
+    m_lpBuffer = nullptr;
+    m_hGlobalMemory = hGlobalMemory;
+    m_nFileSize = m_nBufferSize = m_nPosition = 0;
+    m_bAutoDelete = TRUE;
+    m_bAllowGrow = bAllowGrow;
+    if (!bAllowGrow) m_nGrowBytes = 0;
+    if (!hGlobalMemory) return;
+    m_lpBuffer = static_cast<BYTE*>(::GlobalLock(hGlobalMemory));
+    if (!m_lpBuffer) {
+        m_hGlobalMemory = nullptr;
+        AfxThrowMemoryException();
+    }
+    m_nBufferSize = m_nFileSize = ::GlobalSize(hGlobalMemory);
 }

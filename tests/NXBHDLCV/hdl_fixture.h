@@ -2,6 +2,7 @@
 // dimension figures built node by node, record streams in memory and a
 // node-by-node comparison.
 #pragma once
+#include "vq_fuzz.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -222,41 +223,7 @@ inline B_FigNode* ReadBack(const std::vector<BYTE>& bytes, BGB_CSheet* sheet, DW
     return n;
 }
 
-// A buffer whose last byte ends right before a page that cannot be read:
-// reading past it faults. It grows to hold whatever it is given.
-class Guarded {
-public:
-    Guarded()
-    {
-        SYSTEM_INFO si;
-        GetSystemInfo(&si);
-        m_page = si.dwPageSize;
-        Make(1);
-    }
-    ~Guarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
-    const BYTE* Put(const std::vector<BYTE>& d)
-    {
-        if (d.size() > m_room) {
-            VirtualFree(m_base, 0, MEM_RELEASE);
-            Make((d.size() + m_page - 1) / m_page);
-        }
-        BYTE* p = m_base + m_room - d.size();
-        if (!d.empty()) memcpy(p, d.data(), d.size());
-        return p;
-    }
-
-private:
-    void Make(size_t pages)
-    {
-        m_room = pages * m_page;
-        m_base = (BYTE*)VirtualAlloc(nullptr, m_room + m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        DWORD old;
-        VirtualProtect(m_base + m_room, m_page, PAGE_NOACCESS, &old);
-    }
-    BYTE* m_base;
-    size_t m_room;
-    DWORD m_page;
-};
+using vqfuzz::Guarded;
 
 // Records of a byte stream: (size, kind, offset).
 struct Rec {

@@ -12,6 +12,7 @@
 #include "../drawing/drawing_fixture.h"
 #include "../startup/vq_proc.h"
 #include "NXBCNV/bcnv.h"
+#include "NXBCNV/bcnvdxf.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
 #include "BFR_CFrameAccess.h"
@@ -613,4 +614,67 @@ TEST_F(Convert, AJobNeverReplacesADrawingItWroteOrOneAnotherProcessHolds)
     EXPECT_EQ(BFL_CZum::IsLocked(heldTarget.c_str(), nullptr), 0) << "the lock went with its process";
     CloseHandle(hHeld);
     CloseHandle(hEnd);
+}
+
+TEST_F(Convert, DxfFilesConvertInTheStatesThatTakeImportableFilesWithTheManagersEquipmentKind)
+{
+    const std::string dxf = P("plan.dxf"), broken = P("broken.dxf"), out = P("dxfout\\");
+    const std::string text = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALL\n62\n1\n10\n0\n20\n0\n11\n1000\n21\n500\n"
+                             "0\nCIRCLE\n10\n50\n20\n50\n40\n25\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(WriteBytes(dxf, text));
+    ASSERT_TRUE(WriteBytes(broken, text.substr(0, text.find("CIRCLE"))));
+    drawtest::Zum expected;
+    ASSERT_EQ(bcnvImport(BCNV_IMPORT_DXF, dxf.c_str(), expected.z, nullptr, nullptr), 0);
+    CreateDirectoryA(out.c_str(), nullptr);
+    BOP_CManager::Instance()->SetJobMode(true);
+    for (DWORD state : {0x10000u, 0x200u, 0x1000u}) {
+        SCOPED_TRACE(state);
+        BOP_CJob job;
+        job.m_dwState = state;
+        job.m_wEquipKind = 5;
+        job.m_strOutDir = out;
+        job.m_files = {BOP_JobFile{dxf, -1, state, 5}, BOP_JobFile{broken, -1, state, 5}};
+        DeleteFileA(job.TargetOf(dxf).c_str());
+        EXPECT_EQ(BOP_CDravosinManager::RunJob(job, s_pFrame->m_pFileCtrl), 1);
+        EXPECT_EQ(job.m_files[0].code, 0);
+        EXPECT_EQ(job.m_files[1].code, 1) << "a DXF file that cannot be read";
+        EXPECT_EQ(FileSize(job.TargetOf(broken)), -1) << "nothing written for it";
+        EXPECT_EQ(ltraceFind("bmsgDispMsgBox(0x90061"), -1) << "a job shows no message";
+        drawtest::Zum read;
+        ASSERT_EQ(bzlZumRead(job.TargetOf(dxf).c_str(), read.z, 1), 1);
+        EXPECT_EQ(read.z->GetEquipKind(), 5) << "the manager's equipment kind";
+        read.z->SetEquipKind(expected.z->GetEquipKind());
+        ExpectSameDrawing(expected.z, read.z);
+        EXPECT_EQ(BGB_sCSys.m_wEquipKind, 1) << "no equipment switch outside states 0x400 and 0x800";
+        EXPECT_EQ(OpenDocumentCount(g_app), 0);
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((out + "*.tmp").c_str(), &fd);
+    EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << "no half-made drawing stays";
+    if (hFind != INVALID_HANDLE_VALUE) FindClose(hFind);
+
+    // one job, the states file by file: Velk drawings keep state 0x800
+    const std::string velk = P("mixed.nxc"), jobPath = P("mixed.job");
+    ASSERT_TRUE(WriteVelk(velk, 10, 1));
+    std::string jt = "QUONJOB 1\r\nSTATE 0x800\r\nEQUIP 6\r\nOUTDIR " + out + "\r\nFILE " + velk + "\r\nSTATE 0x200\r\nFILE " +
+                     dxf + "\r\nSTATE 0x800\r\nFILE " + P("other.dxf") + "\r\n";
+    ASSERT_TRUE(WriteBytes(P("other.dxf"), text));
+    ASSERT_TRUE(WriteBytes(jobPath, jt));
+    BOP_CJob job;
+    ASSERT_TRUE(job.Load(jobPath.c_str()));
+    ASSERT_EQ(job.m_files.size(), 3u);
+    EXPECT_EQ(job.m_files[1].state, 0x200u);
+    EXPECT_EQ(job.m_files[2].equip, 6);
+    EXPECT_EQ(BOP_CDravosinManager::RunJob(job, s_pFrame->m_pFileCtrl), 2);
+    EXPECT_EQ(job.m_files[0].code, 0);
+    EXPECT_EQ(job.m_files[1].code, 0);
+    EXPECT_EQ(job.m_files[2].code, 5) << "state 0x800 takes no DXF file";
+    ASSERT_TRUE(job.Save(jobPath.c_str()));
+    std::string state = ReadBytes(jobPath);
+    EXPECT_NE(state.find("FILE " + velk + "\r\nSTATE 0x200\r\nFILE " + dxf + "\r\nSTATE 0x800\r\n"), std::string::npos)
+        << state;
+    BOP_CJob again;
+    ASSERT_TRUE(again.Load(jobPath.c_str()));
+    EXPECT_EQ(again.m_files[1].state, 0x200u);
+    EXPECT_EQ(again.m_files[2].state, 0x800u);
 }

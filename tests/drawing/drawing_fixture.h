@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CSys.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 
@@ -84,6 +85,23 @@ inline void ExpectSheetFiguresEqual(BGB_CSheet* a, BGB_CSheet* b, const std::str
 
 namespace drawtest {
 
+// The sheets of two drawings, in order: names, scales, colours, figures.
+inline void ExpectSheetsEqual(BGB_CZum* a, BGB_CZum* b)
+{
+    ASSERT_EQ(a->GetSheetCount(), b->GetSheetCount());
+    for (int i = 0; i < a->GetSheetCount(); ++i) {
+        BGB_CSheet* s = a->GetSheetAt(i);
+        BGB_CSheet* t = b->GetSheetAt(i);
+        EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
+        EXPECT_EQ(s->HasOwnScale(), t->HasOwnScale());
+        EXPECT_EQ(s->GetScale().numer, t->GetScale().numer);
+        EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
+        EXPECT_EQ(s->IsEnableColor(true), t->IsEnableColor(true));
+        EXPECT_EQ(s->GetColor(true)[0], t->GetColor(true)[0]);
+        ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
+    }
+}
+
 inline void ExpectZumEqual(BGB_CZum* a, BGB_CZum* b)
 {
     EXPECT_STREQ(a->GetZumenName(), b->GetZumenName());
@@ -114,19 +132,8 @@ inline void ExpectZumEqual(BGB_CZum* a, BGB_CZum* b)
         EXPECT_STREQ(x->time, y->time);
         EXPECT_STREQ(x->comment, y->comment);
     }
-    ASSERT_EQ(a->GetSheetCount(), b->GetSheetCount());
     EXPECT_EQ(a->IndexOfSheet(a->GetCurrentSheet()), b->IndexOfSheet(b->GetCurrentSheet()));
-    for (int i = 0; i < a->GetSheetCount(); ++i) {
-        BGB_CSheet* s = a->GetSheetAt(i);
-        BGB_CSheet* t = b->GetSheetAt(i);
-        EXPECT_STREQ(s->GetSheetName(), t->GetSheetName());
-        EXPECT_EQ(s->HasOwnScale(), t->HasOwnScale());
-        EXPECT_EQ(s->GetScale().numer, t->GetScale().numer);
-        EXPECT_EQ(s->GetScale().denom, t->GetScale().denom);
-        EXPECT_EQ(s->IsEnableColor(true), t->IsEnableColor(true));
-        EXPECT_EQ(s->GetColor(true)[0], t->GetColor(true)[0]);
-        ExpectSheetFiguresEqual(s, t, std::string("sheet ") + s->GetSheetName());
-    }
+    ExpectSheetsEqual(a, b);
 }
 
 // A drawing with two sheets, named layers, history and texts.
@@ -178,6 +185,13 @@ inline void FillDrawing(BGB_CZum* z)
 struct Zum {
     BGB_CZum* z = bgbZumNew();
     ~Zum() { bgbZumDelete(z); }
+};
+
+// A drawing known to the base libraries by its id (the objects kept per
+// drawing, such as its raster images, need one).
+struct RegisteredZum : Zum {
+    WORD id = bgbRegistZum(z);
+    ~RegisteredZum() { bgbUnregistZum(id); }
 };
 
 // A folder of this test process, removed with what it holds.

@@ -150,7 +150,7 @@ TEST(VelkImport, PaperRecordsAndImportTypes)
         ASSERT_EQ(bcnvImport(BCNV_IMPORT_VELK, f.c(), z.z, nullptr, nullptr), 0);
         EXPECT_EQ(z.z->GetPaperSize(), c.expect) << c.paper;
     }
-    TempFile other("x.dxf");
+    TempFile other("x.dwg");
     Save(other.path, {'0', '\n', 'S'});
     bmsgClear();
     EXPECT_EQ(bcnvGetImportType(other.c()), -1);

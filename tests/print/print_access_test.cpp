@@ -85,7 +85,7 @@ TEST_F(PrintAccess, DialogKindsPreviewAndDirectFlag)
         EXPECT_EQ(Access()->GetSavedSettings().wZumId, Access()->GetSettings().wZumId) << "saved after the dialog";
         DEVMODEA dm = JobDevMode();
         EXPECT_EQ(dm.dmPaperSize, 8) << "the drawing's A3";
-        EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT) << "not sideways";
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE) << "the drawing's paper lies wide";
         Access()->EndPrintJob();
         EXPECT_EQ(Access()->GetPrintInfo(), nullptr);
     }
@@ -132,7 +132,8 @@ TEST_F(PrintAccess, TheDialogJobsDevMode)
     } turns[] = {{false, 0, DMORIENT_PORTRAIT}, {true, 0, DMORIENT_LANDSCAPE}, {true, 17, DMORIENT_PORTRAIT},
                  {false, 65, DMORIENT_LANDSCAPE}, {true, 33, DMORIENT_LANDSCAPE}};
     for (const auto& t : turns) {
-        s.dwFlags = t.sideways ? PF_SIDEWAYS : 0;
+        // confirmed settings of the drawing: the dialog keeps them
+        s.dwFlags = PF_CONFIRMED | (t.sideways ? PF_SIDEWAYS : 0);
         s.wRotate = t.rotate;
         lscriptPush("CDialog::DoModal", IDOK);
         ASSERT_NE(Access()->BeginPrintJob(0, 0), nullptr);
@@ -144,7 +145,7 @@ TEST_F(PrintAccess, TheDialogJobsDevMode)
 
     // the printer's properties first: the DEVMODE stays as the dialog left it
     lscriptPush("CDialog::DoModal", IDOK);
-    s.dwFlags = PF_PROPERTY_FIRST;
+    s.dwFlags = PF_CONFIRMED | PF_PROPERTY_FIRST;
     CPrintInfo* pInfo = Access()->BeginPrintJob(0, 0);
     ASSERT_NE(pInfo, nullptr);
     EXPECT_NE(pInfo->m_pPD->GetPrinterDC(), nullptr) << "the dialog's DC is kept";

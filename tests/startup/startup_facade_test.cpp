@@ -25,8 +25,9 @@ public:
     char m_c;
 };
 
+// The managers of a test are its own: the facade only forgets them.
 struct FacadeReset {
-    ~FacadeReset() { BFR_CFrameAccess::Get().ChangeFrameSet(0); }
+    ~FacadeReset() { BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr); }
 };
 
 } // namespace

@@ -163,4 +163,42 @@ struct Mutator {
     }
 };
 
+// A buffer whose last byte ends right before a page that cannot be read:
+// reading past it faults. It grows to hold whatever it is given.
+class Guarded {
+public:
+    Guarded()
+    {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        m_page = si.dwPageSize;
+        Make(1);
+    }
+    ~Guarded() { VirtualFree(m_base, 0, MEM_RELEASE); }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    BYTE* Put(const std::vector<BYTE>& d)
+    {
+        if (d.size() > m_room) {
+            VirtualFree(m_base, 0, MEM_RELEASE);
+            Make((d.size() + m_page - 1) / m_page);
+        }
+        BYTE* p = m_base + m_room - d.size();
+        if (!d.empty()) memcpy(p, d.data(), d.size());
+        return p;
+    }
+
+private:
+    void Make(size_t pages)
+    {
+        m_room = pages * m_page;
+        m_base = (BYTE*)VirtualAlloc(nullptr, m_room + m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        DWORD old;
+        VirtualProtect(m_base + m_room, m_page, PAGE_NOACCESS, &old);
+    }
+    BYTE* m_base;
+    size_t m_room;
+    DWORD m_page;
+};
+
 }  // namespace vqfuzz

@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        BFR_CFrameAccess::Get().ChangeFrameSet(0);
+        BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
         BGB_sCSys.m_dCoordAngle = 0.0;
         BGB_sCSys.m_byAngleUnit = 0;
         CVelkToolBar::SetForceVisible(FALSE);
@@ -140,7 +140,9 @@ TEST_F(Frames, TheLayoutEndsTheForcedVisibilityOfTheToolbars)
     // no toolbar yet: the flag stays
     s_pFrame->RecalcLayout();
     EXPECT_TRUE(CVelkToolBar::IsForceVisible());
-    m_manager.m_toolBars.push_back(&bar);
+    CVelkToolBar* pBar = &bar;
+    m_manager.m_toolBars.Create(10, 10);
+    m_manager.m_toolBars.Add(&pBar);
     EXPECT_EQ(BFR_CFrameAccess::Get().GetFirstToolBar(FALSE, FALSE), &bar);
     EXPECT_EQ(BFR_CFrameAccess::Get().GetFirstToolBar(TRUE, FALSE), nullptr) << "it has no enabled window";
     EXPECT_EQ(BFR_CFrameAccess::Get().GetFirstToolBar(FALSE, TRUE), nullptr);
@@ -155,5 +157,5 @@ TEST_F(Frames, TheLayoutEndsTheForcedVisibilityOfTheToolbars)
     s_pFrame->ShowWindow(SW_HIDE);
     s_pFrame->ShowWindow(SW_RESTORE);
     s_pFrame->ShowWindow(SW_HIDE);
-    m_manager.m_toolBars.clear();
+    m_manager.m_toolBars.RemoveAll();
 }

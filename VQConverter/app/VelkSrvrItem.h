@@ -1,0 +1,28 @@
+// CVelkSrvrItem: the server item of a drawing document, the drawing (or
+// its selected figures, the container's clip selection) as OLE data. It
+// lives for one clipboard transfer or drag and deletes itself.
+#pragma once
+#include <windows.h>
+#include "afx/afx.h"
+#include "afx/afxole.h"
+
+class CVelkDoc;
+
+class CVelkSrvrItem : public COleServerItem {
+    DECLARE_DYNAMIC(CVelkSrvrItem)
+public:
+    explicit CVelkSrvrItem(CVelkDoc* pDoc);
+    ~CVelkSrvrItem() override;
+    CVelkDoc* GetDocument() const;
+
+    // The document's native data.
+    void Serialize(CArchive& ar) override;
+    // A new data source with the document's native data under "QOpenQuon"
+    // and then the framework's formats. An exception of the framework
+    // deletes the source and goes on to the caller.
+    COleDataSource* OnGetClipboardData(BOOL bIncludeLink, LPPOINT lpOffset, LPSIZE lpSize) override;
+
+    // The document's native data in a new global block (DWORD length and
+    // payload), which the caller owns; null when the document has none.
+    static HGLOBAL RenderNativeData(CVelkDoc* pDoc);
+};
