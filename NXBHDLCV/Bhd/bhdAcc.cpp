@@ -151,12 +151,6 @@ B_FigNode* bhdlcAccNewSpan(const BHDL_AccCtx& x, B_FigNode* tmpl, int pullOf, co
 
 // ---- creation (6)
 
-namespace {
-
-BBATR_Color Resolve(BBATR_Color c, BBATR_Color fallback) { return c < BHDL_COLOR_UNSET ? c : fallback; }
-
-}  // namespace
-
 int bhdlcAccCreate(const BhdlCall& c)
 {
     BHDL_CDimcDxLineParm* rec = (BHDL_CDimcDxLineParm*)c.parameter;
@@ -165,62 +159,28 @@ int bhdlcAccCreate(const BhdlCall& c)
     if (!rec || !line || !rec->points || !rec->result || rec->GetPointCount() < 2) return bhdlRefuse();
     // 2. Sorted along the measuring direction; two projections must differ.
     BHDL_CDimPtList pts(rec->base);
-    for (int i = 0; i < rec->GetPointCount(); ++i) pts.Add(rec->GetPoint(i));
-    pts.Sort();
+    if (!bhdlcSortPoints(*rec, pts, &rec->dupIndex)) return bhdlRefuse();
     int n = pts.GetCount();
-    BOOL any = FALSE;
-    int dup = 0;
-    for (int i = 0; i + 1 < n; ++i) {
-        if (!pts.SameProj(i, i + 1)) any = TRUE;
-        else dup = std::max(dup, std::max(pts.GetAt(i).index, pts.GetAt(i + 1).index));
-    }
-    rec->dupIndex = dup;
-    if (!any) return bhdlRefuse();
     BGB_CSheet* sheet = bhdlSheetOf(line);
-    BGB_CZum* zum = sheet ? sheet->GetZum() : nullptr;
-    // 3. The attribute.
+    // 3. The attribute; 4. the base polyline, normalised.
     B_CFigAttrDimDX attr = rec->attr;
     if (attr.GetTipType() == 4) attr.SetTipType(1);
     attr.SetStrFix(TRUE);
     attr.SetTurnMode(1);
-    bhdlcStoreLineAttr(line, attr);
-    DWORD pw = bhdlAttrWord(rec->points);
-    line->attr = rec->points->attr;
-    line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);
-    line->attr.reserved = (WORD)((pw & 0xA0000000u) >> 16);
-    // 4. The base polyline, normalised.
     tagRPT b[3] = {rec->base[0], rec->base[1], rec->base[2]};
     bhdlcNormalise(b);
-    double g[6] = {b[0].x, b[0].y, b[1].x, b[1].y, b[2].x, b[2].y};
-    B_FigNode* base = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &rec->points->attr);
-    // A construction form: never drawn.
-    bhdlSetAttrWord(base, pw & ~(BHDL_AW_PAINT | BHDL_AW_SHOWN));
-    bfigAppendChild(line, base);
-    // 5. The spans, all from the origin.
-    BBATR_Color cur = zum ? zum->GetCurStdAttr().color : 0;
-    BBATR_Color auxColor = Resolve(rec->auxColor, cur);
-    BBATR_Color planColor = attr.GetColorPlan() != 0 ? attr.GetColorPlan() : auxColor;
-    B_CFigAttrDimDX spanAttr = attr;
-    if (planColor < 0x100) {
-        spanAttr.SetColorPlan((BYTE)planColor);
-        spanAttr.SetColorMeas((BYTE)planColor);
-        spanAttr.SetColorError((BYTE)planColor);
-    }
+    DWORD pw = bhdlcBeginLine(line, *rec, attr, b);
+    // 5. The spans, all from the origin; their texts all in the design
+    // colour.
     tagBHDL_DimcDXCreateParm sr;
-    sr.line = line;
-    sr.hasBase = TRUE;
-    sr.p0 = b[0];
-    sr.p1 = b[1];
-    sr.unit = bhdlcSub(b[2], b[0]);
+    bhdlcLineSpanRec(sr, line, *rec, attr, b, pw);
+    B_CFigAttrDimDX spanAttr = attr;
+    if (sr.textColor < 0x100) {
+        spanAttr.SetColorPlan((BYTE)sr.textColor);
+        spanAttr.SetColorMeas((BYTE)sr.textColor);
+        spanAttr.SetColorError((BYTE)sr.textColor);
+    }
     sr.attr = &spanAttr;
-    sr.textColor = planColor;
-    sr.layer = (WORD)(pw & BHDL_AW_LAYER);
-    sr.aid = (pw & 0x80000000u) != 0;
-    sr.spanFlag = rec->spanFlag;
-    sr.pullWidth = rec->pullWidth;
-    sr.pullColor = Resolve(rec->pullColor, auxColor);
-    sr.auxColor = auxColor;
-    sr.textWidth = rec->textWidth;
     const tagRPT origin = pts.GetAt(0).pt;
     rec->result->geom.clear();
     bhdlSetAttrWord(rec->result, pw);
@@ -239,25 +199,13 @@ int bhdlcAccCreate(const BhdlCall& c)
         // is no origin span.
         sr.hidePull2 = i == 0 || !made.empty();
         sr.hideAux = TRUE;
-        B_FigNode* plan = rec->GetText(0, i) ? bhdlCopyNode(rec->GetText(0, i)) : nullptr;
+        bhdlcLineSpanTexts(sr, *rec, i);
+        B_FigNode* plan = sr.plan ? bhdlCopyNode(sr.plan) : nullptr;
         if (plan) bhdlSetAttrWord(plan, bhdlAttrWord(plan) | BHDL_AW_TEXT2);
         sr.plan = plan;
-        sr.msr = rec->GetText(1, i);
-        sr.err = rec->GetText(2, i);
-        sr.hasMsr = sr.msr != nullptr;
-        sr.hasAddStr = FALSE;
-        if (i < (int)rec->addStrings.size()) {
-            sr.front = rec->addStrings[(size_t)i].front.GetString();
-            sr.back = rec->addStrings[(size_t)i].back.GetString();
-            sr.hasAddStr = !sr.front.empty() || !sr.back.empty();
-        }
-        sr.addAttr = i < (int)rec->addStrAttrs.size() ? &rec->addStrAttrs[(size_t)i] : nullptr;
-        sr.correct = i < (int)rec->corrections.size() ? &rec->corrections[(size_t)i] : nullptr;
-        sr.values = i < (int)rec->values.size() ? &rec->values[(size_t)i] : nullptr;
-        B_FigNode* span = bobjCreate(sheet, B_FIGKIND_DIMACCMOTIF, 6, &sr, 0);
+        B_FigNode* span = bhdlcMakeLineSpan(sheet, B_FIGKIND_DIMACCMOTIF, sr, *rec);
         bfigFreeNode(plan);
         if (!span) continue;
-        if (rec->upperKind) span->kind |= ((DWORD)rec->upperKind << 16) & 0x0FFF0000u;
         bfigAppendChild(line, span);
         made.push_back(span);
         // 6. The result points.
@@ -270,14 +218,7 @@ int bhdlcAccCreate(const BhdlCall& c)
     lastSpan.SetDimMotif(line, made.back());
     if (lastSpan.GetAux() && !bfrmIsPoint(lastSpan.GetAux())) lastSpan.HideAux(0);
     // 7. The dimension line through the dimension-line points, the side.
-    for (const tagRPT& p : rec->auxPt) {
-        if (p.x == 0 && p.y == 0) continue;
-        BHDL_AuxPosParm ap;
-        ap.pt = p;
-        ap.reserved = rec->reserved2;
-        ap.update = 1;
-        bobjSend(line, 1213u, &ap);
-    }
+    bhdlcAuxThrough(line, *rec);
     bobjSend(line, 0x10008u, nullptr);
     return 0;
 }
@@ -290,13 +231,8 @@ int bhdlcAccPreview(const BhdlCall& c)
     BGB_CSheet* sheet = (BGB_CSheet*)(INT_PTR)c.extra;
     if (!rec || !rec->points || rec->GetPointCount() < 2 || !rec->list) return 0;
     BHDL_CDimPtList pts(rec->base);
-    for (int i = 0; i < rec->GetPointCount(); ++i) pts.Add(rec->GetPoint(i));
-    pts.Sort();
+    if (!bhdlcSortPoints(*rec, pts, nullptr)) return 0;
     int n = pts.GetCount();
-    BOOL any = FALSE;
-    for (int i = 0; i + 1 < n; ++i)
-        if (!pts.SameProj(i, i + 1)) any = TRUE;
-    if (!any) return 0;
     BGB_CZum* zum = sheet ? sheet->GetZum() : nullptr;
     double k = bhdlcZumScale(sheet);
     const B_CFigAttrDimDX& attr = rec->attr;

@@ -16,36 +16,6 @@ BGB_Fraction ZumScale(B_FigNode* n)
     return z ? z->GetZumenScale() : BGB_Fraction{1, 1};
 }
 
-// The box of the shown elements of every span; FALSE when none is shown.
-BOOL Extent(B_FigNode* line, double ext[4])
-{
-    ext[0] = ext[1] = 1e300;
-    ext[2] = ext[3] = -1e300;
-    BOOL any = FALSE;
-    for (B_FigNode* sp : bhdlcSpans(line))
-        for (B_FigNode* e = sp->child; e; e = e->next) {
-            if (!bhdlIsForm(e) || !bhdlIsShown(e)) continue;
-            double b[8];
-            std::vector<double> pts = e->geom;
-            if (e->Kind() == B_FIGKIND_TEXT) {
-                if (!bfrmTextBox(e, b)) continue;
-                pts.assign(b, b + 8);
-            }
-            if ((e->Kind() == B_FIGKIND_CIRCLE || e->Kind() == B_FIGKIND_ARC) && pts.size() >= 3)
-                pts = {pts[0] - pts[2], pts[1] - pts[2], pts[0] + pts[2], pts[1] + pts[2]};
-            for (size_t i = 0; i + 1 < pts.size(); i += 2) {
-                ext[0] = std::min(ext[0], pts[i]);
-                ext[1] = std::min(ext[1], pts[i + 1]);
-                ext[2] = std::max(ext[2], pts[i]);
-                ext[3] = std::max(ext[3], pts[i + 1]);
-                any = TRUE;
-            }
-        }
-    return any;
-}
-
-BOOL IsBlank(const B_FigNode* t) { return bhdlTextString(t).find_first_not_of(" \t\r\n") == std::string::npos; }
-
 }  // namespace
 
 // ---- element selection (0xC000004C)
@@ -60,7 +30,7 @@ int bhdlcAccSelElem(const BhdlCall& c)
     if (mode < 0 || mode > 3) return 0;
     if (mode != 0) {
         double ext[4];
-        if (!Extent(c.node, ext)) return 0;
+        if (!bhdlcShownExtent(c.node, ext)) return 0;
         BOOL overlap = !(ext[2] < r.m_rect[0] || ext[0] > r.m_rect[2] || ext[3] < r.m_rect[1] || ext[1] > r.m_rect[3]);
         BOOL inside = ext[0] >= r.m_rect[0] && ext[2] <= r.m_rect[2] && ext[1] >= r.m_rect[1] && ext[3] <= r.m_rect[3];
         if (mode == 1 && !overlap) return 0;
@@ -203,16 +173,6 @@ int bhdlcAccClip(const BhdlCall& c)
 
 namespace {
 
-// A plain figure of the sheet made from a form (paint bits off).
-B_FigNode* Plain(BGB_CSheet* sheet, const B_FigNode* form)
-{
-    B_FigNode* f = bhdlCopyNode(form);
-    bhdlSetAttrWord(f, bhdlAttrWord(f) & ~BHDL_AW_PAINT);
-    B_FigNode* n = bobjCreate(sheet, form->Kind(), 5, f, 1);
-    bfigFreeNode(f);
-    return n;
-}
-
 struct Exploder {
     BGB_CSheet* sheet;
     std::vector<B_FigNode*> made;
@@ -220,7 +180,7 @@ struct Exploder {
     B_FigNode* Make(const B_FigNode* f)
     {
         if (!f || failed || bfrmIsPoint(f)) return nullptr;
-        B_FigNode* n = Plain(sheet, f);
+        B_FigNode* n = bhdlcPlainFigure(sheet, f);
         if (!n) failed = TRUE;
         else made.push_back(n);
         return n;
@@ -230,7 +190,7 @@ struct Exploder {
     {
         if (!s.IsCorrectAttr()) return;
         B_FigNode* ct = s.GetCorrect();
-        if (ct && !IsBlank(ct)) Make(ct);
+        if (ct && !bhdlcIsBlank(ct)) Make(ct);
         bfigFreeNode(ct);
         std::vector<B_FigNode*> lines = s.GetCancelLine();
         for (B_FigNode* l : lines) Make(l);
@@ -260,7 +220,7 @@ int bhdlcAccExplode(const BhdlCall& c)
         s.SetDimMotif(line, sp);
         // 1. to 3. Texts, the correction, extension lines.
         for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()})
-            if (t && bhdlIsShown(t) && !IsBlank(t)) x.Make(t);
+            if (t && bhdlIsShown(t) && !bhdlcIsBlank(t)) x.Make(t);
         x.Correction(s);
         for (B_FigNode* l : {s.GetPull1(), s.GetPull2()})
             if (l && bhdlIsShown(l)) x.Make(l);

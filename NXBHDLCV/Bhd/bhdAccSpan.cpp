@@ -186,23 +186,7 @@ int bhdlcAccSpanElemForms(const BhdlCall& c)
     if (!p || !c.node) return 0;
     BHDL_CDimAccMotif s;
     s.SetDimMotif(c.node->Parent(), c.node);
-    auto give = [&](const B_FigNode* f) {
-        if (f) p->Form(f, (WORD)(bhdlAttrWord(f) & BHDL_AW_LAYER));
-    };
-    give(s.GetPull1());
-    if (s.GetPull2() && bfrmIsPoint(s.GetPull2()) && s.IsLast()) give(s.GetPull2());
-    if (!p->noAux && s.GetAux()) {
-        int dir = s.GetPullDirection();
-        if (dir & 1) {
-            give(s.GetAux());
-        } else if (dir & 2) {
-            tagRPT e = bhdlcFormEnd(s.GetAux());
-            B_FigNode* pt = bfrmNewPoint(e.x, e.y, &s.GetAux()->attr);
-            give(pt);
-            bfigFreeNode(pt);
-        }
-    }
-    for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()}) give(t);
+    bhdlcGiveElemForms(p, s, s.GetPull2() && bfrmIsPoint(s.GetPull2()) && s.IsLast());
     return 0;
 }
 
@@ -318,19 +302,7 @@ int bhdlcAccSpanMakeCnv(const BhdlCall& c)
     if (!aux && p->filter && !p->FilterSpan(line, c.node)) return 0;
     if (p->mode == 2 && line) p->figKind = line->Kind();
     // 4. Texts, extension lines, the correction.
-    for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()})
-        if (t && bhdlIsShown(t)) p->AddForm(t);
-    for (B_FigNode* l : {s.GetPull1(), s.GetPull2()})
-        if (l && bhdlIsShown(l)) p->AddForm(l);
-    if (s.IsCorrectAttr()) {
-        if (B_FigNode* ct = s.GetCorrect()) {
-            p->AddForm(ct);
-            bfigFreeNode(ct);
-        }
-        std::vector<B_FigNode*> lines = s.GetCancelLine();
-        for (B_FigNode* l : lines) p->AddForm(l);
-        bhdlFreeForms(lines);
-    }
+    bhdlcCnvParts(p, s);
     // 5. The dimension line and the end symbols of every span.
     if (!s.GetAux() || s.IsHideAux() || !line) {
         p->figKind = 0;
@@ -372,30 +344,7 @@ int bhdlcAccSpanMakeCnv(const BhdlCall& c)
         }
         list.insert(list.end(), own.begin(), own.end());
     }
-    std::vector<B_FigNode*> pieces;
-    int r = bhdlcSubClipAux(pieces, s, list, 1);
-    if (r == 0) p->AddForm(s.GetAux());
-    for (B_FigNode* piece : pieces) {
-        bhdlSetAttrWord(piece, bhdlAttrWord(piece) & ~BHDL_AW_PAINT);
-        p->AddForm(piece);
-    }
-    bhdlFreeForms(pieces);
-    for (B_FigNode* t : list) {
-        BOOL filled = ((bhdlAttrWord(t) & BHDL_AW_PAINT) >> 16) == 1;
-        bhdlSetAttrWord(t, bhdlAttrWord(t) & ~BHDL_AW_PAINT);
-        int ok;
-        if (filled) {
-            tagB_FigAttrPaint paint{};
-            paint.pen = t->attr.color;
-            p->PushAttr(paint);
-            ok = p->AddForm(t);
-            p->PopAttr();
-        } else {
-            ok = p->AddForm(t);
-        }
-        if (ok == 0) break;
-    }
-    bhdlFreeForms(list);
+    bhdlcCnvAuxAndTips(p, s, list, 1);
     p->figKind = 0;
     return 0;
 }

@@ -318,6 +318,13 @@ int bhdlcSpanMatxCopy(const BhdlCall& c);         // 0xC0000025
 int bhdlcSpanNear(const BhdlCall& c);             // 0xC0000037
 int bhdlcSpanScaleHold(const BhdlCall& c);        // 0xC0000038
 int bhdlcSpanElemForms(const BhdlCall& c);        // 0xC0000047
+// The box of the shown elements of every span of a line (a text by its
+// box, a circle or arc by its square); FALSE when none is shown.
+BOOL bhdlcShownExtent(B_FigNode* line, double ext[4]);
+// A span's element forms with their layers to the callback: extension line
+// 1, extension line 2 when pull2, the dimension line (or its end point)
+// unless the record leaves it out, the three texts.
+void bhdlcGiveElemForms(BHDL_FormCallParm* p, BHDL_CDimMotifBase& s, BOOL pull2);
 int bhdlcSpanOutline(const BhdlCall& c);          // 0xC0000048
 int bhdlcSpanIntersect(const BhdlCall& c);        // 0xC0000049
 int bhdlcSpanAttrTest(const BhdlCall& c);         // 0xC000004D
@@ -338,6 +345,19 @@ int bhdlcSubTextAttr(const BhdlCall& c, BHDL_CDimMotifBase& span);
 int bhdlcSubRegionHit(BHDL_RegionHitParm* rec, BHDL_CDimMotifBase& span);
 int bhdlcSubPlanPick(BHDL_PlanPickParm* rec, BHDL_CDimMotifBase& span, BOOL accFlag);
 int bhdlcSubMakeCnv(BOB_CMakeCnvParm* target, BHDL_CDimMotifBase& span);
+// A blank text: nothing but white space.
+BOOL bhdlcIsBlank(const B_FigNode* t);
+// A plain figure of the sheet made from a form (creation mode 5, paint
+// bits off).
+B_FigNode* bhdlcPlainFigure(BGB_CSheet* sheet, const B_FigNode* form);
+// Conversion output of a span's shown texts and extension lines and its
+// correction (corrected value, strike-out lines).
+void bhdlcCnvParts(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s);
+// Conversion output of a shown dimension line clipped by the end symbols
+// in the list (whole when nothing clips it), then the symbols, a filled one
+// framed by a paint attribute; an output answer of 0 stops the symbols.
+// The list is freed.
+void bhdlcCnvAuxAndTips(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s, std::vector<B_FigNode*>& list, int clipMode);
 
 // Shared workers of the record sequences for older readers.
 // Dimension-line clipping of a span (the pieces of its dimension line
@@ -367,9 +387,36 @@ int bhdlcMakeForm(BFG_CNodeSeq* ns, const B_FigNode* form);
 // string attribute of the design size type with the attribute's sizes,
 // slant, font, colour, decimals and size type (an empty text at 0, 0).
 B_FigNode* bhdlcPreviewStyle(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum);
+// What the creators of the three line kinds share.
+// The nine text sizes (heights, widths and spacings of the design,
+// measured and error texts) times f.
+void bhdlcScaleSizes(B_CFigAttrDimDX& a, double f);
+// The record's points sorted along the measuring direction; FALSE when no
+// two neighbouring projections differ. dup (when given) receives the
+// greatest input index of a point whose projection is its neighbour's.
+BOOL bhdlcSortPoints(const BHDL_CDimcDxLineParm& rec, BHDL_CDimPtList& pts, int* dup);
 // The attributes of a new line (0, 1, 2, 5 and 7; a relation of zeros
 // when the attribute has none).
 void bhdlcStoreLineAttr(B_FigNode* line, const B_CFigAttrDimDX& attr);
+// The attributes of a new line, its layer, aid and border from the point
+// polyline, and its base polyline as child 0 (b normalised); the point
+// polyline's attribute word.
+DWORD bhdlcBeginLine(B_FigNode* line, const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, const tagRPT b[3]);
+// A span record with what every span of a new line shares: the base
+// points, layer, aid, span flag, widths and colours (an unset colour falls
+// back to the dimension-line colour, that one to the current colour), the
+// attribute and the design colour it falls back to.
+void bhdlcLineSpanRec(tagBHDL_DimcDXCreateParm& sr, B_FigNode* line, const BHDL_CDimcDxLineParm& rec,
+                      const B_CFigAttrDimDX& attr, const tagRPT b[3], DWORD pw);
+// Entry i of the record's texts, additional strings and their attributes,
+// corrections and values.
+void bhdlcLineSpanTexts(tagBHDL_DimcDXCreateParm& sr, const BHDL_CDimcDxLineParm& rec, int i);
+// A span of the given kind with the record's upper kind word.
+B_FigNode* bhdlcMakeLineSpan(BGB_CSheet* sheet, WORD kind, const tagBHDL_DimcDXCreateParm& sr,
+                             const BHDL_CDimcDxLineParm& rec);
+// The dimension line moved through each of the record's dimension-line
+// points that is not (0, 0).
+void bhdlcAuxThrough(B_FigNode* line, const BHDL_CDimcDxLineParm& rec);
 // Steps of the placement fix-up that every line kind shares, inside an
 // alteration of the message: a legacy base form becomes a polyline, a line
 // on no layer takes the first layer below it (else the sheet's default).

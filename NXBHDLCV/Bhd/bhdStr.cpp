@@ -14,8 +14,6 @@
 
 namespace {
 
-BBATR_Color Resolve(BBATR_Color c, BBATR_Color fallback) { return c < BHDL_COLOR_UNSET ? c : fallback; }
-
 // A layer of the drawing that edits may change: the current one or one
 // whose two-bit state is 3.
 BOOL LayerEditable(B_FigNode* node, const B_FigNode* form)
@@ -36,68 +34,27 @@ int bhdlcStrCreate(const BhdlCall& c)
     B_FigNode* line = c.node;
     if (!rec || !line || !rec->points || !rec->result || rec->GetPointCount() != 2) return bhdlRefuse();
     BGB_CSheet* sheet = bhdlSheetOf(line);
-    BGB_CZum* zum = sheet ? sheet->GetZum() : nullptr;
     double k = bhdlcZumScale(sheet);
     // 2. The attribute.
     B_CFigAttrDimDX attr = rec->attr;
-    if (attr.GetFormType())
-        for (int i = 0; i < 3; ++i) {
-            attr.Str().height[i] *= k;
-            attr.Str().width[i] *= k;
-            attr.Str().spacing[i] *= k;
-        }
+    if (attr.GetFormType()) bhdlcScaleSizes(attr, k);
     attr.SetStrFix(TRUE);
     attr.SetTurnMode(0);
-    bhdlcStoreLineAttr(line, attr);
-    DWORD pw = bhdlAttrWord(rec->points);
-    line->attr = rec->points->attr;
-    line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);
-    line->attr.reserved = (WORD)((pw & 0xA0000000u) >> 16);
     // 3. The base polyline.
     tagRPT b[3] = {rec->base[0], rec->base[1], rec->base[2]};
     bhdlcNormalise(b);
-    double g[6] = {b[0].x, b[0].y, b[1].x, b[1].y, b[2].x, b[2].y};
-    B_FigNode* base = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &rec->points->attr);
-    bhdlSetAttrWord(base, pw & ~(BHDL_AW_PAINT | BHDL_AW_SHOWN));
-    bfigAppendChild(line, base);
-    // 4. The one span.
-    BBATR_Color cur = zum ? zum->GetCurStdAttr().color : 0;
-    BBATR_Color auxColor = Resolve(rec->auxColor, cur);
+    DWORD pw = bhdlcBeginLine(line, *rec, attr, b);
+    // 4. The one span, with entry 0 of every array that has one.
     tagBHDL_DimcDXCreateParm sr;
-    sr.line = line;
-    sr.hasBase = TRUE;
-    sr.p0 = b[0];
-    sr.p1 = b[1];
-    sr.unit = bhdlcSub(b[2], b[0]);
-    sr.attr = &attr;
+    bhdlcLineSpanRec(sr, line, *rec, attr, b, pw);
     sr.pt2 = rec->GetPoint(0);
     sr.pt1 = rec->GetPoint(1);
     sr.lineless = TRUE;
     sr.index = 0;
     sr.last = TRUE;
-    sr.layer = (WORD)(pw & BHDL_AW_LAYER);
-    sr.aid = (pw & 0x80000000u) != 0;
-    sr.spanFlag = rec->spanFlag;
-    sr.pullWidth = rec->pullWidth;
-    sr.pullColor = Resolve(rec->pullColor, auxColor);
-    sr.auxColor = auxColor;
-    sr.textWidth = rec->textWidth;
-    sr.textColor = attr.GetColorPlan() != 0 ? attr.GetColorPlan() : auxColor;
-    sr.plan = rec->GetText(0, 0);
-    sr.msr = rec->GetText(1, 0);
-    sr.err = rec->GetText(2, 0);
-    sr.hasMsr = sr.msr != nullptr;
-    if (!rec->addStrings.empty()) {
-        sr.front = rec->addStrings.front().front.GetString();
-        sr.back = rec->addStrings.front().back.GetString();
-        sr.hasAddStr = !sr.front.empty() || !sr.back.empty();
-    }
-    sr.addAttr = rec->addStrAttrs.empty() ? nullptr : &rec->addStrAttrs.front();
-    sr.correct = rec->corrections.empty() ? nullptr : &rec->corrections.front();
-    sr.values = rec->values.empty() ? nullptr : &rec->values.front();
-    B_FigNode* span = bobjCreate(sheet, B_FIGKIND_DIMSTRMOTIF, 6, &sr, 0);
+    bhdlcLineSpanTexts(sr, *rec, 0);
+    B_FigNode* span = bhdlcMakeLineSpan(sheet, B_FIGKIND_DIMSTRMOTIF, sr, *rec);
     if (!span) return bhdlRefuse();
-    if (rec->upperKind) span->kind |= ((DWORD)rec->upperKind << 16) & 0x0FFF0000u;
     bfigAppendChild(line, span);
     bhdlSetAttrWord(rec->result, pw);
     rec->result->geom = {sr.pt2.x, sr.pt2.y, sr.pt1.x, sr.pt1.y};

@@ -41,23 +41,8 @@ inline B_FigNode* MakeAcc(ChainDrawing& d, const AccSpec& s = AccSpec())
     B_FigNode* line = bobjCreate(d.sheet, B_FIGKIND_DIMACC, 6, &r, 1);
     if (!line) return nullptr;
     if (s.measured)
-        for (int n = 2; n <= s.points; ++n) {
-            BHDL_DimcValueParm v{};
-            v.msrFlag = 1;
-            v.msrValue = s.step * (n - 1) - 0.5;
-            v.nSpan = n;
-            bobjSend(line, 1220, &v);
-        }
-    if (s.correction) {
-        BHDL_DimcCorrectParm c;
-        c.nSpan = 2;
-        c.spacing = 0.8;
-        c.strikeColor = B_CIfColor(1);
-        c.strikeWidth = B_CIfLineWidth(2);
-        c.valueColor = B_CIfColor(7);
-        c.text = "105";
-        bobjSend(line, 1229, &c);
-    }
+        for (int n = 2; n <= s.points; ++n) AddMeasured(line, n, s.step * (n - 1) - 0.5);
+    if (s.correction) AddCorrection(line, 2);
     return line;
 }
 

@@ -13,26 +13,6 @@ using namespace hdltest;
 
 namespace {
 
-void AddCorrection(B_FigNode* line, int n)
-{
-    BHDL_DimcCorrectParm c;
-    c.nSpan = n;
-    c.spacing = 0.8;
-    c.strikeColor = B_CIfColor(1);
-    c.valueColor = B_CIfColor(7);
-    c.text = "105";
-    bobjSend(line, 1229, &c);
-}
-
-void AddMeasured(B_FigNode* line, int n)
-{
-    BHDL_DimcValueParm v{};
-    v.msrFlag = 1;
-    v.msrValue = 99.5;
-    v.nSpan = n;
-    bobjSend(line, 1220, &v);
-}
-
 std::vector<vqfuzz::Bytes> Seeds(ChainDrawing& d)
 {
     ChainSpec cs;
@@ -42,7 +22,7 @@ std::vector<vqfuzz::Bytes> Seeds(ChainDrawing& d)
     as.measured = TRUE;
     as.correction = TRUE;
     std::vector<B_FigNode*> lines = {MakeChain(d, cs), MakeAcc(d, as), MakeStr(d)};
-    AddMeasured(lines[2], 1);
+    AddMeasured(lines[2], 1, 99.5);
     AddCorrection(lines[2], 1);
     // Legacy colour and width records on the cumulative line.
     BYTE leg[4] = {};
@@ -108,15 +88,18 @@ TEST(ReadFuzz, TheReadersOfEveryKindTakeDamagedRecords)
         int answer = -1;
         Bytes w1 = WriteWith(a, B_MSG_WRITE, 0, &answer);
         ASSERT_EQ(answer, 0) << "input " << i;
+        // What this system writes is read as a current drawing.
+        back.zum->SetFileVersion(2, 0, 9, 3000);
         B_FigNode* b = ReadBack(w1.data, back.sheet, 0);
         ASSERT_NE(b, nullptr) << "input " << i;
         ASSERT_EQ(vqfuzz::FirstDifference(WriteWith(b, B_MSG_WRITE).data, w1.data), -1) << "input " << i;
         // What was read serves its display data and its older sequences.
-        for (B_FigNode* sp = bhdlIsLineKind(b->Kind()) ? b->child : b; sp; sp = bhdlIsLineKind(b->Kind()) ? sp->next : nullptr) {
+        BOOL isLine = bhdlIsLineKind(b->Kind());
+        for (B_FigNode* sp = isLine ? b->child : b; sp; sp = isLine ? sp->next : nullptr) {
             BDP_CMakeDspDat dd;
             bobjSend(sp, B_MSG_DSPDATA, &dd);
         }
-        if (bhdlIsLineKind(b->Kind())) WriteWith(b, 0xC0000244);
+        if (isLine) WriteWith(b, 0xC0000244);
         bfigFreeSheetFigures(back.sheet);
     }
     EXPECT_GT(accepted, n / 10);

@@ -174,9 +174,11 @@ TEST_F(Spans, CreationFromASpanRecordForEveryKind)
             EXPECT_NEAR((box[0] + box[2]) / 2, 35.0, 1e-9);
             EXPECT_NEAR(box[1], 30.75, 1e-9);
         }
-        // Measured points that coincide: refused.
+        // Measured points that coincide: refused as every creation is.
         rec.pt1 = rec.pt2;
+        SetLastError(0);
         EXPECT_EQ(bobjCreate(d.sheet, (WORD)(kind + 1), 6, &rec, 0), nullptr);
+        EXPECT_EQ(GetLastError(), 0x21000002u) << kind;
     }
 }
 
