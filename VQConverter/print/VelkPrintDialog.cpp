@@ -153,14 +153,10 @@ BOOL CVelkPrintDialog::OnInitDialog()
         SetDlgItemText(2064, m_wKind == 3 ? m_pZum->GetZumenName() : kStars);
         SetDlgItemText(2066, kStars);
         SetDlgItemText(2068, kStars);
-        HWND hName = ::GetDlgItem(m_hWnd, 2064), hPaper = ::GetDlgItem(m_hWnd, 2066);
-        if (hName && hPaper) {
-            CRect rcName, rcPaper;
-            ::GetWindowRect(hName, &rcName);
-            ::GetWindowRect(hPaper, &rcPaper);
-            ScreenToClient(&rcName);
-            ScreenToClient(&rcPaper);
-            ::MoveWindow(hPaper, rcName.left, rcPaper.top, rcPaper.right - rcName.left, rcPaper.Height(), TRUE);
+        if (Has(2064) && Has(2066)) {
+            const CRect rcName = ItemRect(2064), rcPaper = ItemRect(2066);
+            ::MoveWindow(::GetDlgItem(m_hWnd, 2066), rcName.left, rcPaper.top, rcPaper.right - rcName.left,
+                         rcPaper.Height(), TRUE);
         }
     } else {
         InitDrawingTexts();
@@ -240,12 +236,8 @@ BOOL CVelkPrintDialog::OnInitDialog()
     // copies: as wide as the colour combo
     if (HWND hCopies = ::GetDlgItem(m_hWnd, 1154)) {
         if (!bConfirmed) ::SetWindowTextA(hCopies, "1");
-        if (HWND hColor = ::GetDlgItem(m_hWnd, 2117)) {
-            CRect rcCopies, rcColor;
-            ::GetWindowRect(hCopies, &rcCopies);
-            ::GetWindowRect(hColor, &rcColor);
-            ScreenToClient(&rcCopies);
-            ScreenToClient(&rcColor);
+        if (Has(2117)) {
+            const CRect rcCopies = ItemRect(1154), rcColor = ItemRect(2117);
             if (rcColor.left < rcCopies.left)
                 ::SetWindowPos(hCopies, nullptr, rcColor.left, rcCopies.top, rcCopies.right - rcColor.left,
                                rcCopies.Height(), SWP_NOZORDER);
@@ -357,11 +349,7 @@ void CVelkPrintDialog::InitPaperCombo()
     if (!hPaper) return;
     const BOOL bConfirmed = (m_work.dwFlags & PF_CONFIRMED) != 0;
     if (m_work.dwFlags & PF_PROPERTY_FIRST) ::EnableWindow(hPaper, FALSE);
-    CString device = GetDeviceName(), port = GetPortName();
-    const DEVMODEA* pMode = GetDevMode();
-    m_pCtrl->ReadPrinterPapers(device, port, pMode);
-    if (pMode) ::GlobalUnlock(m_pd.hDevMode);
-    m_pCtrl->MatchStandardPapers(FALSE, nullptr);
+    ReadChosenPrinterPapers(FALSE);
     tagPaperInfo free;
     tagPaperInfo* pFree = CVelkPrintCtrl::GetFreePaper(m_pZum, &free) ? &free : nullptr;
     if (!m_pCombo || !m_pCombo->IsSearch()) {
@@ -387,17 +375,32 @@ void CVelkPrintDialog::InitPaperCombo()
     BDL_CComboBox::TuneHeight(hPaper);
 }
 
+CRect CVelkPrintDialog::ItemRect(int nID) const
+{
+    CRect rc(0, 0, 0, 0);
+    if (HWND h = ::GetDlgItem(m_hWnd, nID)) {
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&rc), 2);
+    }
+    return rc;
+}
+
+void CVelkPrintDialog::ReadChosenPrinterPapers(BOOL bClearUser)
+{
+    m_pCtrl->EmptyPrinterPapers();
+    CString device = GetDeviceName(), port = GetPortName();
+    const DEVMODEA* pMode = GetDevMode();
+    m_pCtrl->ReadPrinterPapers(device, port, pMode);
+    if (pMode) ::GlobalUnlock(m_pd.hDevMode);
+    m_pCtrl->MatchStandardPapers(bClearUser, nullptr);
+}
+
 void CVelkPrintDialog::SetupMarginMode()
 {
     if (m_wKind != 1 && m_wKind != 3) return;
-    HWND hHF = ::GetDlgItem(m_hWnd, 2077), hNoArea = ::GetDlgItem(m_hWnd, 2078);
-    if (hHF && hNoArea) {
-        CRect rcHF, rcNoArea;
-        ::GetWindowRect(hHF, &rcHF);
-        ::GetWindowRect(hNoArea, &rcNoArea);
-        ScreenToClient(&rcHF);
-        ScreenToClient(&rcNoArea);
-        ::MoveWindow(hHF, rcHF.left, rcNoArea.top, rcHF.Width(), rcHF.Height(), TRUE);
+    if (Has(2077) && Has(2078)) {
+        const CRect rcHF = ItemRect(2077), rcNoArea = ItemRect(2078);
+        ::MoveWindow(::GetDlgItem(m_hWnd, 2077), rcHF.left, rcNoArea.top, rcHF.Width(), rcHF.Height(), TRUE);
     }
     CVelkPrintAccess* pAccess = Access();
     const int mode = pAccess ? pAccess->GetMarginMode() : 0;

@@ -92,6 +92,11 @@ protected:
     // left, right) of the drawing.
     BGB_CSheetGrp* GetCurrentMargins(int* pFlag, signed char* pKind, double* pMargins) const;
     void SelectColorFromDevMode();
+    // The papers of the printer the system dialog shows, matched to the
+    // standard papers.
+    void ReadChosenPrinterPapers(BOOL bClearUser);
+    // A control's rectangle in the dialog's client coordinates.
+    CRect ItemRect(int nID) const;
     BOOL IsBatch() const;
     BOOL Has(int nID) const { return ::GetDlgItem(m_hWnd, nID) != nullptr; }
     BOOL Checked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID) == BST_CHECKED; }

@@ -30,12 +30,7 @@ void CVelkPrintDialog::OnPrinterChanged()
     if (m_wKind == 4 || !m_pCtrl || !m_pZum) return;
     if (Has(2071) && Has(2081)) {
         const BOOL bAuto = m_pCtrl->GetPaperComboSel() == CVelkPrintCtrl::PAPER_AUTO;
-        m_pCtrl->EmptyPrinterPapers();
-        CString device = GetDeviceName(), port = GetPortName();
-        const DEVMODEA* pMode = GetDevMode();
-        m_pCtrl->ReadPrinterPapers(device, port, pMode);
-        if (pMode) ::GlobalUnlock(m_pd.hDevMode);
-        m_pCtrl->MatchStandardPapers(TRUE, nullptr);
+        ReadChosenPrinterPapers(TRUE);
         tagPaperInfo free;
         m_pCtrl->FillPaperCombo(CVelkPrintCtrl::GetFreePaper(m_pZum, &free) ? &free : nullptr);
         m_pCtrl->SelectPaperCombo(bAuto ? (signed char)CVelkPrintCtrl::PAPER_AUTO : m_pZum->GetCurPaperSize());
@@ -98,12 +93,7 @@ void CVelkPrintDialog::OnPrinterProperties()
         return;
     }
     ::GlobalUnlock(m_pd.hDevNames);
-    m_pCtrl->EmptyPrinterPapers();
-    CString device = GetDeviceName(), port = GetPortName();
-    const DEVMODEA* pMode = GetDevMode();
-    m_pCtrl->ReadPrinterPapers(device, port, pMode);
-    if (pMode) ::GlobalUnlock(m_pd.hDevMode);
-    m_pCtrl->MatchStandardPapers(FALSE, nullptr);
+    ReadChosenPrinterPapers(FALSE);
     tagPaperInfo user;
     if (m_pCtrl->GetUserPaper(&user)) {
         // the user paper stays only where the printer has its code

@@ -81,6 +81,10 @@ public:
     BOOL SetCurrentSheet(BGB_CSheet* sheet);
     // Moves the sheet at index from to index to; FALSE when either is out of range.
     BOOL MoveSheet(int from, int to);
+    // Places sheet right after the sheet pAfter (null: at the head, the
+    // first place); FALSE when either is not a sheet of the drawing or both
+    // are the same. The current sheet stays current.
+    BOOL MoveSheet(BGB_CSheet* pAfter, BGB_CSheet* sheet);
     // The first sheet with this name (case-sensitive), the same use of the
     // drawing's scale and, when it has its own, the same scale.
     BGB_CSheet* FindSheet(const char* name, BOOL useZumScale, const BGB_Fraction* scale) const;
@@ -118,6 +122,10 @@ public:
     BGB_CSheetGrp* AddSheetGrp();
     BGB_CSheetGrp* GetActiveSheetGrp() const { return m_pActiveGrp; }
     BOOL SetActiveSheetGrp(BGB_CSheetGrp* grp);
+    // The groups in their order (the sheet control reorders them).
+    std::vector<BGB_CSheetGrp*>& GetSheetGrps() { return m_groups; }
+    const std::vector<BGB_CSheetGrp*>& GetSheetGrps() const { return m_groups; }
+    BGB_CSheetControl* GetSheetControl() { return &m_sheetCtl; }
     // The active sheet group's paper scale rate and paper scale (rounded
     // and reduced integers); 1.0 and 1 / 1 without an active group.
     double GetActivePaperScaleRate() const;
@@ -167,6 +175,7 @@ protected:
     BYTE m_redraw[3];
     std::vector<BGB_CSheetGrp*> m_groups;
     BGB_CSheetGrp* m_pActiveGrp;
+    BGB_CSheetControl m_sheetCtl;
 };
 
 class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,

@@ -33,7 +33,8 @@ double bgbRangeWidth(int kind)
 
 BGB_CZumDispPrint::BGB_CZumDispPrint()
     : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0},
-      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr)
+      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr),
+      m_sheetCtl(static_cast<BGB_CZum*>(this))
 {
     bcmnMakeCoordRec(m_range.right - m_range.left, &m_coord);
 }

@@ -54,6 +54,39 @@ COLORREF B_CIfColor::WordRGB(BBATR_Color color)
 COLORREF B_CIfColor::Back() { return g_back; }
 void B_CIfColor::SetBack(COLORREF c) { g_back = c & 0x00FFFFFFu; }
 COLORREF B_CIfColor::Fore() { return Complement(g_back); }
+void B_CIfColor::SetBackRGB(int type)
+{
+    if (type == 1) SetBack(::GetSysColor(COLOR_WINDOW));
+}
+
+namespace {
+// The measure of the screen font (once per process).
+struct FontMeasure {
+    BOOL bSize = FALSE, bPos = FALSE;
+    FontMeasure()
+    {
+        HDC dc = ::GetDC(nullptr);
+        HFONT f = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+        HGDIOBJ old = ::SelectObject(dc, f);
+        TEXTMETRICA tm{};
+        if (::GetTextMetricsA(dc, &tm)) {
+            bSize = tm.tmHeight - tm.tmInternalLeading > 12 + 2;
+            bPos = tm.tmInternalLeading > 3;
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(f);
+        ::ReleaseDC(nullptr, dc);
+    }
+};
+const FontMeasure& Measure()
+{
+    static FontMeasure m;
+    return m;
+}
+} // namespace
+
+BOOL bwoFontNeedSizeAdjust() { return Measure().bSize; }
+BOOL bwoFontNeedPosAdjust() { return Measure().bPos; }
 
 int B_CIfColor::BackLightness()
 {

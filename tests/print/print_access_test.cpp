@@ -3,7 +3,7 @@
 // size, orientation, colour, the printer's properties first), the
 // automatic paper and orientation, the margins it resolves, the job's end,
 // and the printer chosen from the command line.
-#include "print_fixture.h"
+#include "print_dialog_fixture.h"
 
 using namespace printtest;
 
@@ -11,32 +11,8 @@ namespace {
 
 CVelkApp g_app;
 
-class PrintAccess : public PrintProgram {
+class PrintAccess : public PrintDialogTest {
 protected:
-    void SetUp() override
-    {
-        PrintProgram::SetUp();
-        m_keep = std::make_unique<DefaultPrinter>("VQPDF");
-        CVelkPrintAccess* a = Access();
-        a->GetSettings() = tagPrintSetting{};
-        a->GetSettings().wColorMode = 8;
-        a->SetMarginMode(1);
-    }
-    void TearDown() override
-    {
-        PrintProgram::TearDown();
-        m_keep.reset();
-    }
-    // A drawing opened into a document; the print-access object prints it.
-    BGB_CZum* OpenDrawing(signed char kind, double w, double h, long denom = 100)
-    {
-        std::string path = s_dir + vqpdf::Title("access") + ".qns";
-        EXPECT_TRUE(WriteDrawing(path, kind, w, h, denom));
-        CVelkDoc* pDoc = Open(path);
-        if (!pDoc) return nullptr;
-        Access()->SetDrawingId(pDoc->GetZumId());
-        return pDoc->GetZum();
-    }
     // A copy of the job's DEVMODE.
     static DEVMODEA JobDevMode()
     {
@@ -49,7 +25,6 @@ protected:
             }
         return dm;
     }
-    std::unique_ptr<DefaultPrinter> m_keep;
 };
 
 } // namespace

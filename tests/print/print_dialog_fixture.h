@@ -108,7 +108,7 @@ protected:
     // print-access object.
     BGB_CZum* OpenDrawing(signed char kind, double w, double h, long denom = 100, const char* name = "印刷図面")
     {
-        std::string path = s_dir + vqpdf::Title("dialog") + ".qns";
+        std::string path = s_dir + vqpdf::Title("job") + ".qns";
         EXPECT_TRUE(WriteDrawing(path, kind, w, h, denom, name));
         CVelkDoc* pDoc = Open(path);
         if (!pDoc) return nullptr;

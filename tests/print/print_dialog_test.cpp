@@ -306,6 +306,29 @@ TEST_F(PrintDialog, APrinterChangeReadsItsPapersAndThePrintTakesTheChoice)
     EXPECT_EQ(pdf.WidthMm(), 257) << "JIS B4 of the second queue";
     EXPECT_EQ(pdf.HeightMm(), 364);
     EXPECT_FALSE(pdf.Landscape()) << "upright as chosen";
+    convtest::CloseAllDocuments(App());
+    App().UpdatePrinterSelection(TRUE);
+
+    // an upright drawing put sideways on the default queue's A3
+    title = vqpdf::Title("sideways");
+    ASSERT_NE(OpenDrawing(4, 210, 297, 100, title.c_str()), nullptr);
+    pInfo = RunDialog(0, [](CVelkPrintDialog& d) {
+        EXPECT_EQ(std::string(d.GetDeviceName()), "VQPDF");
+        EXPECT_TRUE(Checked(d, 2076)) << "upright from the paper area";
+        EXPECT_TRUE(Choose(d, 2071, "A3"));
+        ::CheckRadioButton(d.m_hWnd, 2075, 2076, 2075);
+        AfxTestPressButton(d, IDOK);
+    });
+    ASSERT_NE(pInfo, nullptr) << TraceTail();
+    EXPECT_EQ(Access()->GetSettings().cPaperSize, 3);
+    EXPECT_TRUE(Access()->GetSettings().dwFlags & PF_SIDEWAYS);
+    EXPECT_TRUE(Access()->PrintDrawing()) << TraceTail();
+    Access()->EndPrintJob();
+    pdf = vqpdf::Read(vqpdf::WaitFor(title));
+    ASSERT_TRUE(pdf.ok) << title;
+    EXPECT_TRUE(pdf.Landscape()) << "sideways as chosen";
+    EXPECT_EQ(std::min(pdf.WidthMm(), pdf.HeightMm()), 297);
+    EXPECT_EQ(std::max(pdf.WidthMm(), pdf.HeightMm()), 420);
 }
 
 TEST_F(PrintDialog, ThePrintersPropertiesTakePriority)
@@ -502,4 +525,18 @@ TEST_F(PrintDialog, AJobBegunAgainWithoutItsDialogGetsOne)
     EXPECT_NE(Access()->GetPrintInfo()->m_pPD, nullptr);
     EXPECT_EQ(Ctrl()->GetPaperComboSel(), (signed char)255) << "no open dialog, no paper list";
     Access()->EndPrintJob();
+}
+
+TEST_F(PrintDialog, WithoutItsDrawingOrItsJobTheDialogEndsAtOnce)
+{
+    BGB_CZum* z = OpenDrawing(4, 297, 210);
+    ASSERT_NE(z, nullptr);
+    for (WORD zid : {(WORD)60000, z->GetId()}) {
+        // no such drawing; a drawing, but no job
+        CVelkPrintDialog dlg(76, FALSE, PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE, 0, zid);
+        App().GetPrinterDeviceDefaults(&dlg.m_pd);
+        lscriptPush("CDialog::DoModal", IDOK);   // never pressed: the dialog ends first
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << zid;
+        EXPECT_EQ(Ctrl()->GetPaperComboSel(), (signed char)255);
+    }
 }

@@ -38,6 +38,16 @@ protected:
     {
         return {x1, y1, x1, y2, x2, y2, x2, y1};
     }
+    // An A3 drawing at 1:100 with margins of its own (top 10, bottom 20,
+    // left 5, right 15 mm of paper).
+    BGB_CZum* OpenWithMargins()
+    {
+        BGB_CZum* z = OpenDrawing(3, 420, 297, 100);
+        if (!z) return nullptr;
+        z->SetMarginFlag(0);
+        z->SetPrintMargin(10, 20, 5, 15);
+        return z;
+    }
     static void ExpectGeom(const B_FigNode* f, const std::vector<double>& want, const char* what)
     {
         ASSERT_NE(f, nullptr) << what;
@@ -80,12 +90,9 @@ int CountPixels(BGB_CZum* z, COLORREF color)
 
 TEST_F(PrintPreview, ThePlainPreviewFramesTheDrawingsMarginsAndGoesWithIt)
 {
-    BGB_CZum* z = OpenDrawing(3, 420, 297, 100);
+    BGB_CZum* z = OpenWithMargins();
     ASSERT_NE(z, nullptr);
     const WORD zid = z->GetId();
-    // the drawing's own margins (top, bottom, left, right mm of paper)
-    z->SetMarginFlag(0);
-    z->SetPrintMargin(10, 20, 5, 15);
     ltraceClear();
     CVelkPrintCtrl::DrawPreview(zid);
     EXPECT_GE(ltraceFind("CVelkPreviewNormal::Draw("), 0);
@@ -129,11 +136,9 @@ TEST_F(PrintPreview, ThePlainPreviewFramesTheDrawingsMarginsAndGoesWithIt)
 
 TEST_F(PrintPreview, ThePrintPreviewFramesThePrinterPaperOfTheJob)
 {
-    BGB_CZum* z = OpenDrawing(3, 420, 297, 100);
+    BGB_CZum* z = OpenWithMargins();
     ASSERT_NE(z, nullptr);
     const WORD zid = z->GetId();
-    z->SetMarginFlag(0);
-    z->SetPrintMargin(10, 20, 5, 15);
     ltraceClear();
     ASSERT_NE(RunDialog(0, [](CVelkPrintDialog& d) {
                   EXPECT_TRUE(Choose(d, 2071, "A4"));

@@ -1,6 +1,7 @@
 // The print size: the number formatters, the magnification parameter, the
 // fractions the base library accepts, and the two size controls in the
-// print settings dialog (the magnification and its bounds, the fraction
+// print settings dialog (the magnification shown for the drawing's paper on
+// each paper chosen, the magnification and its bounds, the fraction
 // with its messages and focus, the switch between them, the denominator
 // list).
 #include "print_dialog_fixture.h"
@@ -128,6 +129,37 @@ TEST_F(PrintRate, TheMagnificationAndItsBounds)
     Access()->EndPrintJob();
 }
 
+TEST_F(PrintRate, TheMagnificationShownForTheDrawingsPaperOnThePaperChosen)
+{
+    // the default queue's papers, as its driver gives them (0.1 mm)
+    const char* const papers[] = {"A0", "A1", "A3", "A4", "B2"};
+    struct Case {
+        signed char kind;   // the drawing's paper
+        double w, h;        // its paper area in millimetres (a free size is measured from it)
+        long denom;
+        const char* text[5];   // on each of the papers
+    } cases[] = {
+        {3, 420, 297, 100, {"283.12", "200", "100", "70.71", "173.36"}},   // 200.16 on A1 snaps to 200
+        {4, 297, 210, 1, {"400", "283.06", "141.42", "100", "245.16"}},
+        {1, 841, 594, 100, {"141.45", "100", "50", "35.33", "86.61"}},
+        {0, 1189, 841, 100, {"100", "70.70", "35.32", "25", "61.23"}},
+        {6, 364, 257, 100, {"326.84", "231.07", "115.44", "81.63", "200"}},
+        {8, 420, 297, 1, {"283.12", "200.16", "100", "70.71", "173.36"}},   // a free size never snaps
+        {8, 594, 420, 50, {"200.19", "141.53", "70.71", "50", "122.58"}},   // and at its scale
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(OpenDrawing(c.kind, c.w, c.h, c.denom), nullptr);
+        RunDialog(0, [&](CVelkPrintDialog& d) {
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_TRUE(Choose(d, 2071, papers[i])) << papers[i];
+                EXPECT_EQ(Text(d, 2073), c.text[i]) << (int)c.kind << " " << c.w << " on " << papers[i];
+            }
+            AfxTestPressButton(d, IDCANCEL);
+        });
+        convtest::CloseAllDocuments(App());
+    }
+}
+
 TEST_F(PrintRate, TheFractionControlItsRangeAndItsMessages)
 {
     BGB_CZum* z = OpenDrawing(4, 297, 210, 50);   // 1/50: factor 0.02
@@ -201,7 +233,9 @@ TEST_F(PrintRate, TheFractionControlItsRangeAndItsMessages)
             char head[64];
             snprintf(head, sizeof head, "bmsgDispMsgBox(0x%lX,", (unsigned long)c.message);
             EXPECT_EQ(LastMessageBox().rfind(head, 0), 0u) << what << ": " << LastMessageBox();
-            if (c.text) EXPECT_NE(LastMessageBox().find(c.text), std::string::npos) << LastMessageBox();
+            if (c.text) {
+                EXPECT_NE(LastMessageBox().find(c.text), std::string::npos) << LastMessageBox();
+            }
         }
     }
 }
