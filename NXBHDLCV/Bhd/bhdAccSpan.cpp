@@ -40,34 +40,10 @@ int bhdlcAccSpanScaleHold(const BhdlCall& c)
     if (!p || !p->forms || p->nHold <= 0 || !c.node) return 0;
     BHDL_CDimAccMotif real;
     real.SetDimMotif(c.node->Parent(), c.node);
-    B_FigNode* copy = bhdlCopyNode(c.node);
     BHDL_CDimAccMotif s;
-    s.SetDimMotif(real.GetLine(), copy);
-    copy->kind = c.node->kind;
-    BGB_CSheet* own = real.GetSheet();
-    BGB_CSheet* target = p->sheet ? p->sheet : own;
-    BOOL hold = own && target && own->GetZum() == target->GetZum();
-    if (!hold) {
-        BHDL_CopyMatx t;
-        if (p->matrix) std::copy(p->matrix, p->matrix + 6, t.m);
-        t.srcScale = bhdlScaleFactor(own);
-        t.dstScale = bhdlScaleFactor(target);
-        std::vector<B_FigNode*> elems;
-        if (!s.CopyMatx(t, &elems)) {
-            bfigFreeNode(copy);
-            return 0;
-        }
-        for (int i = 0; i < 6; ++i) {
-            B_FigNode* e = bfigNodeChild(copy, i);
-            if (e && elems[(size_t)i]) {
-                e->geom = elems[(size_t)i]->geom;
-                e->text = elems[(size_t)i]->text;
-            }
-        }
-        bhdlFreeForms(elems);
-    } else {
-        s.ChgInterval(bhdlScaleFactor(own), bhdlScaleFactor(target));
-    }
+    BGB_CSheet* target = nullptr;
+    B_FigNode* copy = bhdlcHeldSpanCopy(p, real, s, &target);
+    if (!copy) return 0;
     // The end symbols as small dots: the origin's for the origin span, the
     // span's own point's for the others.
     B_CFigAttrDimDX dot = s.Attr();

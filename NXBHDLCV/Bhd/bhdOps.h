@@ -321,6 +321,11 @@ int bhdlcSpanElemForms(const BhdlCall& c);        // 0xC0000047
 // The box of the shown elements of every span of a line (a text by its
 // box, a circle or arc by its square); FALSE when none is shown.
 BOOL bhdlcShownExtent(B_FigNode* line, double ext[4]);
+// A copy of the span, set on s, placed for a scale hold's target sheet:
+// by the record's transform when the target is another drawing, else by
+// the change of interval; nullptr when it cannot be placed.
+B_FigNode* bhdlcHeldSpanCopy(const BHDL_ScaleHoldParm* p, BHDL_CDimMotifBase& real, BHDL_CDimMotifBase& s,
+                             BGB_CSheet** target);
 // A span's element forms with their layers to the callback: extension line
 // 1, extension line 2 when pull2, the dimension line (or its end point)
 // unless the record leaves it out, the three texts.

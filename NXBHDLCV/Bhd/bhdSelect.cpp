@@ -342,36 +342,52 @@ int bhdlcSpanPlanPick(const BhdlCall& c)
 
 // ---- preview forms under scale hold (0xC0000038 on a span)
 
+B_FigNode* bhdlcHeldSpanCopy(const BHDL_ScaleHoldParm* p, BHDL_CDimMotifBase& real, BHDL_CDimMotifBase& s,
+                             BGB_CSheet** target)
+{
+    B_FigNode* copy = bhdlCopyNode(real.GetSpan());
+    s.SetDimMotif(real.GetLine(), copy);
+    copy->kind = real.GetSpan()->kind;
+    BGB_CSheet* own = real.GetSheet();
+    *target = p->sheet ? p->sheet : own;
+    BOOL hold = own && *target && own->GetZum() == (*target)->GetZum();
+    if (hold) {
+        s.ChgInterval(bhdlScaleFactor(own), bhdlScaleFactor(*target));
+        return copy;
+    }
+    BHDL_CopyMatx t;
+    if (p->matrix) std::copy(p->matrix, p->matrix + 6, t.m);
+    t.srcScale = bhdlScaleFactor(own);
+    t.dstScale = bhdlScaleFactor(*target);
+    std::vector<B_FigNode*> elems;
+    if (!s.CopyMatx(t, &elems)) {
+        bfigFreeNode(copy);
+        return nullptr;
+    }
+    // The scratch copy takes the placed elements (no alteration records).
+    for (int i = 0; i < 6 && i < (int)elems.size(); ++i) {
+        B_FigNode* e = bfigNodeChild(copy, i);
+        if (e && elems[(size_t)i]) {
+            e->geom = elems[(size_t)i]->geom;
+            e->text = elems[(size_t)i]->text;
+            e->attr = elems[(size_t)i]->attr;
+            e->kind = elems[(size_t)i]->kind | B_FIGFLAG_MARK;
+        }
+    }
+    bhdlFreeForms(elems);
+    return copy;
+}
+
 int bhdlcSpanScaleHold(const BhdlCall& c)
 {
     BHDL_ScaleHoldParm* p = (BHDL_ScaleHoldParm*)c.parameter;
     if (!p || !p->forms || p->nHold <= 0) return 0;
     return bhdlWithSpan(c, [&](BHDL_CDimMotifBase& real) {
         if (!real.GetSpan()) return 0;
-        B_FigNode* copy = bhdlCopyNode(real.GetSpan());
         BHDL_CDimMotifBase s;
-        s.SetDimMotif(real.GetLine(), copy);
-        BGB_CSheet* own = real.GetSheet();
-        BGB_CSheet* target = p->sheet ? p->sheet : own;
-        BOOL hold = own && target && own->GetZum() == target->GetZum();
-        if (!hold) {
-            BHDL_CopyMatx t;
-            if (p->matrix) std::copy(p->matrix, p->matrix + 6, t.m);
-            t.srcScale = bhdlScaleFactor(own);
-            t.dstScale = bhdlScaleFactor(target);
-            std::vector<B_FigNode*> elems;
-            if (!s.CopyMatx(t, &elems)) {
-                bfigFreeNode(copy);
-                return 0;
-            }
-            for (int i = 0; i < 6; ++i) {
-                B_FigNode* e = bfigNodeChild(copy, i);
-                if (e && elems[(size_t)i]) bfrmAltReplace(e, elems[(size_t)i]);
-            }
-            bhdlFreeForms(elems);
-        } else {
-            s.ChgInterval(bhdlScaleFactor(own), bhdlScaleFactor(target));
-        }
+        BGB_CSheet* target = nullptr;
+        B_FigNode* copy = bhdlcHeldSpanCopy(p, real, s, &target);
+        if (!copy) return 0;
         // The end symbols as small black dots.
         B_CFigAttrDimDX dot = s.Attr();
         dot.SetTipType(0);
