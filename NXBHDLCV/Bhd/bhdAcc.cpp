@@ -129,18 +129,7 @@ B_FigNode* bhdlcAccNewSpan(const BHDL_AccCtx& x, B_FigNode* tmpl, int pullOf, co
         BHDL_CDimAccMotif s;
         s.SetDimMotif(x.line, tmpl);
         kind = tmpl->Kind();
-        if (B_FigNode* p = pullOf == 2 ? s.GetPull2() : s.GetPull1()) {
-            r.pullColor = p->attr.color;
-            r.pullWidth = p->attr.lineWidth;
-        }
-        if (B_FigNode* a = s.GetAux()) {
-            r.auxColor = a->attr.color;
-            r.layer = (WORD)(bhdlAttrWord(a) & BHDL_AW_LAYER);
-        }
-        if (B_FigNode* t = s.GetPlan()) {
-            r.textWidth = t->attr.lineWidth;
-            r.textColor = t->attr.color;
-        }
+        bhdlcSpanLooks(r, s, pullOf == 2 ? s.GetPull2() : s.GetPull1());
     }
     B_FigNode* base = bfigNodeChild(x.line, 0);
     r.aid = base && (bhdlAttrWord(base) & 0x80000000u) != 0;

@@ -16,16 +16,6 @@
 
 namespace {
 
-// Where the line through p along u crosses the line through a along d.
-BOOL CrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out)
-{
-    double den = bhdlcCross(u, d);
-    if (std::fabs(den) < 1e-12) return FALSE;
-    double t = bhdlcCross(bhdlcSub(a, p), d) / den;
-    *out = tagRPT{p.x + t * u.x, p.y + t * u.y};
-    return TRUE;
-}
-
 void AddCopy(B_CFormList* list, const B_FigNode* f)
 {
     if (list && f) list->AddCopy(f);
@@ -81,7 +71,7 @@ void MoveAuxTo(BHDL_AccCtx& x, BHDL_CDimAccMotif& s, const tagRPT& pos)
         double ps[4];
         if (!pull || bfrmIsPoint(pull) || !bfrmGetSeg(pull, ps)) continue;
         tagRPT st{ps[0], ps[1]}, cross;
-        if (!CrossLines(st, x.u, pos, x.d, &cross)) cross = pos;
+        if (!bhdlcCrossLines(st, x.u, pos, x.d, &cross)) cross = pos;
         double seg[4] = {st.x, st.y, cross.x, cross.y};
         if (which == 1) s.SetSegPull1(seg, x.over);
         else s.SetSegPull2(seg, x.over);
@@ -114,7 +104,7 @@ int bhdlcAccAuxPos(const BhdlCall& c)
         } else {
             tagRPT v = w.x.u;
             tagRPT foot;
-            if (p->qFlag && CrossLines(S, w.x.u, p->q, w.x.d, &foot) && !bhdlcSame(foot, S))
+            if (p->qFlag && bhdlcCrossLines(S, w.x.u, p->q, w.x.d, &foot) && !bhdlcSame(foot, S))
                 v = bhdlcUnit(S.x - foot.x, S.y - foot.y);
             if (p->d < 0) v = tagRPT{-v.x, -v.y};
             double m = (std::fabs(p->d) - gap) * w.x.k;
@@ -136,7 +126,7 @@ int bhdlcAccAuxPos(const BhdlCall& c)
     if (w.preview) return 0;
     // The measuring line goes with the dimension line.
     tagRPT b[3] = {w.x.b[0], w.x.b[1], w.x.b[2]}, x0;
-    if (CrossLines(b[0], w.x.u, pos, w.x.d, &x0)) {
+    if (bhdlcCrossLines(b[0], w.x.u, pos, w.x.d, &x0)) {
         tagRPT off = bhdlcSub(x0, b[0]);
         for (tagRPT& q : b) q = tagRPT{q.x + off.x, q.y + off.y};
         bhdlcSetBase(c.node, b);

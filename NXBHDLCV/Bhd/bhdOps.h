@@ -175,6 +175,9 @@ private:
 inline tagRPT bhdlcSub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
 inline double bhdlcDot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
 inline double bhdlcCross(const tagRPT& a, const tagRPT& b) { return a.x * b.y - a.y * b.x; }
+// Where the line through p along u crosses the line through a along d;
+// FALSE when they are parallel.
+BOOL bhdlcCrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out);
 double bhdlcDist(const tagRPT& a, const tagRPT& b);
 BOOL bhdlcSame(const tagRPT& a, const tagRPT& b);
 
@@ -416,6 +419,10 @@ void bhdlcLineSpanRec(tagBHDL_DimcDXCreateParm& sr, B_FigNode* line, const BHDL_
 // Entry i of the record's texts, additional strings and their attributes,
 // corrections and values.
 void bhdlcLineSpanTexts(tagBHDL_DimcDXCreateParm& sr, const BHDL_CDimcDxLineParm& rec, int i);
+// The looks of a new span taken from a span of the line: the extension-
+// line width and colour from pull (when given), the dimension line's
+// colour and layer, the design text's line width and colour.
+void bhdlcSpanLooks(tagBHDL_DimcDXCreateParm& r, BHDL_CDimMotifBase& tmpl, const B_FigNode* pull);
 // A span of the given kind with the record's upper kind word.
 B_FigNode* bhdlcMakeLineSpan(BGB_CSheet* sheet, WORD kind, const tagBHDL_DimcDXCreateParm& sr,
                              const BHDL_CDimcDxLineParm& rec);
