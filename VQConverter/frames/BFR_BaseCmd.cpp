@@ -278,12 +278,9 @@ BOOL BFR_CBaseFrameManager::DoSubCommand(BFR_CmdLine* pCmd)
     CWnd* pCtrl = SourceCtrl(pCmd);
     if (!pCtrl) return FALSE;
     const CString strName = BGB_sCSys.m_execStatus.szCurCmd;
-    char szTitle[64] = "";
-    void* hCommand = bgblsysGetCmdTitle(strName, szTitle);
-    const int n = hCommand ? bgblsysGetSubCmdNum(hCommand) : 0;
+    int n = 0;
+    std::unique_ptr<BGB_SubCmdTitle[]> records = CurrentSubCommands(&n);
     if (n <= 0) return FALSE;
-    std::unique_ptr<BGB_SubCmdTitle[]> records(new (std::nothrow) BGB_SubCmdTitle[n]());
-    if (!records || !bgblsysGetSubCmdTitle(hCommand, n, records.get())) return FALSE;
     int nCurrent = n;
     for (int i = 0; i < n; ++i)
         if (records[i].wNumber == BGB_sCSys.m_execStatus.wCurSubCmd) {

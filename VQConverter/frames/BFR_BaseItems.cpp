@@ -5,6 +5,7 @@
 #include "VelkBase.h"
 #include "NXBCOMMN/bangle.h"
 #include "NXBCOMMN/bgbCmdTitle.h"
+#include "BRENORST/lscvt.h"
 #include <cmath>
 #include <memory>
 #include <string>
@@ -40,20 +41,6 @@ CString SnapText()
     return s;
 }
 
-// The sub-command records of the current command (none without a handle).
-std::unique_ptr<BGB_SubCmdTitle[]> SubCommands(int* pCount)
-{
-    *pCount = 0;
-    char szTitle[64] = "";
-    void* h = bgblsysGetCmdTitle(BGB_sCSys.m_execStatus.szCurCmd, szTitle);
-    const int n = h ? bgblsysGetSubCmdNum(h) : 0;
-    if (n <= 0) return nullptr;
-    std::unique_ptr<BGB_SubCmdTitle[]> records(new (std::nothrow) BGB_SubCmdTitle[n]());
-    if (!records || !bgblsysGetSubCmdTitle(h, n, records.get())) return nullptr;
-    *pCount = n;
-    return records;
-}
-
 // The tip-list row of the current tip setting.
 int TipRow()
 {
@@ -82,7 +69,106 @@ int TipRow()
     default: return 13;
     }
 }
+// The reference-angle text of item 34581.
+CString RefAngleText()
+{
+    if (St().bRefAngleSetting) return "設定中";
+    const double a = BGB_sCSys.GetCoordAngle(0, 1);
+    CString s;
+    if (BGB_sCSys.m_byAngleUnit != 1) {
+        s.Format("%5.1lf°", a);
+        return s;
+    }
+    CString strDms;
+    bcmnTakeAsaUnitAngleMinSec(bclbChangeAngle(a + 90.0, 1), &strDms);
+    strDms.TrimLeft();
+    // degrees and minutes: the text is cut before its minutes mark
+    int nCut = strDms.Find("'");
+    if (nCut < 0) nCut = strDms.Find("′");
+    if (nCut >= 0) strDms = strDms.Left(nCut);
+    s.Format("%7s'", (LPCSTR)strDms);
+    return s;
+}
+
+// The text settings of item 34600: the current pattern's name, or the
+// height and width of the first string style.
+CString TextSettingText()
+{
+    const BGB_CWord& word = BGB_sCSys.m_word;
+    const CString strName = word.GetPatternName(0);
+    if (word.GetDispMode() && strName != "任意") return strName;
+    BGB_StringStyle style{};
+    word.GetStringAttr(0, &style);
+    char szHeight[32] = "";
+    CString strHeight, strWidth;
+    if (lscvtFdigit(style.height, 2, 7, ' ', szHeight, sizeof szHeight))
+        strHeight = szHeight;
+    else
+        strHeight.Format("%7.2lf", style.height);
+    strWidth.Format("%-7.2lf", style.width);   // the width stands left-aligned
+    CString s;
+    if (word.GetDispMode()) {
+        strHeight.TrimLeft();
+        s.Format("%s %s X %s", (LPCSTR)strName, (LPCSTR)strHeight, (LPCSTR)strWidth);
+    } else {
+        s.Format("%s X %s", (LPCSTR)strHeight, (LPCSTR)strWidth);
+    }
+    return s;
+}
+
+// The coordinate text of item 34607; FALSE without its drawing.
+BOOL CoordText(CString* pText)
+{
+    const BGB_CSys_CmdState& s = St();
+    BGB_CZum* pZum = s.wCoordZid ? bgbZidToPtr(s.wCoordZid) : nullptr;
+    if (!pZum) return FALSE;
+    static const char* const s_units[] = {"", "mm", "cm", "m", "inch"};
+    const int nUnit = pZum->GetUnitCode();
+    const char* pszUnit = nUnit >= 1 && nUnit <= 4 ? s_units[nUnit] : "";
+    const char* pszNum = s.nDispPrecision == 1 ? "%9.1f" : s.nDispPrecision == 2 ? "%9.2f" : "%9.0f";
+    const int nMode = BGB_sCSys.m_coordSet.GetMarumeMode();
+    CString strSecond;
+    strSecond.Format(CString(pszNum) + "%s", s.dCoord[1], pszUnit);
+    if (s.bAngleDisp && nMode != 0) {
+        CString strAngle;
+        bcmnTakeAsaUnitAngleMinSec(s.dCoord[0], &strAngle);
+        *pText = strAngle + ", " + strSecond;
+    } else {
+        CString strFirst;
+        strFirst.Format(CString(pszNum) + "%s", s.dCoord[0], nMode == 0 ? pszUnit : "ﾟ");
+        *pText = strFirst + ", " + strSecond;
+    }
+    return TRUE;
+}
+
+// The pending parameter of the interpreter (item 36100).
+CString ParamText()
+{
+    const BGB_CSys_ExecStatus& e = BGB_sCSys.m_execStatus;
+    CString s;
+    switch (e.nParmType) {
+    case 1: s.Format("%d", e.nParmInt); break;
+    case 2: s.Format("%f", e.dParm[0]); break;
+    case 4: s.Format("%f,%f", e.dParm[0], e.dParm[1]); break;
+    case 8: s = e.strParm.c_str(); break;
+    default: break;
+    }
+    return s;
+}
 } // namespace
+
+std::unique_ptr<BGB_SubCmdTitle[]> BFR_CBaseFrameManager::CurrentSubCommands(int* pCount)
+{
+    *pCount = 0;
+    char szTitle[64] = "";
+    void* h = bgblsysGetCmdTitle(BGB_sCSys.m_execStatus.szCurCmd, szTitle);
+    const int n = h ? bgblsysGetSubCmdNum(h) : 0;
+    if (n <= 0) return nullptr;
+    std::unique_ptr<BGB_SubCmdTitle[]> records(new (std::nothrow) BGB_SubCmdTitle[n]());
+    if (!records || !bgblsysGetSubCmdTitle(h, n, records.get())) return nullptr;
+    *pCount = n;
+    return records;
+}
 
 BOOL BFR_CBaseFrameManager::GetSnapInterval(double* pValue)
 {
@@ -108,6 +194,16 @@ BOOL BFR_CBaseFrameManager::SetString(DWORD dwId, CString* pText)
     if (!pText) return FALSE;
     pText->Empty();
     switch (dwId) {
+    case 34581:
+        *pText = RefAngleText();
+        return TRUE;
+    case 34600:
+        *pText = TextSettingText();
+        return TRUE;
+    case 34607: return CoordText(pText);
+    case 36100:
+        *pText = ParamText();
+        return TRUE;
     case 34618: {
         double d = 0.0;
         if (GetSnapInterval(&d)) pText->Format("%7.2lf", d);
@@ -176,7 +272,7 @@ BOOL BFR_CBaseFrameManager::SetList(DWORD dwId, CStringArray* pList)
     case 36098: {
         pList->RemoveAll();
         int n = 0;
-        std::unique_ptr<BGB_SubCmdTitle[]> records = SubCommands(&n);
+        std::unique_ptr<BGB_SubCmdTitle[]> records = CurrentSubCommands(&n);
         for (int i = 0; i < n; ++i) {
             char szTitle[sizeof records[i].szTitle + 1] = "";
             memcpy(szTitle, records[i].szTitle, sizeof records[i].szTitle);
@@ -249,7 +345,7 @@ BOOL BFR_CBaseFrameManager::SelList(DWORD dwId, int* pSel)
     }
     case 36098: {
         int n = 0;
-        std::unique_ptr<BGB_SubCmdTitle[]> records = SubCommands(&n);
+        std::unique_ptr<BGB_SubCmdTitle[]> records = CurrentSubCommands(&n);
         *pSel = -1;
         for (int i = 0; i < n; ++i)
             if (records[i].wNumber == BGB_sCSys.m_execStatus.wCurSubCmd) {

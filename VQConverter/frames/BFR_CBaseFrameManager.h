@@ -11,7 +11,10 @@
 // reports lives in the system object (BGB_sCSys, BGB_sCSel); the manager
 // keeps only the rows of its lists.
 #pragma once
+#include <memory>
 #include "BFR_CFrameManager.h"
+
+struct BGB_SubCmdTitle;
 
 // One row of the hold list (item 34606): its text, the value a command
 // gets appended and the group compared with the hold mode.
@@ -50,6 +53,9 @@ public:
     static CString HoldAngleText();
     // The current snap interval (FALSE when there is none).
     static BOOL GetSnapInterval(double* pValue);
+    // The sub-command records of the current command and their count;
+    // none (count 0) without a handle, sub-commands or memory.
+    static std::unique_ptr<BGB_SubCmdTitle[]> CurrentSubCommands(int* pCount);
 
     // Shared by every base manager of the process: the last current snap
     // interval that was none of the list's strings, and the recent

@@ -239,10 +239,15 @@ public:
     // number outside 0 to 15.
     const char* GetPatternName(int no) const;
     BOOL SetPatternName(int no, const char* name);
+    // The display mode of the text settings item: on, the current
+    // pattern's name is shown instead of its sizes.
+    BOOL GetDispMode() const { return m_bDispMode; }
+    void SetDispMode(BOOL on) { m_bDispMode = on; }
 
 private:
     BGB_StringStyle m_style[STYLES];
     char m_names[STYLES][32];
+    BOOL m_bDispMode = FALSE;
 };
 
 // What the drawing views read of the system object: the hover delay, the
@@ -302,6 +307,12 @@ struct BGB_CSys_ExecStatus {
     std::vector<std::string> inputHistory;
     char szCurCmd[64] = "";
     WORD wCurSubCmd = 0;
+    // The parameter the interpreter waits for: its type (1 an integer, 2 a
+    // real, 4 two reals, 8 a text, 0 none) and its value.
+    int nParmType = 0;
+    int nParmInt = 0;
+    double dParm[2] = {0.0, 0.0};
+    std::string strParm;
     int bEnterFromMenu = 0;
     char szGuidance[256] = "";   // the guidance text of the current step
     void SetInputHistory(const char* pszText) { inputHistory.emplace_back(pszText ? pszText : ""); }
@@ -335,6 +346,14 @@ struct BGB_CSys_CmdState {
     int nDrawMode = 0;         // not 0: the SXF drawing mode
     double dHoldAngle = 0.0;   // degrees
     DWORD dwAngleDisp = 0;     // high word not 0: angles as degrees, minutes and seconds
+    int bRefAngleSetting = 0;  // the reference angle is being set
+    // The coordinate record of the pointer: two values and the drawing
+    // they belong to (0 none), the display precision (decimals, 1 or 2;
+    // any other value none) and the angle display switch.
+    double dCoord[2] = {0.0, 0.0};
+    WORD wCoordZid = 0;
+    int nDispPrecision = 0;
+    int bAngleDisp = 0;
     // The tip setting of new lines: the tip bytes of the start and the
     // end, and the flag word (not 0: a tip of the user's own).
     BYTE byTipStart = 0;

@@ -517,4 +517,55 @@ TEST_F(BaseManager, TextPatternsAndUnknownItems)
     EXPECT_FALSE(Run(36098, &sub, 4, MakeList(TRUE, rows, 0)));
 }
 
+TEST_F(BaseManager, ItemTextsOfAngleTextSettingsCoordinatesAndParameter)
+{
+    CString s;
+    BGB_sCSys.m_dCoordAngle = 30.0;
+    BGB_sCSys.m_byAngleUnit = 0;
+    EXPECT_TRUE(m_pMgr->SetString(34581, &s));
+    EXPECT_STREQ((LPCSTR)s, " 30.0°");
+    BGB_sCSys.m_byAngleUnit = 1;
+    BGB_sCSys.m_dCoordAngle = 12.5125;   // 102°30′45″ after the quarter turn
+    EXPECT_TRUE(m_pMgr->SetString(34581, &s));
+    EXPECT_STREQ((LPCSTR)s, "102°30'") << "seconds dropped, one minute mark";
+    BGB_sCSys.m_cmdState.bRefAngleSetting = 1;
+    EXPECT_TRUE(m_pMgr->SetString(34581, &s));
+    EXPECT_STREQ((LPCSTR)s, "設定中");
+    BGB_sCSys.m_dCoordAngle = 0.0;
+    BGB_sCSys.m_byAngleUnit = 0;
+
+    BGB_StringStyle style{};
+    BGB_sCSys.m_word.GetStringAttr(0, &style);
+    EXPECT_TRUE(m_pMgr->SetString(34600, &s));
+    EXPECT_STREQ((LPCSTR)s, "   2.50 X 2.00   ");
+    BGB_sCSys.m_word.SetDispMode(TRUE);
+    EXPECT_TRUE(m_pMgr->SetString(34600, &s));
+    EXPECT_STREQ((LPCSTR)s, BGB_sCSys.m_word.GetPatternName(0));
+    const CString strOld = BGB_sCSys.m_word.GetPatternName(0);
+    BGB_sCSys.m_word.SetPatternName(0, "任意");
+    EXPECT_TRUE(m_pMgr->SetString(34600, &s));
+    EXPECT_STREQ((LPCSTR)s, "任意 2.50 X 2.00   ");
+    BGB_sCSys.m_word.SetPatternName(0, strOld);
+    BGB_sCSys.m_word.SetDispMode(FALSE);
+
+    EXPECT_FALSE(m_pMgr->SetString(34607, &s)) << "no drawing";
+    EXPECT_TRUE(s.IsEmpty());
+
+    struct Parm {
+        int type;
+        const char* pszOut;
+    };
+    BGB_CSys_ExecStatus& e = BGB_sCSys.m_execStatus;
+    e.nParmInt = 42;
+    e.dParm[0] = 1.5;
+    e.dParm[1] = -2.0;
+    e.strParm = "名前";
+    for (const Parm& p : {Parm{1, "42"}, Parm{2, "1.500000"}, Parm{4, "1.500000,-2.000000"}, Parm{8, "名前"},
+                          Parm{3, ""}}) {
+        e.nParmType = p.type;
+        EXPECT_TRUE(m_pMgr->SetString(36100, &s));
+        EXPECT_STREQ((LPCSTR)s, p.pszOut) << p.type;
+    }
+}
+
 } // namespace
