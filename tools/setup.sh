@@ -17,6 +17,7 @@ PKGS=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   locales python3 python3-ezdxf
+  libz-mingw-w64-dev
 )
 
 missing=()
