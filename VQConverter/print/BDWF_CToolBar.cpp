@@ -34,6 +34,21 @@ CString FileNameOf(const CString& path)
     return n >= 0 ? path.Mid(n + 1) : path;
 }
 
+// A text with line feeds as an edit box shows it (CR LF), and back.
+CString ForEdit(const CString& s)
+{
+    CString t = s;
+    t.Replace("\r\n", "\n");
+    t.Replace("\n", "\r\n");
+    return t;
+}
+CString FromEdit(const CString& s)
+{
+    CString t = s;
+    t.Replace("\r\n", "\n");
+    return t;
+}
+
 template <class F>
 LRESULT Guarded(F&& f, LRESULT failed = 0)
 {
@@ -634,6 +649,13 @@ void BDWF_CToolBar::ApplyMarkupEdits()
     if (!m_pCenter || !m_nShownMarkup || !m_hWnd) return;
     CString note;
     GetDlgItemText(IDC_NOTE, note);
+    // a note the box shows unchanged stays as the file has it
+    BDWF_CMarkupProperty prop;
+    if (m_pCenter->GetMarkupProperty(m_nShownDwf, m_nShownPage, m_nShownMarkup, &prop) &&
+        ForEdit(prop.m_strText4) == note)
+        note = prop.m_strText4;
+    else
+        note = FromEdit(note);
     m_pCenter->SetMarkupInfo(m_nShownDwf, m_nShownPage, m_nShownMarkup, GetSelectedStatus(), note);
 }
 
@@ -718,8 +740,8 @@ void BDWF_CToolBar::ShowSelection()
     BDWF_CMarkupProperty prop;
     if (m && m_pCenter && m_pCenter->GetMarkupProperty(d, p, m, &prop)) {
         SetSelectedStatus(prop.m_nStatus);
-        ::SetDlgItemTextA(m_hWnd, IDC_HISTORY, prop.m_strText3);
-        ::SetDlgItemTextA(m_hWnd, IDC_NOTE, prop.m_strText4);
+        ::SetDlgItemTextA(m_hWnd, IDC_HISTORY, ForEdit(prop.m_strText3));
+        ::SetDlgItemTextA(m_hWnd, IDC_NOTE, ForEdit(prop.m_strText4));
     } else {
         ::SendDlgItemMessageA(m_hWnd, IDC_STATUS, LVM_DELETEALLITEMS, 0, 0);
         ::SetDlgItemTextA(m_hWnd, IDC_HISTORY, "");
