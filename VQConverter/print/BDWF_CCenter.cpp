@@ -59,6 +59,12 @@ void bdwfDeleteCenter(void* pCenter)
     delete static_cast<BDWF_CCenter*>(pCenter);
 }
 
+BOOL bdwfOnSetCursor(CWnd* pWnd)
+{
+    BDWF_CCenter* p = BDWF_CCenter::Get();
+    return p && p->GetToolBar()->OnSetCursorFrom(pWnd);
+}
+
 BDWF_CCenter::BDWF_CCenter() : m_nMaxHistory(kMaxHistory) {}
 
 BDWF_CCenter::~BDWF_CCenter()

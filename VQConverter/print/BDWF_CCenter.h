@@ -145,6 +145,11 @@ private:
     BDWF_CManagerLib m_manager;
 };
 
+// The views', frames' and tab window's WM_SETCURSOR offer the window under
+// the cursor to the tool bar first (when a centre exists); TRUE when the
+// bar keeps its cursor.
+BOOL bdwfOnSetCursor(CWnd* pWnd);
+
 // The makers the base libraries call at system start and end.
 extern "C" __declspec(dllexport) void* bdwfNewCenter();
 extern "C" __declspec(dllexport) void bdwfDeleteCenter(void* pCenter);
