@@ -84,9 +84,9 @@ void BDWF_CCenter::InitToolBar(CFrameWnd* pMainFrame)
     m_toolBar.Init(pMainFrame, this);
 }
 
-void BDWF_CCenter::CloseToolBar()
+BOOL BDWF_CCenter::CloseToolBar()
 {
-    m_toolBar.Close();
+    return m_toolBar.Close();
 }
 
 BOOL BDWF_CCenter::ShowToolBar(BOOL bShow, BOOL bDelay)

@@ -9,7 +9,9 @@
 //
 // Forwarders for the application, frames and views:
 //   InitToolBar (main frame)    binds the tool bar to the frame
-//   CloseToolBar                closes every DWF and destroys the bar
+//   CloseToolBar                closes every DWF and destroys the bar; a
+//                               refused close keeps the bar and the files
+//                               still open, and answers FALSE
 //   ShowToolBar (show, delay)   shows or hides the bar (a show request
 //                               makes the bar's window); TRUE when shown,
 //                               hidden or made
@@ -108,7 +110,8 @@ public:
     static BDWF_CCenter* Get();
 
     void InitToolBar(CFrameWnd* pMainFrame);
-    void CloseToolBar();
+    // FALSE when a file refused to close (the bar stays with it).
+    BOOL CloseToolBar();
     virtual BOOL ShowToolBar(BOOL bShow, BOOL bDelay);
     virtual BOOL IsToolBarVisible();
     BDWF_CToolBar* GetToolBar() { return &m_toolBar; }

@@ -454,13 +454,18 @@ BYTE BDWF_CToolBar::GetButtonState(UINT nId)
     return r == -1 ? 0 : (BYTE)r;
 }
 
-void BDWF_CToolBar::Close()
+BOOL BDWF_CToolBar::Close()
 {
-    if (!m_hWnd || !::IsWindowEnabled(m_hWnd)) return;
+    if (!m_hWnd || !::IsWindowEnabled(m_hWnd)) return TRUE;
     CloseDwf(0, TRUE);
+    if (!m_paths.empty()) {
+        ltraceCall("BDWF_CToolBar::Close", "refused,%d", (int)m_paths.size());
+        return FALSE;
+    }
     DestroyWindow();
     m_preview.m_hWnd = nullptr;
     m_splitter.m_hWnd = nullptr;
+    return TRUE;
 }
 
 BOOL BDWF_CToolBar::OpenDwf()
@@ -499,7 +504,8 @@ UINT BDWF_CToolBar::OpenPath(LPCSTR pszPath)
         SetButtonState(ID_SAVE, TBSTATE_ENABLED);
         SetButtonState(ID_CLOSE, TBSTATE_ENABLED);
         SetButtonState(ID_OPEN, TBSTATE_ENABLED);
-        if (GetButtonState(ID_MARKS) & TBSTATE_CHECKED) SetButtonState(ID_MARKS, TBSTATE_CHECKED | TBSTATE_ENABLED);
+        const BOOL bChecked = (GetButtonState(ID_MARKS) & TBSTATE_CHECKED) != 0;
+        SetButtonState(ID_MARKS, TBSTATE_ENABLED | (bChecked ? TBSTATE_CHECKED : 0));
     }
     m_paths.emplace_back(CString(pszPath), nId);
     return nId;

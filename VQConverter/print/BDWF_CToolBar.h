@@ -96,7 +96,9 @@ public:
 
     void Init(CFrameWnd* pMainFrame, BDWF_CCenter* pCenter);
     BOOL Show(BOOL bShow, BOOL bDelay);
-    void Close();
+    // FALSE, with the bar and the files still open kept, when a file
+    // refused to close.
+    BOOL Close();
     BOOL OpenDwf();
     void AskDwfPath(CString& path);
     UINT OpenPath(LPCSTR pszPath);

@@ -158,10 +158,42 @@ TEST_F(DwfCenter, ReadOnlyPackageOpensButRefusesTheSave)
     EXPECT_FALSE(m_pCenter->SaveMarkups(id, {}));
     EXPECT_TRUE(Traced("bmsgDispMsgBox(0x90030"));
     EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(m_pBar->m_paths.size(), 0u);
     // No to the question on closing leaves the file as it was
     lscriptPush("bmsgDispMsgBox", IDNO);
     EXPECT_TRUE(m_pCenter->CloseDwf(id, TRUE));
     EXPECT_EQ(m_pCenter->GetManager().GetCount(), 0);
+}
+
+TEST_F(DwfCenter, AFileThatCannotBeReplacedStaysAsItWas)
+{
+    const std::string path = Package("held.dwf", Outline(1, 1));
+    const std::string before = ReadFileBytes(path);
+    const UINT id = m_pCenter->AddDwf(path.c_str());
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(m_pCenter->SetMarkupInfo(id, 1, 1, 3, "保留"));
+    // another process holds the file without letting it be replaced
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ltraceClear();
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    EXPECT_FALSE(m_pCenter->SaveMarkups(id, {}));
+    CloseHandle(h);
+    const int at = ltraceFind("bmsgDispMsgBox(0x9002E");
+    ASSERT_GE(at, 0);
+    EXPECT_NE(ltraceEntries()[at].find("EL-023"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(GetFileAttributesA((path + ".~" + std::to_string(GetCurrentProcessId()) + ".tmp").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(m_pCenter->GetManager().Find(id)->IsMarkupChanged());
+    // Yes on closing: the save fails again, and the file stays open
+    lscriptPush("bmsgDispMsgBox", IDYES);
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_FALSE(m_pCenter->CloseDwf(id, TRUE));
+    CloseHandle(h);
+    EXPECT_NE(m_pCenter->GetManager().Find(id), nullptr);
 }
 
 TEST_F(DwfCenter, SamePathTwiceAnswersTheFirstId)
@@ -206,6 +238,12 @@ TEST_F(DwfCenter, CancelOnAChangedFilesCloseKeepsItAndTheFilesAfterIt)
     lscriptPush("bmsgDispMsgBox", IDNO);
     m_pBar->CloseDwf(ids[1], FALSE);
     EXPECT_EQ(m_pBar->m_paths.size(), 1u);
+    // closing the bar: a refusal keeps the bar and the file, and says so
+    lscriptPush("bmsgDispMsgBox", IDCANCEL);
+    EXPECT_FALSE(m_pCenter->CloseToolBar());
+    EXPECT_TRUE(::IsWindow(m_pBar->m_hWnd));
+    EXPECT_EQ(m_pBar->m_paths.size(), 1u);
+    EXPECT_EQ(m_pCenter->GetManager().GetCount(), 1);
     lscriptPush("bmsgDispMsgBox", IDNO);
     m_pBar->CloseDwf(0, TRUE);
     EXPECT_TRUE(m_pBar->m_paths.empty());
@@ -374,14 +412,18 @@ TEST_F(DwfCenter, PreviewZoomStopsAtItsLimitsAndKeysScrollOnlyOverIt)
     EXPECT_FALSE(m_pBar->OnSetCursorFrom(s_pFrame));
     m_pBar->m_hLastCursorWnd = m_pBar->m_hWnd;
     m_pBar->m_ptLastMouse = wr.CenterPoint();
-    if (m_pBar->IsMouseOverPreview()) {
-        EXPECT_TRUE(m_pBar->ScrollPreviewByKey(VK_RIGHT));
-        EXPECT_EQ(pv.m_area.x1, 10.0);
-        EXPECT_TRUE(m_pBar->ScrollPreviewByKey(VK_UP));
-        EXPECT_EQ(pv.m_area.y1, 10.0);
-        EXPECT_TRUE(m_pBar->ScrollPreviewByKey('A'));
-        EXPECT_EQ(pv.m_area.x1, 10.0);
-    }
+    ASSERT_TRUE(m_pBar->IsMouseOverPreview());
+    EXPECT_TRUE(m_pBar->ScrollPreviewByKey(VK_RIGHT));
+    EXPECT_EQ(pv.m_area.x1, 10.0);
+    EXPECT_TRUE(m_pBar->ScrollPreviewByKey(VK_UP));
+    EXPECT_EQ(pv.m_area.y1, 10.0);
+    EXPECT_TRUE(m_pBar->ScrollPreviewByKey('A'));
+    EXPECT_EQ(pv.m_area.x1, 10.0);
+    // the zoom follows the mouse: the point under it becomes the centre
+    pv.m_area = {0, 0, 100, 50};
+    pv.m_dScale = 1.0;
+    EXPECT_TRUE(m_pBar->ZoomPreviewAtCursor(35599));
+    EXPECT_EQ(pv.m_dScale, 2.0);
 }
 
 TEST_F(DwfCenter, SavedFloatingStateRestoresTheBarFloatingAndThePaneToggles)
