@@ -87,13 +87,19 @@ protected:
 std::string MainCmd::s_dir;
 CVelkMainFrame* MainCmd::s_pMain = nullptr;
 
-// A frame manager holding toolbars that are plain windows of the frame.
+// A frame manager holding toolbars of the frame; the test puts it in
+// place (SetManagers) and takes it away again before it goes.
 class BarsManager : public BFR_CFrameManager {
 public:
     CVelkToolBar* Add(CWnd* pFrame, const char* title, UINT id)
     {
+        // a real bar, docked at the top as the frame set puts it
+        auto* pMain = static_cast<CFrameWnd*>(pFrame);
+        if (!pMain->GetControlBar(AFX_IDW_DOCKBAR_TOP)) pMain->EnableDocking(CBRS_ALIGN_ANY);
         auto* p = new CVelkToolBar(id, title);
-        p->CWnd::Create(AfxRegisterWndClass(0), title, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), pFrame, id);
+        p->CreateBar(pMain);
+        pMain->DockControlBar(p, AFX_IDW_DOCKBAR_TOP);
+        pMain->RecalcLayout();
         if (!m_toolBars.IsCreated()) m_toolBars.Create(4, 4);
         InsertToolBar(m_toolBars, p);
         return p;
@@ -179,7 +185,54 @@ TEST_F(MainCmd, FullScreenShowsOnlyItsToolbarsAndLeavesByEitherCommand)
     EXPECT_TRUE(pDraw->IsWindowVisible());
     Command(33828);
     EXPECT_EQ(BGB_sCSys.m_byScreenMode, 0);
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+}
+
+TEST_F(MainCmd, TheFullScreenToolbarFloatsOnTheMonitorAndReturnsToItsPlace)
+{
+    BarsManager m;
+    CVelkToolBar* pFull = m.Add(s_pMain, "ﾌﾙｽｸﾘｰﾝ表示", 5);
+    BFR_CFrameAccess::Get().SetManagers(1, &m, nullptr, nullptr);
+    ASSERT_FALSE(pFull->IsFloating());
+    RECT rcDocked;
+    pFull->GetWindowRect(&rcDocked);
+    MONITORINFO mi = {sizeof mi};
+    ::GetMonitorInfoA(::MonitorFromWindow(Main(), MONITOR_DEFAULTTONEAREST), &mi);
+    auto floatCorner = [&] {
+        RECT rc = {};
+        pFull->GetParentFrame()->GetWindowRect(&rc);
+        return CPoint(rc.left, rc.top);
+    };
+    // docked: floated at the monitor's left, two menu heights below its top
+    Command(33795);
+    ASSERT_TRUE(pFull->IsFloating());
+    EXPECT_TRUE(pFull->IsWindowVisible());
+    EXPECT_EQ(floatCorner(), CPoint(mi.rcMonitor.left, mi.rcMonitor.top + 2 * ::GetSystemMetrics(SM_CYMENU)));
+    // leaving docks it again at its dock bar
+    Command(33795);
+    ASSERT_FALSE(pFull->IsFloating());
+    EXPECT_EQ(pFull->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
+    EXPECT_TRUE(pFull->IsWindowVisible());
+    // floating at a good place: it stays there, and returns there
+    s_pMain->FloatControlBar(pFull, CPoint(mi.rcMonitor.left + 200, mi.rcMonitor.top + 150));
+    const CPoint good = floatCorner();
+    Command(33795);
+    EXPECT_EQ(floatCorner(), good);
+    Command(33795);
+    EXPECT_TRUE(pFull->IsFloating());
+    EXPECT_EQ(floatCorner(), good);
+    // floating beyond the monitor's bottom-right less 5 pixels: floated again
+    s_pMain->FloatControlBar(pFull, CPoint(mi.rcMonitor.right - 4, mi.rcMonitor.top + 150));
+    Command(33795);
+    EXPECT_EQ(floatCorner(), CPoint(mi.rcMonitor.left, mi.rcMonitor.top + 2 * ::GetSystemMetrics(SM_CYMENU)));
+    Command(33795);
+    // 33828 neither floats nor docks it
+    s_pMain->DockControlBar(pFull, AFX_IDW_DOCKBAR_TOP);
+    Command(33828);
+    EXPECT_FALSE(pFull->IsFloating());
+    Command(33828);
+    EXPECT_FALSE(pFull->IsFloating());
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
 }
 
 TEST_F(MainCmd, FullScreenMaximisesTheActiveDrawingAndRestoresIt)
@@ -222,7 +275,25 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     EXPECT_NE(e[0].find("|1:c:作図;2::表示;0:s:;3::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     EXPECT_TRUE(pB->IsWindowVisible());
     EXPECT_TRUE(pA->IsWindowVisible());
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    // a tool box: listed by the bar of the page it shows, under the tool box's title
+    auto* pBox = new CVelkToolBox;
+    pBox->m_dwId = 3;
+    pBox->m_strName = "ﾂｰﾙﾎﾞｯｸｽ";
+    pBox->AddPageBar(1, -1);
+    pBox->AddPageBar(2, -1);
+    pBox->m_nCurPage = 1;
+    m.m_toolBoxes.Create(4, 4);
+    m.m_toolBoxes.Add(&pBox);
+    const std::vector<CVelkToolBar*> listed = BFR_CFrameAccess::Get().GetToolBarList();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2], pBox->GetPageBar(1));
+    ltraceClear();
+    lscriptPush("CMenu::TrackPopupMenu", 0);
+    ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), at);
+    e = ltraceEntries("CMenu::TrackPopupMenu(");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NE(e[0].find(";3::ﾂｰﾙﾎﾞｯｸｽ;0:s:;4::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // inside a drawing's frame: no menu of the frame's own
     CVelkDoc* pDoc = OpenDrawing();
     ASSERT_NE(pDoc, nullptr);
@@ -403,6 +474,52 @@ TEST_F(MainCmd, HelpTopicsContextHelpAndF1)
     ::DestroyWindow(hChooser);
 }
 
+namespace {
+std::vector<UINT> g_itemMessages;
+LRESULT CALLBACK RecordItemMessages(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg >= WM_USER + 0x60 && msg <= WM_USER + 0x7F) g_itemMessages.push_back(msg - WM_USER);
+    return ::DefWindowProcA(h, msg, w, l);
+}
+} // namespace
+
+TEST_F(MainCmd, ComboNotificationsOfTheToolbarItems)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordItemMessages;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VQItemRecorder";
+    ::RegisterClassA(&wc);
+    HWND hItem = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, Main(), nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(hItem, nullptr);
+    HWND hOther = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 30, 0, 20, 20, Main(), nullptr,
+                                    wc.hInstance, nullptr);
+    struct Case {
+        UINT id, code;
+        bool focus;
+        std::vector<UINT> sent;
+    } cases[] = {
+        {33023, CBN_SELENDOK, false, {0x70}},    // the command edit's list, whatever has the focus
+        {33023, CBN_SELENDCANCEL, true, {0x69}},
+        {33023, CBN_SELENDCANCEL, false, {}},
+        {33024, CBN_SELENDOK, true, {0x69}},
+        {57343, CBN_SELENDOK, true, {0x69}},
+        {33024, CBN_SELENDOK, false, {}},
+        {33024, CBN_SELENDCANCEL, true, {}},
+        {33022, CBN_SELENDOK, true, {}},
+        {57344, CBN_SELENDOK, true, {}},
+    };
+    for (const Case& c : cases) {
+        ::SetFocus(c.focus ? hItem : hOther);
+        g_itemMessages.clear();
+        ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(c.id, c.code), (LPARAM)hItem);
+        EXPECT_EQ(g_itemMessages, c.sent) << c.id << " code " << c.code << " focus " << c.focus;
+    }
+    ::DestroyWindow(hOther);
+    ::DestroyWindow(hItem);
+}
+
 TEST_F(MainCmd, CommandsThroughTheFacadeAndItsToolTips)
 {
     // without a frame set: nothing to run
@@ -437,7 +554,7 @@ TEST_F(MainCmd, CommandsThroughTheFacadeAndItsToolTips)
     ::SendMessageA(Main(), WM_NOTIFY, 0, (LPARAM)&dw);
     EXPECT_EQ(wcslen(dw.szText), 79u) << "T and 78 characters, the terminator inside";
     EXPECT_EQ(dw.szText[1], L'表');
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // the source of the next command goes back to the default
     BFR_CFrameAccess::Get().SetCommandSource(2, Main());
     Command(33023);
@@ -524,4 +641,41 @@ TEST_F(MainCmd, XPMenusDrawTheirItems)
     EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), (LPARAM)hPopup), MAKELRESULT(2, MNC_EXECUTE));
     EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('q', MF_POPUP), (LPARAM)hPopup), 0);
     ::DestroyMenu(hPopup);
+}
+
+TEST_F(MainCmd, ScreenMenuSelectsTheManagersMenuOfItsKind)
+{
+    auto firstText = [](HMENU h) {
+        char text[64] = {};
+        ::GetMenuStringA(h, 0, text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    HMENU hWanted = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128));
+    HMENU hNormal = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129));
+    ASSERT_TRUE(hWanted && hNormal);
+    BFR_CFrameManager m;
+    m.m_menuRecords = {{129, 0}, {128, 2}};
+    BFR_CFrameAccess::Get().SetManagers(2, &m, nullptr, nullptr);
+    // the screen mode's menu kind 1 selects the menu of kind 2
+    BGB_sCSys.m_byScreenMenu = 1;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    ASSERT_NE(m.m_hMainMenu, nullptr);
+    // as the manager filters it (commands its table lacks, and pop-ups left empty, go)
+    m.FilterMenu(hWanted);
+    HMENU hBar = ::GetMenu(Main());
+    EXPECT_EQ(::GetMenuItemCount(hBar), ::GetMenuItemCount(hWanted));
+    EXPECT_EQ(firstText(hBar), firstText(hWanted));
+    // kind 1 has no record: nothing changes
+    BGB_sCSys.m_byScreenMenu = 2;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    // back to the normal menu
+    BGB_sCSys.m_byScreenMenu = 0;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 0);
+    EXPECT_EQ(firstText(::GetMenu(Main())), firstText(hNormal));
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+    ::DestroyMenu(hWanted);
+    ::DestroyMenu(hNormal);
 }
