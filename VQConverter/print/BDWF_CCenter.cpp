@@ -149,7 +149,7 @@ UINT BDWF_CCenter::AddDwf(LPCSTR pszPath)
     {
         CFile file;
         CFileException ex;
-        if (!file.Open(pszPath, CFile::modeWrite | CFile::shareDenyNone, &ex)) {
+        if (!file.Open(pszPath, CFile::modeWrite, &ex)) {
             switch (ex.m_cause) {
             case CFileException::accessDenied:
                 break;   // a read-only file opens for reading

@@ -515,6 +515,8 @@ BOOL BDWF_CToolBar::SelectDwf(UINT nId, BOOL bNoApply)
 {
     if (nId == m_nCurrent) return FALSE;
     if (!bNoApply) ApplyMarkupEdits();
+    // the boxes' markup is the old DWF's: what they hold is applied above or not at all
+    m_nShownDwf = m_nShownPage = m_nShownMarkup = 0;
     m_tree.clear();
     m_nCurrent = nId;
     CString path;
