@@ -440,13 +440,3 @@ CString BFR_CFrameAccess::StripCommandPrefix(const CString& strText)
     if (!strText.IsEmpty() && (strText[0] == '@' || strText[0] == '#' || strText[0] == '$')) return strText.Mid(1);
     return strText;
 }
-
-BOOL BFR_CFrameAccess::SetFocusToDrawing()
-{
-    BGB_CZum* zum = bgbZidToPtr(BGB_sCSys.m_wCurZid);
-    BGB_CWin* win = zum && zum->GetCurWid() ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
-    CWnd* pView = win ? win->GetView() : nullptr;
-    if (!pView || !pView->GetSafeHwnd()) return FALSE;
-    pView->SetFocus();
-    return TRUE;
-}

@@ -214,9 +214,6 @@ public:
     static BOOL SetMenuAccelText(HMENU hMenu, HACCEL hAccel);
     // The main window's control bars go.
     static void DestroyFrameBars();
-    // The keyboard focus to the view of the current drawing's active
-    // window; FALSE when there is none.
-    static BOOL SetFocusToDrawing();
     // Every manager (active, third, base) posts its targets of a code.
     void PostNotify(DWORD dwCode);
     // The first id of a command name in the active, third, base manager; -1.
