@@ -10,6 +10,8 @@
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
 #include "BDWF_CCenter.h"
+#include "VerShift.h"
+#include "VelkSplash.h"
 #include "resource.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -193,7 +195,12 @@ BOOL CVelkApp::InitInstanceBody()
 
     if (!IsRegisterOrUnregister()) {
         // the version shift and the splash window run only outside converter mode
+        if (!m_bConverterMode && m_bInteractive) {
+            CVerShift shift;
+            shift.Run();
+        }
         if (InitSystem(cmdInfo) == 0xFFFF) return FALSE;
+        if (!m_bConverterMode) CSplash::Start();
         if (BGB_sCSys.m_wEquipKind != 1 && BGB_sCSys.m_wEquipKind != 15) {
             BGB_sCSys.m_byEquipOption[0] = BGB_sCSys.m_byEquipOption[1] = BGB_sCSys.m_byEquipOption[2] = 0;
             bgbMsgNotify(81, 0, 0);

@@ -26,6 +26,7 @@ const MsgEntry s_table[] = {
     {0x40020, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "値が入力されていません。"},
     {0x40024, MB_YESNOCANCEL | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は変更されています。保存しますか？"},
     {0x4003A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 はすでに開かれています。"},
+    {0x4003C, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレート (*.qnt) を選択してください。"},
     {0x4003E, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートを開けませんでした。"},
     {0x40040, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は %2 が使用中です。読込み専用で開きますか？"},
     {0x40041, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は読込み専用です。続けますか？"},
@@ -34,6 +35,7 @@ const MsgEntry s_table[] = {
     {0x4004A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 から %2 の範囲で入力してください。"},
     {0x4004C, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は他で使用中です。読込み専用で開きますか？"},
     {0x4004D, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は他で使用中です。続けますか？"},
+    {0x40052, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "標準テンプレートが設定されていないか、見つかりません。"},
     {0x40054, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が編集中です。続けますか？"},
     {0x40055, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が開いています。続けますか？"},
     {0x40058, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が保護しています。続けますか？"},
@@ -56,6 +58,7 @@ const MsgEntry s_table[] = {
     {0x4056D, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "ツールバー名の終わりに %1 は使えません。"},
     {0x4056E, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "ツールバー名を入力してください。"},
     {0x40538, MB_OK, SHOW_STSBAR, "図形がありません。"},
+    {0x40584, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "%1 では %2 を上書きできません。別の名前を指定しますか？"},
     {0x4058F, MB_OK | MB_ICONINFORMATION, SHOW_BOX, "テンプレート %1 を使用します。"},
     {0x40590, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートが見つかりません。"},
     {0x40554, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "ファイル %1 が見つかりません。"},
@@ -72,6 +75,10 @@ const MsgEntry s_table[] = {
     {0x9003A, MB_YESNOCANCEL | MB_ICONQUESTION, SHOW_BOX, "%1 のマークアップは変更されています。保存しますか？"},
     {0x9003B, MB_YESNOCANCEL | MB_ICONQUESTION, SHOW_BOX, "%1 のマークアップは変更されています。保存してから閉じますか？"},
     {0x9003C, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 はこのバージョンでは読み込めない DWF ファイルです。"},
+    {0x405A0, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面を選択してください。"},
+    {0x405A1, MB_OK | MB_ICONINFORMATION, SHOW_BOX, "%1 件を処理しました。処理できなかった図面は %2 件です。"},
+    {0x405A2, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 に書き込めません。"},
+    {0x90015, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 が見つかりません。"},
     {0x90045, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "印刷縮尺が範囲外です。%3%1 から %2 の範囲で指定してください。"},
     {0x90048, MB_OKCANCEL | MB_ICONQUESTION, SHOW_BOX, "XY編集中です。%1しますか？"},
     {0x90060, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 は DXF ファイルではないか、開けません。"},
@@ -81,6 +88,7 @@ const MsgEntry s_table[] = {
     {0xA0009, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "処理を完了できませんでした。"},
     {0xA002B, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "設備の切替えで図面を終了または再開できませんでした。"},
     {0xA002C, MB_OK | MB_ICONHAND, SHOW_BOX, "内部エラーが発生しました。プログラムを終了します。"},
+    {0x14001A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "0 より大きい値を入力してください。"},
 };
 
 DWORD s_id = 0;
