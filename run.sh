@@ -55,10 +55,23 @@ BUILD=${VQ_BUILD_DIR:-$ROOT/build}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/i686-w64-mingw32.cmake" >/dev/null
 fi
-if ! cmake --build "$BUILD" -j "$(nproc)" >"${TMPDIR:-/tmp}/vqrun-build.log" 2>&1; then
-  tail -n 40 "${TMPDIR:-/tmp}/vqrun-build.log" >&2
-  echo "run.sh: the build failed" >&2
-  exit 2
+# The build is left out when no file of the tree changed since the last
+# build that this script made (its stamp holds the time that build began).
+STAMP=$BUILD/.vq-run-built
+changed() {
+  [ ! -f "$STAMP" ] && return 0
+  [ -n "$(find "$ROOT" \( -path "$ROOT/build*" -o -path "$BUILD" -o -path "$ROOT/.git" -o -path "$OUT" \) -prune \
+          -o -newer "$STAMP" -print -quit 2>/dev/null)" ]
+}
+if changed; then
+  touch "$STAMP.new"
+  if ! cmake --build "$BUILD" -j "$(nproc)" >"${TMPDIR:-/tmp}/vqrun-build.log" 2>&1; then
+    rm -f "$STAMP.new"
+    tail -n 40 "${TMPDIR:-/tmp}/vqrun-build.log" >&2
+    echo "run.sh: the build failed" >&2
+    exit 2
+  fi
+  mv -f "$STAMP.new" "$STAMP"
 fi
 
 # Wine sees the root folder as drive Z:.
@@ -82,7 +95,7 @@ JOB=$WORK/job.txt
   done
 } | iconv -f UTF-8 -t CP932 > "$JOB"
 
-timeout 3600 ./tools/testenv.sh ./tools/wine-run "$BUILD/bin/VQConverter.exe" /Dravosin "$(winpath "$JOB")" \
+timeout 3600 ./tools/testenv.sh --convert ./tools/wine-run "$BUILD/bin/VQConverter.exe" /Dravosin "$(winpath "$JOB")" \
   >"$WORK/program.log" 2>&1 || true
 
 meaning() {

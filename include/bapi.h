@@ -23,6 +23,11 @@
 #else
 #  define AFX_API B_DLLIMPORT
 #endif
+#ifdef AFXDAO_BUILD
+#  define AFXDAO_API B_DLLEXPORT
+#else
+#  define AFXDAO_API B_DLLIMPORT
+#endif
 #ifdef NXBLIBRY_BUILD
 #  define NXBLIBRY_API B_DLLEXPORT
 #else

@@ -10,7 +10,17 @@
 # Everything it started is stopped, by process id, when the command ends.
 #
 #   tools/testenv.sh COMMAND [ARG...]
+#   tools/testenv.sh --convert COMMAND [ARG...]
+#
+# --convert is the environment of a conversion (run.sh): the display and
+# the Wine server only, with no CUPS daemon and no warming run.
 set -euo pipefail
+
+CONVERT=0
+if [ "${1:-}" = "--convert" ]; then
+  CONVERT=1
+  shift
+fi
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Inside a running environment (a test that runs run.sh) the command runs
@@ -32,11 +42,20 @@ export VQ_PDF_DIR=$STATE/pdf
 
 pids=()
 wineserver_started=0
+wineserver_pid=
 cleanup() {
   local rc=$?
   set +e
   if [ $wineserver_started -eq 1 ]; then
-    wineserver -k >/dev/null 2>&1
+    if [ $CONVERT -eq 1 ]; then
+      # What wineserver -k asks of the server (end every process of the
+      # prefix, save the registry, end), looked after in short steps.
+      kill -INT "$wineserver_pid" 2>/dev/null
+      for _ in $(seq 100); do kill -0 "$wineserver_pid" 2>/dev/null || break; sleep 0.02; done
+      kill -0 "$wineserver_pid" 2>/dev/null && wineserver -k >/dev/null 2>&1
+    else
+      wineserver -k >/dev/null 2>&1
+    fi
   fi
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     kill "${pids[$i]}" 2>/dev/null
@@ -62,6 +81,7 @@ for _ in $(seq 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$STATE/display")
 
 # --- printing ----------------------------------------------------------------
+if [ $CONVERT -eq 0 ]; then
 # cups-pdf reads its settings from /etc/cups/cups-pdf-<instance>.conf, the
 # instance being the path of the queue's device URI: each run writes an
 # instance file of its own, so parallel runs never share a PDF folder.
@@ -140,6 +160,7 @@ else
   echo "testenv: cupsd did not start" >&2
   cat "$STATE/cups/log/"* >&2 || true
 fi
+fi
 
 # --- Wine ----------------------------------------------------------------------
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -151,7 +172,8 @@ if ! flock -n 8; then
   flock 8
 fi
 wineserver -f -p >"$STATE/wineserver.log" 2>&1 &
-pids+=($!)
+wineserver_pid=$!
+pids+=($wineserver_pid)
 wineserver_started=1
 if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
   echo "testenv: creating the Wine prefix $WINEPREFIX (once)" >&2
@@ -162,7 +184,16 @@ if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
 fi
 # Without a window manager, Wine waits on every hide of a managed top-level
 # window; the test display has none.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wine cmd /c exit >/dev/null 2>&1
+managed_off() {
+  awk '/^\[/ { in_x11 = index($0, "[Software\\\\Wine\\\\X11 Driver]") == 1 }
+       in_x11 && $0 == "\"Managed\"=\"N\"" { found = 1 }
+       END { exit found ? 0 : 1 }' "$WINEPREFIX/user.reg" 2>/dev/null
+}
+if [ $CONVERT -eq 0 ] || ! managed_off; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+fi
+if [ $CONVERT -eq 0 ]; then
+  wine cmd /c exit >/dev/null 2>&1
+fi
 
 "$@"

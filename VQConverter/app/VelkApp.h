@@ -108,6 +108,7 @@ public:
     BOOL m_bBatchOpen = FALSE;
     BOOL m_bOpenCancelled = FALSE;
     BOOL m_bOleOpen = FALSE;
+    BOOL m_bEndSession = FALSE; // the session ends (the main frame's answer to WM_QUERYENDSESSION)
     BOOL m_bAppOpen = TRUE;
     bool m_bJobParam = false;
     bool m_bRegister = false;

@@ -83,6 +83,38 @@ public:
     HMENU CreateContextMenu();
     BOOL RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode);
 
+    // Toolbars and menus of the main frame's commands (BFR_CFrameAccessBars.cpp).
+    // The first showable toolbar of the active manager that is not a page
+    // of a tool box and whose name is the title (the in-place list while
+    // the main window is an in-place frame); null without one.
+    CVelkToolBar* FindToolBarByName(const CString& strTitle) const;
+    // The active manager's showable toolbars that are no tool-box pages, in
+    // its order, then for each enabled tool box the toolbar of the page it
+    // shows (none without a manager).
+    std::vector<CVelkToolBar*> GetToolBarList(BOOL bInPlace = FALSE) const;
+    // The active manager shows or hides the bar; FALSE without a manager.
+    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay = FALSE);
+    // The position of the active manager's menu record of a kind (0 normal,
+    // 1 and 2 the menus of the screen modes), -1 without; SelectMenu makes
+    // that menu the main menu (loaded, prepared and filtered, installed in
+    // the main frame, with the accelerator texts) and answers FALSE without
+    // a manager, such a record or a main frame.
+    int GetMenuIndex(int nKind) const;
+    BOOL SelectMenu(int nIndex);
+    // The notification pairs of a command, from the active, third and base
+    // manager, go to a frame (the menu's update messages WM_USER+0x65 and
+    // WM_USER+0x66 among them).
+    void SendCommandMessages(CWnd* pFrame, DWORD dwId);
+    // Every enabled toolbar window of both lists takes its button images
+    // in the new colours.
+    void OnSysColorChange();
+    // Back to the default command source (1, no window).
+    void RestoreCommandSource()
+    {
+        m_dwSourceKind = 1;
+        m_hSourceWnd = nullptr;
+    }
+
     // Command source of the next command (1 menu or other, 2 toolbar
     // button, 3 drop-down list, 4 combo box, 5 edit item, 6 button item).
     void SetCommandSource(DWORD dwKind, HWND hWnd)

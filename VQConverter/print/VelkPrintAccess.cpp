@@ -1,14 +1,14 @@
 // CVelkPrintAccess: the job's begin in its four modes, the printer chosen
 // from the command line, the DEVMODE edits, the automatic paper, the
 // orientation, the margins, the job's end and the print of a drawing
-// through its view; the DEVMODE copy, the printer record and the print
-// settings dialog of a job.
+// through its view; the DEVMODE copy and the printer record.
 #include "VelkPrintAccess.h"
 #include <winspool.h>
 #include <dlgs.h>
 #include <cstring>
 #include "VelkBase.h"
 #include "VelkPrintCtrl.h"
+#include "VelkPrintDialog.h"
 #include "VelkDocShell.h"
 #include "BRENORFG/lfig.h"
 #include "NXBGENRL/bgnlPrint.h"
@@ -265,7 +265,7 @@ BOOL CVelkPrintAccess::GetZumMargins(BGB_CZum* pZum)
     double& bottom = m_cur.dMargin[3];
     if (pZum) {
         if (const BGB_CSheetGrp* g = pZum->GetActiveSheetGrp()) {
-            if (g->GetMarginUse() == 0) g->GetMargin(&top, &bottom, &left, &right);
+            if (g->GetMarginUsageFlag() == 0) g->GetMargin(&top, &bottom, &left, &right);
         } else if (pZum->GetMarginFlag() == 0) {
             pZum->GetPrintMargin(&top, &bottom, &left, &right);
         }
@@ -628,66 +628,4 @@ int CVelkPrintAccess::PrintDrawing()
     if (!pZum || !pView) return FALSE;
     if (!m_pInfo && !BeginPrintJob(1, 0)) return FALSE;
     return pView->PrintForAccess();
-}
-
-// ---------------------------------------------------------------------------
-// The print settings dialog of a job.
-CVelkPrintDialog::CVelkPrintDialog(UINT nIDTemplate, BOOL bPrintSetupOnly, DWORD dwFlags, UINT nDialogKind, WORD wZid,
-                                   CWnd* pParentWnd)
-    : B_CPrintDialog(nIDTemplate, bPrintSetupOnly, dwFlags, pParentWnd),
-      m_pCtrl(static_cast<CVelkPrintCtrl*>(BGB_sCSys.m_pPrintCtrl)), m_pZum(nullptr), m_nKind(nDialogKind),
-      m_wZid(wZid)
-{
-    m_work = tagPrintSetting{};
-}
-
-CVelkPrintDialog::~CVelkPrintDialog() = default;
-
-BOOL CVelkPrintDialog::OnInitDialog()
-{
-    BOOL r = B_CPrintDialog::OnInitDialog();
-    CVelkPrintAccess* pAccess = static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess);
-    m_pZum = bgbZidToPtr(m_wZid ? m_wZid : BGB_sCSys.m_wCurZid);
-    m_wZid = 0;
-    if (pAccess) m_work = pAccess->GetSettings();
-    if (m_pZum && (!(m_work.dwFlags & PF_CONFIRMED) || m_work.wZumId != m_pZum->GetId() ||
-                   m_work.PaperInfo.wPaperCode == 0)) {
-        // settings not confirmed for this drawing: its own paper
-        m_work.cPaperSize = m_pZum->GetCurPaperSize();
-        m_work.dRate = 100.0;
-    }
-    TakePrinterPaper(GetDeviceName());
-    return r;
-}
-
-void CVelkPrintDialog::TakePrinterPaper(const CString& strDevice)
-{
-    // the papers of the printer chosen, and the paper of the kind on it
-    if (!m_pCtrl || !m_pZum) return;
-    if (!strDevice.IsEmpty()) {
-        m_pCtrl->EmptyPrinterPapers();
-        m_pCtrl->ReadPrinterPapers(strDevice, nullptr, nullptr);
-        m_pCtrl->MatchStandardPapers(FALSE, nullptr);
-    }
-    int k = m_work.cPaperSize;
-    if (k == CVelkPrintCtrl::PAPER_FREE)
-        CVelkPrintCtrl::GetFreePaper(m_pZum, &m_work.PaperInfo);
-    else if (k != CVelkPrintCtrl::PAPER_USER || !m_work.PaperInfo.wPaperCode)
-        m_pCtrl->GetPrinterPaper(k, &m_work.PaperInfo);
-}
-
-void CVelkPrintDialog::OnOK()
-{
-    // the printer chosen last in the system dialog's list
-    char szDevice[256] = "";
-    ::GetDlgItemTextA(m_hWnd, cmb4, szDevice, sizeof szDevice);
-    TakePrinterPaper(szDevice);
-    CVelkPrintAccess* pAccess = static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess);
-    CPrintInfo* pInfo = pAccess ? pAccess->GetPrintInfo() : nullptr;
-    if (pInfo && pInfo->m_lpUserData) {
-        tagPrintSetting* pRec = static_cast<tagPrintSetting*>(pInfo->m_lpUserData);
-        *pRec = m_work;
-        pRec->dwFlags |= PF_CONFIRMED;
-    }
-    B_CPrintDialog::OnOK();
 }

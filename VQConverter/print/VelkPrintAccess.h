@@ -137,27 +137,3 @@ private:
     double m_margins[4][13];   // left, right, top, bottom
     BYTE m_byState = 0;
 };
-
-// The print settings dialog of a job in mode 0: the system's print dialog
-// on the program's print dialog template (when the program has it), for a
-// dialog kind and a drawing. It works on a copy of the job's settings
-// record: settings not confirmed for the drawing take the drawing's own
-// paper kind, on the papers of the printer chosen; OK writes the copy back,
-// marked confirmed.
-class CVelkPrintDialog : public B_CPrintDialog {
-public:
-    CVelkPrintDialog(UINT nIDTemplate, BOOL bPrintSetupOnly, DWORD dwFlags, UINT nDialogKind, WORD wZid,
-                     CWnd* pParentWnd = nullptr);
-    ~CVelkPrintDialog() override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    UINT GetDialogKind() const { return m_nKind; }
-
-protected:
-    void TakePrinterPaper(const CString& strDevice);
-    tagPrintSetting m_work;
-    CVelkPrintCtrl* m_pCtrl;
-    BGB_CZum* m_pZum;
-    UINT m_nKind;
-    WORD m_wZid;
-};

@@ -8,6 +8,9 @@
 #include <vector>
 #include "VelkBase.h"
 #include "VelkPrintAccess.h"
+#include "VelkPDCombo.h"
+#include "VelkPreview.h"
+#include "NXBCMDLB/bclbDspTemp.h"
 #include "NXBLIBRY/B_CFSEQ.h"
 #include "cp932.h"
 
@@ -355,15 +358,23 @@ void CVelkPrintCtrl::DrawPreview(WORD wZid)
     CVelkPrintAccess* pAccess = static_cast<CVelkPrintAccess*>(BGB_sCSys.m_pPrintAccess);
     CPrintInfo* pInfo = pAccess ? pAccess->GetPrintInfo() : nullptr;
     bool bPrint = pInfo && pInfo->m_pPD && !::IsWindow(pInfo->m_pPD->GetSafeHwnd()) && !pInfo->m_bDirect;
-    // the preview figures themselves belong to the paper preview
     ltraceCall(bPrint ? "CVelkPreviewPrint::Draw" : "CVelkPreviewNormal::Draw", "%u", (unsigned)wZid);
+    if (bPrint) {
+        CVelkPreviewPrint preview;
+        if (preview.Init(wZid, pInfo)) preview.Draw();
+    } else {
+        CVelkPreviewNormal preview;
+        if (preview.Init(wZid)) preview.Draw();
+    }
 }
 
 void CVelkPrintCtrl::ErasePreview(WORD wZid)
 {
-    // the preview's temporary figures are the paper preview's to delete
     BGB_CZum* pZum = bgbZidToPtr(wZid);
     ltraceCall("CVelkPrintCtrl::ErasePreview", "%u,%p", (unsigned)wZid, pZum ? pZum->GetTempFigHandle() : nullptr);
+    if (!pZum) return;
+    bclbDspTempDel(pZum->GetTempFigHandle());
+    pZum->SetTempFigHandle(nullptr);
 }
 
 int CVelkPrintCtrl::WritePrintCount(BGB_CZum* pZum, BYTE bUpdateStamp, BYTE bRemovable)

@@ -56,6 +56,9 @@ public:
     // TRUE when one is kept.
     void SetUserPaper(tagPaperInfo* pPaper);
     BOOL GetUserPaper(tagPaperInfo* pOut) const;
+    // The printer half of the free size (kind 8): the drawing's free-size
+    // record, set when the paper combo is filled.
+    void SetFreePaper(const tagPaperInfo& paper) { m_papers[PAPER_FREE].printer = paper; }
 
     // The printer's papers.
     void RewindPrinterPapers() { m_nEnumPos = 0; }
@@ -90,13 +93,13 @@ public:
     // printer paper of a kind.
     double CalcPrintRate(BGB_CZum* pZum, int nKind) const;
 
-    // The paper preview of a drawing (drawn by the paper preview of the
-    // print settings): DrawPreview starts it with the job's print settings
-    // when the job's print dialog has closed and the job is not direct
-    // ("CVelkPreviewPrint::Draw(zid)" in the trace), else with the plain
-    // paper ("CVelkPreviewNormal::Draw(zid)"); nothing for a missing or
-    // internal drawing. ErasePreview deletes the drawing's temporary
-    // preview figures.
+    // The paper preview of a drawing (VelkPreview.h): DrawPreview draws the
+    // print preview of the job's settings when the job's print dialog has
+    // closed and the job is not direct ("CVelkPreviewPrint::Draw(zid)" in
+    // the trace), else the plain preview of the drawing's paper
+    // ("CVelkPreviewNormal::Draw(zid)"); nothing for a missing or internal
+    // drawing. ErasePreview deletes the drawing's temporary preview figures
+    // and forgets their handle.
     static void DrawPreview(WORD wZid);
     static void ErasePreview(WORD wZid);
 
@@ -106,7 +109,8 @@ public:
     // bUpdateStamp the file keeps its time stamps.
     static int WritePrintCount(BGB_CZum* pZum, BYTE bUpdateStamp, BYTE bRemovable);
 
-    // The paper combo controller of the open print dialog (not owned).
+    // The paper combo controller of the print dialog (VelkPDCombo.h; not
+    // owned: the dialog deletes it).
     void AttachPaperCombo(CVelkPDComboCtrl* pCombo) { m_pCombo = pCombo; }
     CVelkPDComboCtrl* GetPaperCombo() const { return m_pCombo; }
     void FillPaperCombo(tagPaperInfo* pFreePaper);
@@ -130,17 +134,3 @@ private:
     CString m_strDefaultPrinter;
 };
 
-// The paper combo controller's operations, in the order the print
-// controller's forwarders call them (the print settings dialog's combo
-// controllers implement them).
-class CVelkPDComboCtrl {
-public:
-    virtual ~CVelkPDComboCtrl() = default;
-    virtual void Fill(tagPaperInfo* pFreePaper) = 0;   // 0
-    virtual void Select(signed char cKind) = 0;        // 1
-    virtual signed char GetSel() = 0;                  // 2
-    virtual void StoreSel() = 0;                       // 3
-    virtual void RestoreSel() = 0;                     // 4
-    virtual void ForgetSel() = 0;                      // 5
-    virtual int IsSearch() = 0;                        // 6
-};

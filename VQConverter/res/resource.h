@@ -8,6 +8,9 @@
 #define IDR_FRAME_CONTEXTMENUS 131
 
 #define IDD_VQ_PRINTING      332
+#define IDD_VQ_PRINTDLG      76
+#define IDD_VQ_PRINTHF       7
+#define IDD_VQ_PAPER         34
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

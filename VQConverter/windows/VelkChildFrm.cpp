@@ -5,6 +5,7 @@
 #include "VelkBase.h"
 #include "VelkDoc.h"
 #include "VelkMainFrm.h"
+#include "VelkTabBeam.h"
 #include "NXBOLE/BOL_CCntr.h"
 
 IMPLEMENT_DYNCREATE(CVelkChildFrame, CMDIChildWnd)
@@ -14,9 +15,15 @@ BEGIN_MESSAGE_MAP(CVelkChildFrame, CMDIChildWnd)
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_SYSCOLORCHANGE()
+    ON_MESSAGE(WM_VQ_SELECTACTIVETAB, OnSelectActiveTabMsg)
+    ON_MESSAGE(WM_VQ_REBUILDTABS, OnRebuildTabsMsg)
+    ON_MESSAGE(WM_VQ_TABACTIVATE, OnTabActivateMsg)
+    ON_MESSAGE(WM_VQ_TABPROPERTY, OnTabPropertyMsg)
+    ON_MESSAGE(WM_VQ_TABMAYSELECT, OnTabMaySelectMsg)
 END_MESSAGE_MAP()
 
-CVelkChildFrame::CVelkChildFrame() : m_wndTab(RUNTIME_CLASS(CVelkTabBarBase)) {}
+CVelkChildFrame::CVelkChildFrame() : m_wndTab(RUNTIME_CLASS(CVelkTabBeam)) {}
 CVelkChildFrame::~CVelkChildFrame() = default;
 
 BOOL CVelkChildFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -45,6 +52,9 @@ void CVelkChildFrame::ActivateFrame(int nCmdShow)
             nCmdShow = SW_MAXIMIZE;
         }
         m_bFirstActivation = FALSE;
+        CMDIChildWnd::ActivateFrame(nCmdShow);
+        RebuildTabs(0);
+        return;
     }
     CMDIChildWnd::ActivateFrame(nCmdShow);
 }

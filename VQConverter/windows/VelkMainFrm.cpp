@@ -26,6 +26,40 @@ BEGIN_MESSAGE_MAP(CVelkMainFrame, CMDIFrameWnd)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_SETTINGCHANGE()
+    ON_COMMAND(33795, &CVelkMainFrame::OnFullScreenBars)
+    ON_COMMAND(33828, &CVelkMainFrame::OnFullScreenMenu)
+    ON_COMMAND(33809, &CVelkMainFrame::OnOverview)
+    ON_COMMAND(33291, &CVelkMainFrame::OnFacadeCommand)
+    ON_COMMAND(33830, &CVelkMainFrame::OnSelectScreenMenu)
+    ON_COMMAND(33023, &CVelkMainFrame::OnRestoreCommandSource)
+    ON_COMMAND(33794, &CVelkMainFrame::OnStatusBarToggle)
+    ON_COMMAND(59393, &CVelkMainFrame::OnStatusBarToggle)
+    ON_UPDATE_COMMAND_UI(33794, &CVelkMainFrame::OnUpdateStatusBar)
+    ON_UPDATE_COMMAND_UI(59393, &CVelkMainFrame::OnUpdateStatusBar)
+    ON_UPDATE_COMMAND_UI(33831, &CVelkMainFrame::OnUpdateDwfBar)
+    ON_COMMAND(35073, &CVelkMainFrame::OnNewWindow)
+    ON_COMMAND(57648, &CVelkMainFrame::OnNewWindow)
+    ON_COMMAND_RANGE(35074, 35077, &CVelkMainFrame::OnWindowArrange)
+    ON_COMMAND(35329, &CVelkMainFrame::OnHelpTopics)
+    ON_COMMAND(57671, &CVelkMainFrame::OnHelpTopics)
+    ON_COMMAND(57669, &CVelkMainFrame::OnContextHelp)
+    ON_COMMAND(35331, &CVelkMainFrame::OnContextHelp)
+    ON_COMMAND(57670, &CVelkMainFrame::OnHelpF1)
+    ON_WM_GETMINMAXINFO()
+    ON_WM_SYSCOMMAND()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+    ON_WM_MENUCHAR()
+    ON_WM_CONTEXTMENU()
+    ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_SETCURSOR()
+    ON_WM_SYSCOLORCHANGE()
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+    ON_MESSAGE(0x0365 /* WM_COMMANDHELP */, OnCommandHelp)
     ON_MESSAGE(WM_VQ_ENABLEITEM, OnEnableItemMsg)
     ON_MESSAGE(WM_VQ_CHECKITEM, OnCheckItemMsg)
     ON_MESSAGE(WM_VQ_STATUSMESSAGE, OnStatusMessageMsg)
@@ -232,29 +266,24 @@ void CVelkMainFrame::RecalcLayout(BOOL bNotify)
 }
 
 namespace {
-struct DestroyArgs {
-    CVelkMainFrame* pFrame;
-    BOOL bResult;
-};
-void DestroyBody(void* p)
-{
-    DestroyArgs* a = static_cast<DestroyArgs*>(p);
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
-    a->bResult = a->pFrame->CWnd::DestroyWindow();
-}
+void ReleaseFrameSetsOfFacade() { BFR_CFrameAccess::Get().ChangeFrameSet(0); }
+void ReleaseFrameSets(void*) { CVelkMainFrame::s_pfnReleaseFrameSets(); }
 } // namespace
 
+void (*CVelkMainFrame::s_pfnReleaseFrameSets)() = &ReleaseFrameSetsOfFacade;
+
+// The frame sets are released first; whatever that raises, the window is
+// destroyed and the answer is the destruction's own.
 BOOL CVelkMainFrame::DestroyWindow()
 {
-    DestroyArgs args = {this, FALSE};
     try {
-        if (!lsehRun(&DestroyBody, &args, &lexceptFilterArg, nullptr)) return FALSE;
+        lsehRun(&ReleaseFrameSets, nullptr, &lexceptFilterArg, nullptr);
     } catch (CException* e) {
         lcppexcpFilter(e);
         e->Delete();
-        return TRUE;
+    } catch (...) {
     }
-    return args.bResult;
+    return CWnd::DestroyWindow();
 }
 
 void CVelkMainFrame::SetStatusText(const char* pszText)

@@ -69,6 +69,32 @@ public:
     int FileCtrlPrintFile(int nFlags, const char* pszPath);
     int FileCtrlOpenAndSaveAs(const CString& strPath1, const CString& strPath2);
 
+    // Commands, menus and system messages (VelkMainFrmCmd.cpp).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    HMENU GetWindowMenuPopup(HMENU hMenuBar) override;
+    // The frame's control bars go (dock bars through their floating frames
+    // when they float, then every other bar but the status bars).
+    void DestroyControlBars();
+    // The MDI client's window rectangle in the frame's client coordinates
+    // (bFresh: the bars are laid out in query mode first, unless the frame
+    // is minimised or a present rectangle is not empty); FALSE without an
+    // MDI client.
+    BOOL GetMDIClientRect(RECT* pRect, BOOL bFresh);
+    // Full screen: 33795 with the toolbars, 33828 without the menu bar only.
+    void ToggleFullScreen(BOOL bWithBars);
+    void ApplyFullScreenPlacement();
+    // The help context chosen in help mode; a test scripts it under
+    // "CVelkMainFrame::HelpModeContext" (the mode otherwise waits for the
+    // user's click).
+    DWORD HelpModeContext();
+    // Shows a help context chosen in help mode: FALSE keeps help mode.
+    BOOL ShowHelpModeContext(DWORD dwContext);
+    // The wait between closing the HTML Help windows and the help finder.
+    static UINT s_nHelpCloseWait;
+    // What DestroyWindow runs before the window goes: the release of the
+    // frame sets (tests put in their own).
+    static void (*s_pfnReleaseFrameSets)();
+
     // The DDE conversations this frame acknowledged (client windows).
     BOOL IsDdeConversation(HWND hClient) const { return m_ddeClients.count(hClient) != 0; }
 
@@ -93,6 +119,43 @@ public:
     static DWORD (*s_pfnAutoSaveInterval)();
     // The pause-pending flag of WM_USER+0x80 (TRUE when the program starts).
     static BOOL s_bPausePending;
+
+    DWORD m_dwMenuTracked = 0;   // the menu command under the pointer while a menu is tracked
+    BOOL m_bMenuTracking = FALSE;
+    int m_nHelpMode = 0;         // 0 off, 1 entering, 2 on
+
+protected:
+    afx_msg void OnFullScreenBars();
+    afx_msg void OnFullScreenMenu();
+    afx_msg void OnOverview();
+    afx_msg void OnFacadeCommand();
+    afx_msg void OnSelectScreenMenu();
+    afx_msg void OnRestoreCommandSource();
+    afx_msg void OnStatusBarToggle();
+    afx_msg void OnUpdateStatusBar(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDwfBar(CCmdUI* pCmdUI);
+    afx_msg void OnNewWindow();
+    afx_msg void OnWindowArrange(UINT nID);
+    afx_msg void OnHelpTopics();
+    afx_msg void OnContextHelp();
+    afx_msg void OnHelpF1();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMIS);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS);
+    afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+    afx_msg void OnClose();
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnDisplayChange(WPARAM, LPARAM);
+    afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -3,6 +3,7 @@
 #include "VelkTabWnd.h"
 #include <set>
 #include "VelkBase.h"
+#include "VelkTabBeam.h"
 
 // ---------------------------------------------------------------------------
 // Tab records
@@ -89,13 +90,13 @@ BOOL RegisterOne(const char* pszName, WNDPROC pfn)
 
 class CSelfTabWind : public CVelkTabWind {
 public:
-    CSelfTabWind() : CVelkTabWind(RUNTIME_CLASS(CVelkTabBarBase)) {}
+    CSelfTabWind() : CVelkTabWind(RUNTIME_CLASS(CVelkTabBeam)) {}
     void PostNcDestroy() override
     {
         if (SelfOwned().erase(this)) delete this;
     }
 };
-class CSelfTabBar : public CVelkTabBarBase {
+class CSelfTabBar : public CVelkTabBeam {
 public:
     void PostNcDestroy() override
     {

@@ -137,6 +137,11 @@ public:
     // The first name found in the records of a drawing's history file
     // ("" when there is none or the file cannot be read).
     static CString FirstHistoryName(const char* pszPath);
+    // The person in charge as the stamp and the header and footer dialog
+    // take it: the drawing's own text, or, for a drawing that keeps its
+    // history, the latest entry's name and else the first name of its
+    // history file.
+    static CString PersonInCharge(BGB_CZum* pZum);
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;

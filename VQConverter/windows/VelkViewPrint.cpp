@@ -13,6 +13,7 @@
 #include "NXBDRIVE/BDP_CPrintDC.h"
 #include "NXBDRIVE/BWD_CCtrl.h"
 #include "NXBDRIVE/bdsp.h"
+#include "NXBLIBRY/B_CFSEQ.h"
 #include "cp932.h"
 #include <winspool.h>
 #include <cmath>
@@ -419,25 +420,46 @@ void CVelkView::ClipPrintArea(BGB_CZum* pZum, WORD wRotate, tagRAREA& A, RECT& R
 CString CVelkView::FirstHistoryName(const char* pszPath)
 {
     if (!pszPath || !*pszPath) return CString();
-    HANDLE h = CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = lcfileOpenRead(pszPath, 0);
     if (h == INVALID_HANDLE_VALUE) return CString();
     CString found;
-    BYTE head[72];
-    DWORD got = 0;
-    if (ReadFile(h, head, sizeof head, &got, nullptr) && got == sizeof head) {
-        DWORD recSize = 0;
-        memcpy(&recSize, head + 16, 4);
-        // a record is at least its 76-byte block; its comment follows
-        if (recSize < 76 || recSize > 0x10000) recSize = 76 + 256;
-        std::vector<BYTE> rec(recSize);
-        while (found.IsEmpty() && ReadFile(h, rec.data(), recSize, &got, nullptr) && got > 0) {
-            if (got < 76) break;   // a short record at the end is passed over
-            found = FieldText(reinterpret_cast<const char*>(rec.data()) + 4, 41);
-            if (got < recSize) break;
+    {
+        B_CFSEQBASE seq;
+        B_CMFIL mem;
+        BYTE head[BGB_HIST_HEAD];
+        if (seq.Create(B_FSEQ_FILE, h, 0x10000, 0) && seq.Read(head, sizeof head, nullptr) == 0 &&
+            mem.Create(1024, 1024)) {
+            DWORD count = 0;
+            memcpy(&count, head + BGB_HIST_COUNT_AT, 4);
+            // the count is the file's word: the records themselves end the walk
+            for (DWORD i = 0; i < count && found.IsEmpty(); ++i) {
+                DWORD size = 0;
+                if (seq.ReadRec(&mem, &size) != 0) break;
+                BYTE block[BGB_HIST_BLOCK];
+                DWORD got = 0;
+                BOOL read = mem.Seek(0, FILE_BEGIN) && mem.Read(block, sizeof block, &got);
+                mem.Init(nullptr, 0);
+                if (!read) break;
+                if (got < sizeof block) continue;   // a short record is passed over
+                found = FieldText(reinterpret_cast<const char*>(block) + BGB_HIST_NAME_AT, 41);
+            }
         }
+        seq.Destroy();
+        mem.Destroy();
     }
-    CloseHandle(h);
+    lcfileCloseHandle(h);
     return found;
+}
+
+CString CVelkView::PersonInCharge(BGB_CZum* pZum)
+{
+    if (!pZum) return CString();
+    if (!pZum->GetHistoryKeeping()) return pZum->GetAuthorName();
+    CString name;
+    BGB_ZumHist hist = {};
+    if (pZum->GetZumHist(&hist)) name = FieldText(hist.name, sizeof hist.name);
+    if (name.IsEmpty() && pZum->CreateHistFile()) name = FirstHistoryName(pZum->GetHistFilePath());
+    return name;
 }
 
 CString CVelkView::BuildStampText(BGB_CZum* pZum, BOOL bHeader, const SYSTEMTIME& st, BOOL* pbLine)
@@ -451,24 +473,17 @@ CString CVelkView::BuildStampText(BGB_CZum* pZum, BOOL bHeader, const SYSTEMTIME
         text += item;
     };
     for (int i = 0; i < BGB_CSys::HF_ITEMS; ++i) {
-        BYTE code = bHeader ? HIBYTE(BGB_sCSys.m_wHFItems[i]) : LOBYTE(BGB_sCSys.m_wHFItems[i]);
+        const WORD w = BGB_sCSys.m_wHFHistory[0][i];
+        BYTE code = bHeader ? HIBYTE(w) : LOBYTE(w);
         for (BYTE bit = 1; bit && bit <= 64; bit = (BYTE)(bit << 1)) {
             if (!(code & bit)) continue;
             CString item;
             switch (bit) {
-            case 1: item = pZum->GetFileName(); break;
+            case 1: item = pZum->GetZumenName(); break;
             case 2: item.Format("%02d:%02d", st.wHour, st.wMinute); break;
             case 4: item.Format("%04d/%02d/%02d", st.wYear, st.wMonth, st.wDay); break;
-            case 8:
-                if (!pZum->GetHistoryKeeping()) {
-                    item = pZum->GetAuthorName();
-                } else {
-                    BGB_ZumHist hist = {};
-                    if (pZum->GetZumHist(&hist)) item = FieldText(hist.name, sizeof hist.name);
-                    if (item.IsEmpty() && pZum->CreateHistFile()) item = FirstHistoryName(pZum->GetHistFilePath());
-                }
-                break;
-            case 16: item = pZum->GetZumenName(); break;
+            case 8: item = PersonInCharge(pZum); break;
+            case 16: item = pZum->GetFileName(); break;
             case 32:
                 item = FieldText(bHeader ? BGB_sCSys.m_szHeaderText : BGB_sCSys.m_szFooterText, BGB_CSys::HF_TEXT - 1);
                 break;

@@ -19,3 +19,8 @@ BRENORST_API void ltransTurnPt(double cx, double cy, double degrees, double* x, 
 // sign, digits with at most one decimal point (at least one digit), and
 // optional blanks; nothing else.
 BRENORST_API BOOL lschkFdigit(const char* text);
+// The same test under the name the print dialog's angle check uses.
+inline BOOL lschkGdigit(const char* text) { return lschkFdigit(text); }
+// TRUE when the text is an unsigned number: digits with at most one
+// decimal point (at least one digit), without sign or blanks.
+BRENORST_API BOOL lschkNumeric(const char* text);

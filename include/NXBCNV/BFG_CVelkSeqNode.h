@@ -51,6 +51,13 @@ public:
     DWORD GetErrNo() const { return m_dwErr; }
     void SetErrNo(DWORD e) { if (!m_dwErr) m_dwErr = e; }
     void End() {}
+    // The table's conversions through the node: each code below 256 asks
+    // the table once for the node's whole reading (a table is not changed
+    // while a drawing is read through it), others ask it every time.
+    BBATR_Layer ConvLayer(WORD velkLayer);
+    BBATR_Color ConvColor(DWORD velkColorData);
+    BBATR_LineType ConvLineType(WORD velkType);
+    BBATR_LineWidth ConvLineWidth(WORD velkWidth);
 private:
     int m_nType;
     B_CFSEQBASE* m_pReader;
@@ -59,6 +66,12 @@ private:
     BGB_CZum* m_pZum;
     BGB_Fraction m_scale;
     DWORD m_dwErr;
+    // answers met so far; m_known: one bit for each code of each kind
+    BBATR_Layer m_layerOf[256];
+    BBATR_Color m_colorOf[256];
+    BBATR_LineType m_typeOf[256];
+    BBATR_LineWidth m_widthOf[256];
+    DWORD m_known[4][8];
 };
 
 // Reads the Velk figure record that is next and makes a Quon figure of it,

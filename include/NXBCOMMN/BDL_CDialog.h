@@ -22,3 +22,16 @@ private:
     CString m_strModule;
     int m_nFlags;
 };
+
+// The base libraries' combo box: a framework combo box that fits its
+// drop-down list to its entries. TuneHeight makes the list tall enough
+// for all entries, at most 12 (a longer list scrolls), and never shorter
+// than one entry; the static form works on any combo box window.
+class NXBCOMMN_API BDL_CComboBox : public CComboBox {
+    DECLARE_DYNAMIC(BDL_CComboBox)
+public:
+    BDL_CComboBox();
+    void TuneHeight() { TuneHeight(m_hWnd); }
+    static void TuneHeight(HWND hCombo);
+    enum { MAX_VISIBLE = 12 };
+};

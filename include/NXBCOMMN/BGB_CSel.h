@@ -15,6 +15,7 @@
 // so both stay empty unless a caller sets them.
 #pragma once
 #include <windows.h>
+#include <vector>
 #include "bapi.h"
 
 #define BGB_SEL_NAME_MAX 64
@@ -38,9 +39,21 @@ public:
     BOOL HasFigType(int list, WORD type) const;
     void ClearSelection();
 
+    // Selection sets: set 1 is the first. A set is free while no command
+    // holds it (every set is free unless a caller takes it).
+    BOOL IsSelSetFree(int set) const;
+    void SetSelSetFree(int set, BOOL bFree);
+    // The figures selected in a drawing (the drawing driver's nodes, opaque
+    // here): the selecting commands set them, ClearSelection forgets them.
+    void SetSelFigures(WORD zid, const std::vector<void*>& figs);
+    std::vector<void*> GetSelFigures(WORD zid) const;
+
 private:
     struct Names;
     Names* m_pNames;
 };
 
 extern NXBCOMMN_API BGB_CSel BGB_sCSel;
+
+// The first figure selected in the drawing zid; null when none is.
+NXBCOMMN_API void* bselGetSelFigInit(WORD zid);

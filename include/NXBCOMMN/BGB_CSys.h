@@ -26,6 +26,7 @@
 
 class BGB_CZum;
 class BGB_CWin;
+class BGB_CSheetGrp;
 class B_CFSEQ;
 class CString;
 
@@ -113,7 +114,40 @@ public:
     void SetDispScaleMode(int mode) { m_nDispScaleMode = mode; }
     int GetDispScaleMode() const { return m_nDispScaleMode; }
 
+    // The sheet tabs of the drawing windows (kept for the session): the tab
+    // mode (0 the sheets of the active group, 1 one tab per group, 2 the
+    // sheets with the group's name in a caption box), the sheet group that
+    // group commands act on, and six tab styles by kind (0 the current
+    // tab, 1 static edit, 2 static display, 3 other sheets, 4 locked
+    // sheets, 5 group tabs and the caption): font face, bold, italic,
+    // underline, background and text colour. Kinds outside 0 to 5 answer
+    // those of kind 3.
+    struct TabStyle {
+        char szFont[LF_FACESIZE];
+        BOOL bBold;
+        BOOL bItalic;
+        BOOL bLine;
+        COLORREF crBack;
+        COLORREF crText;
+    };
+    int GetSheetGrpTab() const { return m_nSheetGrpTab; }
+    void SetSheetGrpTab(int mode) { m_nSheetGrpTab = mode; }
+    void TargetSheetGrp(BGB_CSheetGrp* grp) { m_pTargetGrp = grp; }
+    BGB_CSheetGrp* GetTargetSheetGrp() const { return m_pTargetGrp; }
+    const char* GetTabTextFont(int kind) const { return Style(kind).szFont; }
+    BOOL IsTabTextBold(int kind) const { return Style(kind).bBold; }
+    BOOL IsTabTextItalic(int kind) const { return Style(kind).bItalic; }
+    BOOL IsTabTextLine(int kind) const { return Style(kind).bLine; }
+    COLORREF GetTabBackColor(int kind) const { return Style(kind).crBack; }
+    COLORREF GetTabTextColor(int kind) const { return Style(kind).crText; }
+    BOOL SetTabStyle(int kind, const TabStyle& style);
+    // The drawing background's type: 0 follows the system's window colour,
+    // 1 a colour of its own.
+    int GetBackType() const { return m_nBackType; }
+    void SetBackType(int type) { m_nBackType = type; }
+
     enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440, MAX_TERM = 3650, DEFAULT_BACKUP_TERM = 7 };
+    enum { TAB_STYLES = 6 };
 
 private:
     BOOL m_bLoaded;
@@ -125,6 +159,11 @@ private:
     int m_nLineFontSep[2];
     int m_nArcDispMode;
     int m_nDispScaleMode;
+    const TabStyle& Style(int kind) const { return m_tab[(kind >= 0 && kind < TAB_STYLES) ? kind : 3]; }
+    int m_nSheetGrpTab = 0;
+    BGB_CSheetGrp* m_pTargetGrp = nullptr;
+    TabStyle m_tab[TAB_STYLES];
+    int m_nBackType = 0;
 };
 
 // Help object of the system object: the help name (context) in force and
@@ -143,6 +182,13 @@ public:
     // system.
     void OnHelp(DWORD topic);
     DWORD GetLastTopic() const { return m_dwTopic; }
+    // The menu flag checked before a topic is shown: it is cleared, and the
+    // help name in force gets the menu's offset 0x10000 when it was set
+    // (recorded as "BGB_CHelp::CheckMenu(flag)").
+    void CheckMenu();
+    // Shows the topic of a help context (recorded as
+    // "BGB_CHelp::ShowContextTopic(0xCONTEXT)"); it becomes the last topic.
+    void ShowContextTopic(DWORD context);
 
 private:
     DWORD m_dwHelpName;
@@ -310,6 +356,7 @@ public:
     WORD m_wEquipKind;         // current equipment kind (1 base system)
     BYTE m_byEquipOption[3];   // option bytes cleared for kinds other than 1 and 15
     BYTE m_byScreenMode;       // 0 normal, 1 full screen, 2 no menu bar
+    BYTE m_byScreenMenu;       // the menu kind of the screen mode (1 or 2 select menus 2 and 1)
     BGB_WndPlacement m_placement;
     char m_szMsgText[512];     // status text for the main frame (kind 46)
     char m_szCmdName[32];      // command name and number of WM_USER+0x2BC
@@ -345,6 +392,10 @@ public:
     void* m_pWndCtrl = nullptr;      // window control of the drawing driver (BWD_CCtrl)
     WORD m_wTitleHold = 0;           // non-zero: documents leave their titles as they are
     DWORD m_dwChildMaximized = 0;    // the last drawing frame closed was maximised
+    // Non-zero while the current sheet may not change (a command holds it).
+    DWORD m_dwSheetLock = 0;
+    // 1 while the main frame closes (notification 54 tells the change).
+    BYTE m_byClosing = 0;
     // Defaults of new drawings and templates: paper kind (A1), scale 1/100,
     // history keeping off.
     signed char m_chDefPaperSize = 1;
@@ -373,9 +424,13 @@ public:
     //    file after a print, bit 1 then gives the file new time stamps,
     //    bit 2 writes on removable drives too; bits 28..31 header on,
     //    footer on, header right-aligned, footer right-aligned;
-    //  - header and footer: eight item codes (header item in the high
-    //    byte, footer item in the low byte), the free texts (at most 55
-    //    bytes each), the distances from the paper's edge in millimetres;
+    //  - header and footer: the item orders of the last four confirmed
+    //    headers and footers (entry 0 is the one printed; each entry eight
+    //    words, word i the i-th header item's code in the high byte and the
+    //    i-th footer item's in the low byte; header and footer histories
+    //    move independently; an entry whose first word is 0 ends the list),
+    //    the free texts (at most 55 bytes each), the distances from the
+    //    paper's edge in millimetres;
     //  - the sampling switch with its value (the print DC's sampling mode);
     //  - per-paper margins in millimetres by paper kind 0..12: left, right,
     //    top, bottom (tables 0..3);
@@ -384,10 +439,10 @@ public:
     // The values are the base libraries' print settings; nothing here
     // reads or writes them elsewhere, so they start as zero (no header or
     // footer, no margins, no write-back).
-    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_TEXT = 56 };
+    enum { PAPER_KINDS = 13, HF_ITEMS = 8, HF_HISTORY = 4, HF_TEXT = 56 };
     DWORD m_dwPrintSettings;
     DWORD m_dwPrintOptions;
-    WORD m_wHFItems[HF_ITEMS];
+    WORD m_wHFHistory[HF_HISTORY][HF_ITEMS];
     char m_szHeaderText[HF_TEXT];
     char m_szFooterText[HF_TEXT];
     int m_nHeaderDistance;

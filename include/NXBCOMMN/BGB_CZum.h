@@ -36,6 +36,13 @@ class BGB_CSheetGrp;
 
 #define BGB_ZUM_UNITS_PER_MM 100.0
 
+// The history file (BGB_CZum::CreateHistFile).
+#define BGB_HIST_HEAD     72u
+#define BGB_HIST_COUNT_AT 64u
+#define BGB_HIST_BLOCK    76u
+#define BGB_HIST_NAME_AT  12u          // in a record, its head included
+#define BGB_HIST_KIND     0x54534948u  // "HIST"
+
 // One history entry of a drawing.
 struct BGB_ZumHist {
     DWORD edition;
@@ -74,6 +81,10 @@ public:
     BOOL SetCurrentSheet(BGB_CSheet* sheet);
     // Moves the sheet at index from to index to; FALSE when either is out of range.
     BOOL MoveSheet(int from, int to);
+    // Places sheet right after the sheet pAfter (null: at the head, the
+    // first place); FALSE when either is not a sheet of the drawing or both
+    // are the same. The current sheet stays current.
+    BOOL MoveSheet(BGB_CSheet* pAfter, BGB_CSheet* sheet);
     // The first sheet with this name (case-sensitive), the same use of the
     // drawing's scale and, when it has its own, the same scale.
     BGB_CSheet* FindSheet(const char* name, BOOL useZumScale, const BGB_Fraction* scale) const;
@@ -111,6 +122,14 @@ public:
     BGB_CSheetGrp* AddSheetGrp();
     BGB_CSheetGrp* GetActiveSheetGrp() const { return m_pActiveGrp; }
     BOOL SetActiveSheetGrp(BGB_CSheetGrp* grp);
+    // The groups in their order (the sheet control reorders them).
+    std::vector<BGB_CSheetGrp*>& GetSheetGrps() { return m_groups; }
+    const std::vector<BGB_CSheetGrp*>& GetSheetGrps() const { return m_groups; }
+    BGB_CSheetControl* GetSheetControl() { return &m_sheetCtl; }
+    // The active sheet group's paper scale rate and paper scale (rounded
+    // and reduced integers); 1.0 and 1 / 1 without an active group.
+    double GetActivePaperScaleRate() const;
+    BGB_Fraction GetActivePaperScale() const;
     const tagRAREA& GetCoordRange() const { return m_range; }
     // 0..3 for a range 4e6, 4e7, 4e8, 4e9 wide; 0 for any other width.
     int GetRangeKind() const;
@@ -156,6 +175,7 @@ protected:
     BYTE m_redraw[3];
     std::vector<BGB_CSheetGrp*> m_groups;
     BGB_CSheetGrp* m_pActiveGrp;
+    BGB_CSheetControl m_sheetCtl;
 };
 
 class NXBCOMMN_API BGB_CZum : public BGB_CZumUndo, public BGB_CZumLayer,
@@ -219,8 +239,11 @@ public:
     void SetCurOrigin(LONG x, LONG y);
     BOOL SetZumenScale(long numer, long denom);
     BGB_Fraction GetZumenScale() const { return m_scale; }
-    // The scale as a factor (numerator / denominator).
+    // The two real values the drawing keeps for its scale: the scale factor
+    // (numerator / denominator) and the paper factor, drawing units per
+    // millimetre of paper (denominator / numerator).
     double GetScaleFactor() const { return m_scale.denom ? (double)m_scale.numer / m_scale.denom : 1.0; }
+    double GetPaperFactor() const { return m_scale.numer ? (double)m_scale.denom / m_scale.numer : 1.0; }
 
     // Flags.
     BOOL IsChanged() const { return m_bChanged; }
@@ -256,10 +279,13 @@ public:
     // The drawing's history file, written afresh from its history entries
     // (oldest first) into the system's temporary folder ("~hist<id>.tmp";
     // the drawing deletes it when it goes): a 72-byte head {"QUONHIST",
-    // DWORD head size 72, DWORD record count, DWORD record size 332, 52
-    // bytes 0}, then per entry a 76-byte block {DWORD edition, name (41
-    // bytes), date (9), time (5), 17 bytes 0} and the 256-byte comment.
-    // FALSE when it cannot be written (the path is then empty).
+    // DWORD head size 72, DWORD record size 340, zeros, DWORD record count
+    // 64 bytes into the head, 4 bytes 0}, then per entry one record of the
+    // record stream (B_CFSEQ: 8-byte head of size and kind BGB_HIST_KIND)
+    // holding a 76-byte block {DWORD edition, name (41 bytes), date (9),
+    // time (5), 17 bytes 0} and the 256-byte comment. The name thus begins
+    // 12 bytes into a record. FALSE when it cannot be written (the path is
+    // then empty).
     BOOL CreateHistFile();
     const char* GetHistFilePath() const { return m_histFile.c_str(); }
     // Stores the entry: replaces the latest one when the edition is the

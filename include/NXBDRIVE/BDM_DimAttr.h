@@ -206,6 +206,14 @@ NXBDRIVE_API void bhdlAddSlotSet(char* slot, const char* front, const char* back
 
 // Vector fonts of the system ("VELK ﾌｫﾝﾄ" and its variants).
 NXBDRIVE_API BOOL bwoIsVectorFontName(const char* name);
+// Whether the screen font of the system needs its height (size) or its
+// text position adjusted: the base libraries' fix for fonts whose cell
+// height differs from the asked height by more than the design allows.
+// Here it is measured on the display: size adjustment when a 12-pixel
+// "ＭＳ ゴシック" comes out more than 2 pixels higher than asked, position
+// adjustment when its internal leading is more than 3 pixels.
+NXBDRIVE_API BOOL bwoFontNeedSizeAdjust();
+NXBDRIVE_API BOOL bwoFontNeedPosAdjust();
 
 // Colour and line-width words as the attribute classes hand them on. A
 // colour is a number (low byte), an RGB colour (BBATR_COLOR_RGB) or none
@@ -234,8 +242,18 @@ public:
     static COLORREF Back();
     static void SetBack(COLORREF c);
     static COLORREF Fore();
+    // The drawing's default colour (of figures without a colour of their
+    // own): the foreground.
+    static COLORREF Default() { return Fore(); }
+    // The background by type: 1 the system's window colour (COLOR_WINDOW);
+    // other types leave it as it is.
+    static void SetBackRGB(int type);
     // Lightness of the background on the 0..240 scale of HSL.
     static int BackLightness();
+    // The colour word of a display data type: 0x7F100014 (the paper
+    // preview's frame) is orange (RGB 255, 128, 0); other types are unset
+    // (drawn in the foreground).
+    static BBATR_Color DataType(DWORD dwType);
 
 private:
     BBATR_Color m_color;

@@ -86,6 +86,7 @@ public:
 
 private:
     int Put(const void* data, DWORD size);
+    BOOL PutOwnRecords(B_FigNode* node);
     B_CFSEQBASE* m_pWriter;
     int m_nType;
     DWORD m_dwGrpBase;

@@ -64,6 +64,10 @@ public:
     // dash-dot, 4 dash-dot-dot, 5 fine dash, 6 long dash, 7 chain; other
     // numbers solid. Answers the number of entries (0 for solid).
     static int Pattern(int type, double* out, int max);
+    // The line type of a line-type font number (the numbers above; the
+    // pitch 0.0 keeps the pattern's own lengths, others are kept for
+    // callers).
+    static BBATR_LineType FontNo(int no, double pitch);
 };
 
 // ---- display data of a figure
@@ -149,8 +153,8 @@ public:
 
     // Plays the drawing: bBack fills the clip rectangle with the
     // background first, bFigures draws the sheet's figures, bTemp the
-    // temporary display figures of the drawing (none are kept yet). TRUE
-    // when the pass ran to its end.
+    // temporary display figures of the drawing over them (bdsptemp.h).
+    // TRUE when the pass ran to its end.
     BOOL Play(int bBack, int bFigures, int bTemp);
     const BDP_PlayStat& GetStat() const { return m_stat; }
 

@@ -69,6 +69,12 @@ struct NXBDRIVE_API tagB_FigElem {
     std::string text;
     std::vector<tagB_FigAttrRec> attrs;
 
+    // Nodes live in the driver's node pool: slabs of the node's size that
+    // go back to the system when their last node is freed (new and delete
+    // of a node, bfigNewNode and bfigFreeNode all use it).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     WORD Kind() const { return (WORD)(kind & B_FIGKIND_MASK); }
     BOOL ParentIsSheet() const { return (parent & 1) != 0; }
     BGB_CSheet* Sheet() const;   // the sheet of the node (through its founder)

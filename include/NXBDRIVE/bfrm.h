@@ -137,3 +137,51 @@ public:
 private:
     std::vector<B_FigNode*> m_forms;
 };
+
+// The standard attributes that a new form of an attribute kind takes.
+class BGB_CZum;
+class NXBDRIVE_API B_CStdAttr {
+public:
+    B_CStdAttr();
+    // The drawing's current standard attributes (the drawing keeps one set
+    // for every attribute kind; bDisplay is kept for callers). FALSE
+    // without a drawing (the attributes stay).
+    BOOL SetCurrent(int nKind, BGB_CZum* pZum, BOOL bDisplay);
+    const BBATR_StdAttr& Get() const { return m_attr; }
+
+private:
+    BBATR_StdAttr m_attr;
+};
+
+// The points of a polygon form being made (x, y pairs).
+class NXBDRIVE_API B_CFormPolyBase {
+public:
+    B_CFormPolyBase();
+    // n points, all (0, 0); nGrow is the step by which the list grows when
+    // points are added later. FALSE for a negative count.
+    BOOL SetNum(int n, int nGrow);
+    int GetNum() const { return (int)(m_pts.size() / 2); }
+    BOOL SetPt(int i, double x, double y);
+    BOOL GetPt(int i, double* x, double* y) const;
+
+protected:
+    std::vector<double> m_pts;
+    int m_nGrow;
+};
+
+// A closed polygon form being made, with its standard attributes; MakeNode
+// gives the detached form (the caller owns it).
+class NXBDRIVE_API B_CForm : public B_CFormPolyBase {
+public:
+    B_CForm();
+    void SetStdAttr(const B_CStdAttr& attr) { m_attr = attr.Get(); }
+    const BBATR_StdAttr& GetStdAttr() const { return m_attr; }
+    void SetLineType(BBATR_LineType type) { m_attr.lineType = type; }
+    // Turns every point about (cx, cy) by the angle in degrees,
+    // counter-clockwise.
+    void Turn(double cx, double cy, double degrees);
+    B_FigNode* MakeNode() const;
+
+private:
+    BBATR_StdAttr m_attr;
+};

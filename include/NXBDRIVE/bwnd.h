@@ -205,6 +205,16 @@ NXBDRIVE_API void bdspDestroyDC(BWD_CWnd* pWnd);
 NXBDRIVE_API void bdspOwnerDraw(BWD_CWnd* pWnd, int on);
 NXBDRIVE_API void bdspOwnerDrawLock(BWD_CWnd* pWnd);
 NXBDRIVE_API void bdspOwnerDrawUnlock(BWD_CWnd* pWnd);
+// The display changed (WM_DISPLAYCHANGE): the driver keeps the colour depth
+// and the screen size it draws for (recorded in the trace as
+// "bdspOnDisplayChange(bits,cx,cy)"); bdspGetDisplay answers them (the
+// display's own values until the first change).
+NXBDRIVE_API void bdspOnDisplayChange(UINT nBits, int cx, int cy);
+NXBDRIVE_API void bdspGetDisplay(UINT* pBits, int* pcx, int* pcy);
+// The drawing windows lose the focus (the main frame closes): the focus
+// restore of the system object is dropped and, when a drawing view holds
+// the focus, it goes to no window. Recorded as "bwndKillFocus()".
+NXBDRIVE_API void bwndKillFocus();
 // The driver's window object of a window record: made (start 1) for a
 // record that has none, bound to the view that BWD_CCtrl::SetNewView
 // announced last or to the view the record keeps; freed (start 0). The

@@ -112,6 +112,19 @@ public:
     int ReadRecVec(std::vector<BYTE>& out);
     // Passes over the next record.
     int SkipRec();
+    // Reads the next record in place: its bytes (head included; its size
+    // to *pdwSize) stay valid until the next call on the stream. A file
+    // stream answers them in its window, without a copy; a record larger
+    // than the window, and every record of a memory file, is read into a
+    // buffer the stream keeps for the next one. NULL at the end (GetError
+    // 0) and on a failure (GetError tells).
+    const BYTE* ReadRecPtr(DWORD* pdwSize);
+    // Room for n bytes at the present position in a file stream's window:
+    // the position moves past them at once, and the caller fills all n
+    // bytes before the next call on the stream. NULL when the window has
+    // no such room (a memory file, more bytes than the window holds, a
+    // failure): the bytes then go through Write.
+    BYTE* WriteRoom(DWORD n);
 
     // Reading ends at this position (B_FSEQ_NOREC there); 0xFFFFFFFF: none.
     void SetLimit(DWORD end) { m_limit = end; }
@@ -125,6 +138,13 @@ private:
     int RawRead(void* p, DWORD n, DWORD* got);
     int RawWrite(const void* p, DWORD n);
     int FlushWindow();
+    // Reads the window anew from the file, starting at position at.
+    int FillWindow(DWORD at);
+    // The window holds the n bytes from position at.
+    bool InWindow(DWORD at, DWORD n) const
+    {
+        return at >= m_bufPos && at - m_bufPos <= m_bufLen && n <= m_bufLen - (at - m_bufPos);
+    }
 
     int m_mode;
     void* m_handle;
@@ -137,6 +157,8 @@ private:
     DWORD m_bufPos;
     DWORD m_bufLen;
     BOOL m_dirty;
+    // records read in place that the window cannot hold
+    std::vector<BYTE> m_rec;
 };
 
 class NXBLIBRY_API B_CFSEQ : public B_CFSEQBASE {

@@ -18,6 +18,12 @@
 //    object has; false replaces them. The last argument is not used. TRUE
 //    when the access rule was written. Every call is recorded in the trace
 //    as "bliAddAllowedFileSecurity(path,account,0xMASK,inherit)".
+//  - bliDoubleToFRACTScale(value, numer, denom): a scale value as the
+//    fraction numer / denom of two integers from 1 to 100000. The value is
+//    expressible when a fraction of such integers gives it within a
+//    relative error of 1e-9 (the lowest terms are taken: 0.02 gives 1 / 50,
+//    2.5 gives 5 / 2); otherwise, and for a value that is not a positive
+//    finite number, both integers are 0 and the answer is FALSE.
 //  - blibCreateFileNameFromUserName(name, word, folder, pending): the
 //    name (without extension) of a per-user file of the kind word in the
 //    folder: the logon user's name, each character that a file name may
@@ -38,6 +44,7 @@ NXBLIBRY_API int blibGetMinorVersion();
 NXBLIBRY_API int blibIsLastInstance(const char* pszPath, int nMax);
 // Number of running processes of the program file at path (see above).
 NXBLIBRY_API int blibCountInstances(const char* pszPath);
+NXBLIBRY_API BOOL bliDoubleToFRACTScale(double dValue, long* pNumer, long* pDenom);
 NXBLIBRY_API BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWORD dwMask,
                                             int nInherit, bool bKeep, int nReserved);
 NXBLIBRY_API BOOL blibCreateFileNameFromUserName(char* pszName, const char* pszWord, const char* pszFolder,

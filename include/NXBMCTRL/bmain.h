@@ -37,8 +37,14 @@ NXBMCTRL_API int bmainControl(tagBMC_MainCtlInputParm* parm);
 // scripted answer under "bmainGetSMMStatus" gives it; the interpreter runs
 // no commands here, so it is idle otherwise).
 NXBMCTRL_API int bmainGetSMMStatus();
+// Pause and restart do not nest: the interpreter is paused or it is not.
+// bmainPause pauses it (answer 1, also when it already was paused; a
+// scripted answer of 0 refuses, as the interpreter does while it is busy,
+// and leaves the state as it was); bmainRestart ends the pause (answer 1,
+// also when none was in force). So a second pause needs no second restart.
 NXBMCTRL_API int bmainPause();
 NXBMCTRL_API int bmainRestart();
+NXBMCTRL_API BOOL bmainIsPaused();
 NXBMCTRL_API int bmainAplExit();
 NXBMCTRL_API int bmainWinInit(WORD zid, WORD wid);
 NXBMCTRL_API int b_checkNxbMctrl();
@@ -59,6 +65,22 @@ NXBMCTRL_API WORD bcctrlGetStartedKind();
 // knows every non-empty text. Recorded as "bcctrlCmdExistCheck(text)"; a
 // test may script the answer.
 NXBMCTRL_API int bcctrlCmdExistCheck(const char* pszCommand);
+
+// The one rule for a name (a sheet or group name, which comes from drawing
+// files made elsewhere) put into a command line: the name stands in double
+// quotation marks and a quotation mark inside it is written twice, so that
+// blanks and quotation marks in the name cannot end the argument. A name
+// with a control character (below 0x20, or 0x7F; the character 2 begins a
+// command line) or that ends inside a double-byte character cannot be
+// carried: bmainQuoteName answers FALSE and leaves *pOut as it was.
+class CString;
+NXBMCTRL_API BOOL bmainQuoteName(const char* pszName, CString* pOut);
+// The interpreter's reading of such an argument: at *ppsz (blanks before it
+// are skipped) a quoted name written by the rule above; on success the name
+// is in *pOut and *ppsz stands after the closing mark. FALSE (nothing moved)
+// when no complete quoted name stands there or it holds a character the
+// rule does not carry.
+NXBMCTRL_API BOOL bmainReadQuotedName(const char** ppsz, CString* pOut);
 
 class NXBMCTRL_API BTM_CWorkingTimeMng {
 public:

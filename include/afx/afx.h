@@ -13,6 +13,7 @@
 #if __has_include("afx/afxwin.h")
 #  include "afx/afxwin.h"
 #endif
+#include "afx/afxcmn.h"
 #if __has_include("afx/afxext.h")
 #  include "afx/afxext.h"
 #endif

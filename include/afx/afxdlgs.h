@@ -50,12 +50,25 @@ protected:
 // that a class derived from it handles the template's controls through its
 // message map, with OnInitDialog at WM_INITDIALOG.
 //
+// While the dialog is open, m_pd's DEVNAMES and DEVMODE describe the
+// printer chosen in the system dialog's printer list (cmb4): when the
+// choice changes, they are rebuilt for the new printer (its default
+// DEVMODE) after the system dialog has switched, so that a derived class
+// reading GetDevMode, GetDeviceName or GetPortName sees that printer. The
+// handles the caller gave stay untouched meanwhile (the dialog works on
+// blocks of its own): OK writes the result into them, Cancel leaves them
+// as they were and frees the dialog's own blocks. The printer properties
+// button (psh2) runs the printer's property sheet (DocumentProperties) on
+// that DEVMODE; its changes are kept in the result of OK, with the copies
+// and collation the system dialog set.
+//
 // In tests the system dialog runs for real and takes its answer from the
 // modal driver (afx/afxtest.h) under the template id of the dialog
 // (lpPrintTemplateName when it is an id, else 0): the action runs once the
 // dialog has started, and a dialog it did not end is cancelled and counts
-// as not answered. PD_RETURNDEFAULT (GetDefaults) shows nothing and needs
-// no answer.
+// as not answered. The property sheet takes its answer from the modal
+// driver too (AfxTestOnPrinterProperties). PD_RETURNDEFAULT (GetDefaults)
+// shows nothing and needs no answer.
 class AFX_API CPrintDialog : public CDialog
 {
     DECLARE_DYNAMIC(CPrintDialog)
@@ -70,6 +83,9 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    // While the system dialog runs, ends it as its own OK or Cancel button
+    // would (IDOK, anything else cancels); otherwise CDialog's.
+    void EndDialog(int nResult);
     // The default printer's DEVMODE and DEVNAMES without a dialog (and its
     // DC with PD_RETURNDC).
     BOOL GetDefaults();
@@ -95,8 +111,18 @@ public:
     PRINTDLGA& m_pd;
     PRINTDLGA m_pdActual;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     static UINT_PTR CALLBACK PrintHookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     struct TestState;
     TestState* m_pTest = nullptr;
+    struct Session;
+    Session* m_pSession = nullptr;
+    // m_pd's DEVNAMES and DEVMODE for the printer the system dialog's
+    // list shows (nothing when they already name it).
+    void FollowPrinterList();
+    void UsePrinter(const CString& strDevice);
+    void RunPrinterProperties();
+    void EndSession(BOOL bOK);
 };

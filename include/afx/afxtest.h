@@ -18,12 +18,17 @@
 //    ("CDialog::DoModal(unfinished)").
 //  - Message boxes (AfxMessageBox, CWnd::MessageBox): the answer is
 //    scripted with lscriptPush("AfxMessageBox", IDYES); no box is shown.
+//  - Printer property sheets (the print dialog's properties button):
+//    AfxTestOnPrinterProperties(edit) answers the next sheet with OK after
+//    edit has changed its DEVMODE as a person would; lscriptPush(
+//    "DocumentPropertiesA", IDCANCEL) cancels it. No sheet is shown.
 //  - File dialogs (CFileDialog::DoModal): AfxTestAnswerFileDialog(path)
 //    answers IDOK with that path (null: IDCANCEL); no dialog is shown.
 //    lscriptPush("CFileDialog::DoModal", IDOK) accepts the proposed name.
 //
 // Each call is recorded in the trace when it is on: "AfxMessageBox(text)",
-// "CDialog::DoModal(id)", "CFileDialog::DoModal(title)".
+// "CDialog::DoModal(id)", "CFileDialog::DoModal(title)",
+// "DocumentPropertiesA(device)".
 #pragma once
 #include <windows.h>
 #include <functional>
@@ -39,6 +44,7 @@ AFX_API void AFXAPI AfxTestOnDialog(UINT nIDTemplate, std::function<void(CDialog
 // Clicks button nID of a dialog (WM_COMMAND with BN_CLICKED from the
 // control, or from no control when the dialog has none with that id).
 AFX_API void AFXAPI AfxTestPressButton(CWnd& dlg, int nID);
+AFX_API void AFXAPI AfxTestOnPrinterProperties(std::function<void(DEVMODEA&)> edit);
 AFX_API void AFXAPI AfxTestAnswerFileDialog(LPCSTR lpszPath);
 AFX_API void AFXAPI AfxTestAnswerFileDialog(const std::vector<std::string>& paths);
 // Forgets every queued dialog action and file answer.
@@ -55,6 +61,11 @@ AFX_API int AFXAPI AfxTestMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lps
 // nIDTemplate (a queued action, or a scripted button); FALSE when nothing
 // was queued and a person may answer.
 AFX_API BOOL AFXAPI AfxTestTakeDialog(UINT nIDTemplate, std::function<void(CDialog&)>& action);
+// Used by the framework: the answer of the next printer property sheet
+// (IDOK with the edit to make, or IDCANCEL); FALSE when a person may
+// answer.
+AFX_API BOOL AFXAPI AfxTestTakePrinterProperties(LPCSTR lpszDevice, int& nResult,
+                                                 std::function<void(DEVMODEA&)>& edit);
 // Used by the framework: TRUE with the answer of the next file dialog
 // (IDOK with paths, or IDCANCEL, or -1 "accept the proposed name");
 // FALSE when a person may answer.

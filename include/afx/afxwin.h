@@ -347,8 +347,14 @@ public:
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
-    // Shows the menu; in a process without a person (afx/afxtest.h) the
-    // scripted answer "CMenu::TrackPopupMenu" is the command chosen.
+    // Shows the menu and follows it. In a process without a person
+    // (afx/afxtest.h), or when a test queued one, the scripted answer
+    // "CMenu::TrackPopupMenu" (0 cancels, else the chosen item's id) is
+    // taken instead of showing the menu, and the menu is recorded as
+    // "CMenu::TrackPopupMenu(x,y|id:flags:text;...)" (flags: g greyed, c
+    // checked, s separator, p pop-up). With TPM_RETURNCMD the id is the
+    // answer; otherwise it goes to pWnd as WM_COMMAND (posted) and the
+    // answer is TRUE.
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 };
 
@@ -1534,6 +1540,15 @@ public:
     void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
     enum AFX_HELP_TYPE { afxWinHelp = 0, afxHTMLHelp = 1 };
     void SetHelpMode(AFX_HELP_TYPE eHelpType) { m_eHelpType = eHelpType; }
+    // Help of the program's help file. No help files are part of this
+    // system: the calls are recorded in the trace ("CWinApp::WinHelp(data,
+    // cmd)", "CWinApp::HtmlHelp(data,cmd)") and show nothing. WinHelp
+    // takes the HTML Help path when the help type is HTML Help.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+    virtual void HtmlHelp(DWORD_PTR dwData, UINT nCmd = 0x000F);
+    // The help finder (the contents of the help file), as the help menu's
+    // command runs it.
+    void OnHelpFinder();
 
     HINSTANCE m_hInstance;
     ATOM m_atomApp;           // set by EnableShellOpen
@@ -1599,6 +1614,10 @@ AFX_API BOOL AFXAPI AfxUnlockTempMaps();
 // Message boxes. A test scripts the answer under "AfxMessageBox" (see
 // afx/afxtest.h); the call is recorded as "AfxMessageBox(text)".
 AFX_API int AFXAPI AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// HTML Help of the system (hhctrl), recorded in the trace as
+// "HtmlHelp(cmd,data)"; only HH_CLOSE_ALL reaches the system (there are no
+// help files to show). Answers the window HTML Help answered, else null.
+AFX_API HWND AFXAPI AfxHtmlHelp(HWND hWndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData);
 AFX_API int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 
 // ---------------------------------------------------------------------------

@@ -30,3 +30,18 @@ BOOL lschkFdigit(const char* t)
     while (*t == ' ' || *t == '\t') ++t;
     return *t == 0 && digits > 0 && points <= 1;
 }
+
+BOOL lschkNumeric(const char* t)
+{
+    if (!t) return FALSE;
+    int digits = 0, points = 0;
+    for (; *t; ++t) {
+        if (*t >= '0' && *t <= '9')
+            ++digits;
+        else if (*t == '.')
+            ++points;
+        else
+            return FALSE;
+    }
+    return digits > 0 && points <= 1;
+}

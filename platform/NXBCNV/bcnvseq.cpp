@@ -28,19 +28,57 @@ BFG_CVelkSeqNode::BFG_CVelkSeqNode(int seqType, B_CFSEQBASE* reader, const BFL_C
     : m_dwMode(0), m_nType(seqType), m_pReader(reader), m_version(version), m_pTable(table), m_pZum(zum),
       m_scale{1, 1}, m_dwErr(0)
 {
+    memset(m_known, 0, sizeof(m_known));
+}
+
+namespace {
+
+// The answer for code v from the memo, asking the table the first time.
+template <class T, class Ask>
+T Memo(T (&memo)[256], DWORD (&known)[8], DWORD v, Ask ask)
+{
+    if (v >= 256) return ask();
+    DWORD bit = 1u << (v & 31);
+    if (!(known[v >> 5] & bit)) {
+        memo[v] = ask();
+        known[v >> 5] |= bit;
+    }
+    return memo[v];
+}
+
+}  // namespace
+
+BBATR_Layer BFG_CVelkSeqNode::ConvLayer(WORD v)
+{
+    return Memo(m_layerOf, m_known[0], v, [&] { return m_pTable->ConvLayer(v); });
+}
+
+BBATR_Color BFG_CVelkSeqNode::ConvColor(DWORD v)
+{
+    return Memo(m_colorOf, m_known[1], v, [&] { return m_pTable->ConvColor(v); });
+}
+
+BBATR_LineType BFG_CVelkSeqNode::ConvLineType(WORD v)
+{
+    return Memo(m_typeOf, m_known[2], v, [&] { return m_pTable->ConvLineType(v); });
+}
+
+BBATR_LineWidth BFG_CVelkSeqNode::ConvLineWidth(WORD v)
+{
+    return Memo(m_widthOf, m_known[3], v, [&] { return m_pTable->ConvLineWidth(v); });
 }
 
 B_FigNode* bobjVelkSequential(BGB_CSheet* sheet, BFG_CVelkSeqNode* node, int bEntry, int)
 {
     if (!node || !node->GetReader() || !node->GetTable()) return nullptr;
-    std::vector<BYTE> rec;
     B_CFSEQBASE* r = node->GetReader();
-    if (r->GetRecKind() != BCNV_REC_FIGURE || r->ReadRecVec(rec) != 0) {
+    // the record is read in place, in the stream's window
+    DWORD size = 0;
+    const BYTE* p = r->GetRecKind() == BCNV_REC_FIGURE ? r->ReadRecPtr(&size) : nullptr;
+    if (!p) {
         node->SetErrNo(BFG_SEQ_ERR_FRAME);
         return nullptr;
     }
-    const BYTE* p = rec.data();
-    DWORD size = (DWORD)rec.size();
     if (size < 32) {
         node->SetErrNo(BFG_SEQ_ERR_FORM);
         return nullptr;
@@ -64,8 +102,15 @@ B_FigNode* bobjVelkSequential(BGB_CSheet* sheet, BFG_CVelkSeqNode* node, int bEn
         node->SetErrNo(BFG_SEQ_ERR_FORM);
         return nullptr;
     }
-    std::vector<double> g(n);
-    if (n) memcpy(g.data(), p + 28, n * 8);
+    // the geometry on the stack (a long one on the heap), its angles in radians
+    double small[32];
+    std::vector<double> big;
+    double* g = small;
+    if (n > 32) {
+        big.resize(n);
+        g = big.data();
+    }
+    if (n) memcpy(g, p + 28, n * 8);
     const double rad = 3.14159265358979323846 / 180.0;
     if (kind == B_FIGKIND_ARC && n == 5) {
         g[3] *= rad;
@@ -73,11 +118,10 @@ B_FigNode* bobjVelkSequential(BGB_CSheet* sheet, BFG_CVelkSeqNode* node, int bEn
     } else if (kind == B_FIGKIND_TEXT && n == 4) {
         g[3] *= rad;
     }
-    const BCN_IVelkConv* t = node->GetTable();
     B_ObjCreateRec cr{0,
-                      BBATR_StdAttr{t->ConvLayer(layer), 0, t->ConvColor(color), t->ConvLineType(type),
-                                    t->ConvLineWidth(width)},
-                      g.data(), n, (const char*)p + off + 4, m};
+                      BBATR_StdAttr{node->ConvLayer(layer), 0, node->ConvColor(color), node->ConvLineType(type),
+                                    node->ConvLineWidth(width)},
+                      g, n, (const char*)p + off + 4, m};
     B_FigNode* f = bobjCreate(sheet, kind, B_MSG_CREATE, &cr, bEntry);
     if (!f) node->SetErrNo(BFG_SEQ_ERR_FORM);
     return f;

@@ -48,3 +48,23 @@ BOOL BDL_CDialog::Create(CWnd* pParentWnd)
     ResourceScope scope(TemplateModule());
     return CDialog::Create(m_lpszTemplateName, pParentWnd ? pParentWnd : m_pParentWnd);
 }
+
+IMPLEMENT_DYNAMIC(BDL_CComboBox, CComboBox)
+
+BDL_CComboBox::BDL_CComboBox() = default;
+
+void BDL_CComboBox::TuneHeight(HWND hCombo)
+{
+    if (!hCombo || !::IsWindow(hCombo)) return;
+    int count = (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0);
+    if (count == CB_ERR) return;
+    int visible = count < 1 ? 1 : (count > MAX_VISIBLE ? MAX_VISIBLE : count);
+    int item = (int)::SendMessageA(hCombo, CB_GETITEMHEIGHT, 0, 0);
+    int field = (int)::SendMessageA(hCombo, CB_GETITEMHEIGHT, (WPARAM)-1, 0);
+    if (item <= 0 || field <= 0) return;
+    RECT rc;
+    ::GetWindowRect(hCombo, &rc);
+    // the selection field, its frame and the list with its border
+    int height = field + 2 * ::GetSystemMetrics(SM_CYEDGE) + item * visible + 2;
+    ::SetWindowPos(hCombo, nullptr, 0, 0, rc.right - rc.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -13,6 +13,8 @@ struct BGB_CSel::Names {
     std::map<WORD, std::string> names;
     DWORD state = 0;
     std::vector<WORD> types[2];
+    std::map<int, BOOL> taken;   // sets that a command holds
+    std::map<WORD, std::vector<void*>> figs;
 };
 
 BGB_CSel BGB_sCSel;
@@ -93,4 +95,42 @@ void BGB_CSel::ClearSelection()
     m_pNames->state = 0;
     m_pNames->types[0].clear();
     m_pNames->types[1].clear();
+    m_pNames->figs.clear();
+}
+
+BOOL BGB_CSel::IsSelSetFree(int set) const
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    return m_pNames->taken.count(set) == 0;
+}
+
+void BGB_CSel::SetSelSetFree(int set, BOOL bFree)
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    if (bFree)
+        m_pNames->taken.erase(set);
+    else
+        m_pNames->taken[set] = TRUE;
+}
+
+void BGB_CSel::SetSelFigures(WORD zid, const std::vector<void*>& figs)
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    if (figs.empty())
+        m_pNames->figs.erase(zid);
+    else
+        m_pNames->figs[zid] = figs;
+}
+
+std::vector<void*> BGB_CSel::GetSelFigures(WORD zid) const
+{
+    std::lock_guard<std::mutex> g(m_pNames->lock);
+    auto it = m_pNames->figs.find(zid);
+    return it == m_pNames->figs.end() ? std::vector<void*>() : it->second;
+}
+
+void* bselGetSelFigInit(WORD zid)
+{
+    std::vector<void*> v = BGB_sCSel.GetSelFigures(zid);
+    return v.empty() ? nullptr : v.front();
 }

@@ -115,6 +115,7 @@ BGB_CSys::BGB_CSys()
     m_wEquipKind = 1;
     memset(m_byEquipOption, 0, sizeof(m_byEquipOption));
     m_byScreenMode = 0;
+    m_byScreenMenu = 0;
     memset(&m_placement, 0, sizeof(m_placement));
     m_szMsgText[0] = 0;
     m_szCmdName[0] = 0;
@@ -142,7 +143,7 @@ BGB_CSys::BGB_CSys()
     m_wSaveLevel = 0;
     m_dwPrintSettings = 0;
     m_dwPrintOptions = 0;
-    memset(m_wHFItems, 0, sizeof(m_wHFItems));
+    memset(m_wHFHistory, 0, sizeof(m_wHFHistory));
     m_szHeaderText[0] = m_szFooterText[0] = 0;
     m_nHeaderDistance = m_nFooterDistance = 0;
     m_bySampling = m_bySamplingValue = 0;
@@ -481,6 +482,19 @@ void BGB_CHelp::OnHelp(DWORD topic)
 {
     ltraceCall("BGB_CHelp::OnHelp", "%lu", (unsigned long)topic);
     m_dwTopic = topic;
+}
+
+void BGB_CHelp::CheckMenu()
+{
+    ltraceCall("BGB_CHelp::CheckMenu", "%d", m_bMenu ? 1 : 0);
+    if (m_bMenu && m_dwHelpName < 0x10000) m_dwHelpName += 0x10000;
+    m_bMenu = FALSE;
+}
+
+void BGB_CHelp::ShowContextTopic(DWORD context)
+{
+    ltraceCall("BGB_CHelp::ShowContextTopic", "0x%lX", (unsigned long)context);
+    m_dwTopic = context;
 }
 
 void BGB_CSys::SetCurZid(WORD zid, WORD wid)

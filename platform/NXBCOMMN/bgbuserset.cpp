@@ -50,6 +50,34 @@ BGB_CSys_UserSet::BGB_CSys_UserSet()
       m_wBackupTerm(DEFAULT_BACKUP_TERM), m_bFatVector(FALSE), m_nLineFontSep{0, 1}, m_nArcDispMode(0),
       m_nDispScaleMode(0)
 {
+    static const struct {
+        BOOL bold;
+        COLORREF back, text;
+    } s_def[TAB_STYLES] = {
+        {TRUE, RGB(255, 255, 255), RGB(0, 0, 0)},     // current
+        {FALSE, RGB(255, 224, 224), RGB(0, 0, 0)},    // static edit
+        {FALSE, RGB(224, 232, 255), RGB(0, 0, 0)},    // static display
+        {FALSE, RGB(212, 208, 200), RGB(0, 0, 0)},    // other sheets
+        {FALSE, RGB(192, 192, 192), RGB(96, 96, 96)}, // locked
+        {FALSE, RGB(255, 255, 240), RGB(0, 0, 128)},  // groups and caption
+    };
+    for (int i = 0; i < TAB_STYLES; ++i) {
+        TabStyle& t = m_tab[i];
+        lstrcpynA(t.szFont, "ＭＳ ゴシック", sizeof t.szFont);
+        t.bBold = s_def[i].bold;
+        t.bItalic = FALSE;
+        t.bLine = FALSE;
+        t.crBack = s_def[i].back;
+        t.crText = s_def[i].text;
+    }
+}
+
+BOOL BGB_CSys_UserSet::SetTabStyle(int kind, const TabStyle& style)
+{
+    if (kind < 0 || kind >= TAB_STYLES) return FALSE;
+    m_tab[kind] = style;
+    m_tab[kind].szFont[LF_FACESIZE - 1] = 0;
+    return TRUE;
 }
 
 BOOL BGB_CSys_UserSet::Load()

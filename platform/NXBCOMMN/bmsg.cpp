@@ -23,6 +23,7 @@ struct MsgEntry {
 
 // Texts of the numbers the system shows. %1..%9 take the inserted texts.
 const MsgEntry s_table[] = {
+    {0x40020, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "値が入力されていません。"},
     {0x40024, MB_YESNOCANCEL | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は変更されています。保存しますか？"},
     {0x4003A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "図面 %1 はすでに開かれています。"},
     {0x4003E, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートを開けませんでした。"},
@@ -30,6 +31,7 @@ const MsgEntry s_table[] = {
     {0x40041, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は読込み専用です。続けますか？"},
     {0x40042, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は読込み専用ファイルです。続けますか？"},
     {0x40045, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が使用中です。続けますか？"},
+    {0x4004A, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 から %2 の範囲で入力してください。"},
     {0x4004C, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は他で使用中です。読込み専用で開きますか？"},
     {0x4004D, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %1 は他で使用中です。続けますか？"},
     {0x40054, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面 %2 は %1 が編集中です。続けますか？"},
@@ -43,6 +45,8 @@ const MsgEntry s_table[] = {
     {0x4044E, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "%1 はすでにあります。置き換えますか？"},
     {0x40417, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "図面の設備に切り替えますか？"},
     {0x404AF, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートから図面を作成できませんでした。"},
+    {0x404B1, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 より大きい値を入力してください。"},
+    {0x404C6, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "用紙が選択されていません。"},
     {0x404DB, MB_YESNO | MB_ICONQUESTION, SHOW_BOX, "変換した図面を %1 形式で保存しますか？"},
     {0x404DD, MB_OK | MB_ICONINFORMATION, SHOW_BOX, "テンプレートのバージョンが異なります。"},
     {0x40537, MB_OK, SHOW_STSBAR, "表示倍率を変更しました。"},
@@ -51,6 +55,7 @@ const MsgEntry s_table[] = {
     {0x40590, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "テンプレートが見つかりません。"},
     {0x9000B, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "この設備はインストールされていません。"},
     {0x9000C, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "設備を起動できませんでした。基本システムで起動します。"},
+    {0x90045, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "印刷縮尺が範囲外です。%3%1 から %2 の範囲で指定してください。"},
     {0x90048, MB_OKCANCEL | MB_ICONQUESTION, SHOW_BOX, "XY編集中です。%1しますか？"},
     {0x90060, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "%1 は DXF ファイルではないか、開けません。"},
     {0x90061, MB_OK | MB_ICONEXCLAMATION, SHOW_BOX, "DXF ファイル %1 は壊れているため読み込めません。\n%2"},

@@ -5,6 +5,7 @@
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BCO_CComp.h"
+#include "NXBLIBRY/B_CFSEQ.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,7 +33,8 @@ double bgbRangeWidth(int kind)
 
 BGB_CZumDispPrint::BGB_CZumDispPrint()
     : m_paperSize(3), m_placement(1), m_paperArea{0, 0, 420, 297}, m_range{-2e6, -2e6, 2e6, 2e6}, m_margin{0, 0, 0, 0},
-      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr)
+      m_dsp{0, {0, 0}, {0, 0}}, m_redraw{0, 0, 0}, m_pActiveGrp(nullptr),
+      m_sheetCtl(static_cast<BGB_CZum*>(this))
 {
     bcmnMakeCoordRec(m_range.right - m_range.left, &m_coord);
 }
@@ -63,6 +65,16 @@ BOOL BGB_CZumDispPrint::GetPaperArea(double* pArea, BOOL bSheet) const
     pArea[2] = a.right;
     pArea[3] = a.top;
     return TRUE;
+}
+
+double BGB_CZumDispPrint::GetActivePaperScaleRate() const
+{
+    return m_pActiveGrp ? m_pActiveGrp->GetPaperScaleRate() : 1.0;
+}
+
+BGB_Fraction BGB_CZumDispPrint::GetActivePaperScale() const
+{
+    return m_pActiveGrp ? m_pActiveGrp->GetPaperScale(TRUE, TRUE) : BGB_Fraction{1, 1};
 }
 
 BGB_CSheetGrp* BGB_CZumDispPrint::AddSheetGrp()
@@ -351,21 +363,32 @@ BOOL BGB_CZum::CreateHistFile()
     HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
-    std::vector<BYTE> data(72, 0);
-    memcpy(data.data(), "QUONHIST", 8);
-    DWORD head[3] = {72, (DWORD)m_hist.size(), 76 + 256};
-    memcpy(data.data() + 8, head, sizeof head);
-    for (const BGB_ZumHist& e : m_hist) {
-        BYTE rec[76 + 256] = {};
-        memcpy(rec, &e.edition, 4);
-        memcpy(rec + 4, e.name, sizeof e.name);
-        memcpy(rec + 45, e.date, sizeof e.date);
-        memcpy(rec + 54, e.time, sizeof e.time);
-        memcpy(rec + 76, e.comment, sizeof e.comment);
-        data.insert(data.end(), rec, rec + sizeof rec);
+    BYTE head[BGB_HIST_HEAD] = {};
+    memcpy(head, "QUONHIST", 8);
+    const DWORD sizes[2] = {BGB_HIST_HEAD, B_FSEQ_HEAD + BGB_HIST_BLOCK + 256};
+    memcpy(head + 8, sizes, sizeof sizes);
+    const DWORD count = (DWORD)m_hist.size();
+    memcpy(head + BGB_HIST_COUNT_AT, &count, 4);
+    BOOL ok = FALSE;
+    {
+        B_CFSEQBASE seq;
+        if (seq.Create(B_FSEQ_FILE, h, 0x10000, 0) && seq.Write(head, sizeof head) == 0) {
+            ok = TRUE;
+            for (const BGB_ZumHist& e : m_hist) {
+                BYTE rec[BGB_HIST_BLOCK + 256] = {};
+                memcpy(rec, &e.edition, 4);
+                memcpy(rec + 4, e.name, sizeof e.name);
+                memcpy(rec + 45, e.date, sizeof e.date);
+                memcpy(rec + 54, e.time, sizeof e.time);
+                memcpy(rec + BGB_HIST_BLOCK, e.comment, sizeof e.comment);
+                if (seq.WriteRecParts(BGB_HIST_KIND, rec, sizeof rec) != 0) {
+                    ok = FALSE;
+                    break;
+                }
+            }
+        }
+        if (!seq.Destroy()) ok = FALSE;
     }
-    DWORD written = 0;
-    BOOL ok = WriteFile(h, data.data(), (DWORD)data.size(), &written, nullptr) && written == data.size();
     CloseHandle(h);
     if (!ok) {
         DeleteFileA(path);

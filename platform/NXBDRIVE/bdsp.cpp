@@ -1,5 +1,6 @@
 // The display of the drawing model with GDI (bdsp.h).
 #include "NXBDRIVE/bdsp.h"
+#include "NXBDRIVE/bdsptemp.h"
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BDM_Motif.h"
 #include "NXBDRIVE/BOB_Parm.h"
@@ -53,6 +54,39 @@ COLORREF B_CIfColor::WordRGB(BBATR_Color color)
 COLORREF B_CIfColor::Back() { return g_back; }
 void B_CIfColor::SetBack(COLORREF c) { g_back = c & 0x00FFFFFFu; }
 COLORREF B_CIfColor::Fore() { return Complement(g_back); }
+void B_CIfColor::SetBackRGB(int type)
+{
+    if (type == 1) SetBack(::GetSysColor(COLOR_WINDOW));
+}
+
+namespace {
+// The measure of the screen font (once per process).
+struct FontMeasure {
+    BOOL bSize = FALSE, bPos = FALSE;
+    FontMeasure()
+    {
+        HDC dc = ::GetDC(nullptr);
+        HFONT f = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+        HGDIOBJ old = ::SelectObject(dc, f);
+        TEXTMETRICA tm{};
+        if (::GetTextMetricsA(dc, &tm)) {
+            bSize = tm.tmHeight - tm.tmInternalLeading > 12 + 2;
+            bPos = tm.tmInternalLeading > 3;
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(f);
+        ::ReleaseDC(nullptr, dc);
+    }
+};
+const FontMeasure& Measure()
+{
+    static FontMeasure m;
+    return m;
+}
+} // namespace
+
+BOOL bwoFontNeedSizeAdjust() { return Measure().bSize; }
+BOOL bwoFontNeedPosAdjust() { return Measure().bPos; }
 
 int B_CIfColor::BackLightness()
 {
@@ -60,6 +94,14 @@ int B_CIfColor::BackLightness()
     ColorRGBToHLS(g_back, &h, &l, &s);
     return l;
 }
+
+BBATR_Color B_CIfColor::DataType(DWORD dwType)
+{
+    if (dwType == 0x7F100014u) return BBATR_COLOR_RGB | RGB(255, 128, 0);
+    return 0x70000000u;
+}
+
+BBATR_LineType B_CIfLineType::FontNo(int no, double) { return (BBATR_LineType)(no < 0 ? 0 : no); }
 
 int B_CIfLineType::Pattern(int type, double* out, int max)
 {
@@ -824,6 +866,100 @@ private:
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Temporary display figures
+
+BDP_CTempInf::BDP_CTempInf() : m_color(0), m_style(0), m_bColor(FALSE), m_bStyle(FALSE), m_width(0), m_priority(0) {}
+
+BOOL BDP_CTempInf::GetLockColor(BBATR_Color* out) const
+{
+    if (m_bColor && out) *out = m_color;
+    return m_bColor;
+}
+
+BOOL BDP_CTempInf::GetLockStyle(BBATR_LineType* out) const
+{
+    if (m_bStyle && out) *out = m_style;
+    return m_bStyle;
+}
+
+namespace {
+
+// The live sets, in the order they were made.
+std::vector<BDP_TempSet*>& TempSets()
+{
+    static std::vector<BDP_TempSet*> s_sets;
+    return s_sets;
+}
+
+} // namespace
+
+void* bdspTempCreate(WORD zid, const BDP_CTempInf& inf, const std::vector<B_FigNode*>& forms)
+{
+    BDP_TempSet* set = new BDP_TempSet{zid, inf, {}};
+    for (const B_FigNode* f : forms)
+        if (f) set->forms.push_back(bhdlCopyNode(f));
+    if (set->forms.empty()) {
+        delete set;
+        return nullptr;
+    }
+    TempSets().push_back(set);
+    return set;
+}
+
+BOOL bdspTempDelete(void* handle)
+{
+    std::vector<BDP_TempSet*>& sets = TempSets();
+    auto it = std::find(sets.begin(), sets.end(), static_cast<BDP_TempSet*>(handle));
+    if (!handle || it == sets.end()) return FALSE;
+    bhdlFreeForms((*it)->forms);
+    delete *it;
+    sets.erase(it);
+    return TRUE;
+}
+
+const BDP_TempSet* bdspTempFind(void* handle)
+{
+    const std::vector<BDP_TempSet*>& sets = TempSets();
+    auto it = std::find(sets.begin(), sets.end(), static_cast<BDP_TempSet*>(handle));
+    return handle && it != sets.end() ? *it : nullptr;
+}
+
+std::vector<const BDP_TempSet*> bdspTempSets(WORD zid)
+{
+    std::vector<const BDP_TempSet*> out;
+    for (const BDP_TempSet* s : TempSets())
+        if (s->zid == zid) out.push_back(s);
+    std::stable_sort(out.begin(), out.end(), [](const BDP_TempSet* a, const BDP_TempSet* b) {
+        return a->inf.GetPriority() < b->inf.GetPriority();
+    });
+    return out;
+}
+
+int bdspTempCount(WORD zid) { return (int)bdspTempSets(zid).size(); }
+
+namespace {
+
+// The temporary figures of a drawing over what a pass drew.
+void DrawTempSets(Painter& p, WORD zid, COLORREF back)
+{
+    for (const BDP_TempSet* set : bdspTempSets(zid)) {
+        BBATR_Color lockColor = 0;
+        BBATR_LineType lockStyle = 0;
+        const BOOL bColor = set->inf.GetLockColor(&lockColor), bStyle = set->inf.GetLockStyle(&lockStyle);
+        for (const B_FigNode* f : set->forms) {
+            const BBATR_StdAttr& a = f->attr;
+            COLORREF rgb = B_CIfColor::WordRGB(bColor ? lockColor : a.color);
+            if (rgb == back) rgb = Complement(back);
+            Painter::Shape shape{f->Kind(), &f->geom, &f->text, nullptr, rgb,
+                                 bStyle ? (int)lockStyle : (int)a.lineType, set->inf.GetLineWidth(), FALSE};
+            p.Draw(shape);
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // Device contexts
 
 BDP_CBaseDC::BDP_CBaseDC(BGB_CZum* zum, HDC hdc) : m_pZum(zum), m_hdc(hdc), m_back(B_CIfColor::Back()) {}
@@ -846,7 +982,7 @@ void BDP_CBaseDC::SetClip(const RECT& rc)
     m_bClip = TRUE;
 }
 
-BOOL BDP_CBaseDC::Play(int bBack, int bFigures, int)
+BOOL BDP_CBaseDC::Play(int bBack, int bFigures, int bTemp)
 {
     m_stat = BDP_PlayStat();
     if (!m_pZum || !m_hdc) return FALSE;
@@ -856,19 +992,20 @@ BOOL BDP_CBaseDC::Play(int bBack, int bFigures, int)
     if (clip.left >= clip.right || clip.top >= clip.bottom) return TRUE;
     Painter p(m_pZum, m_hdc, m_ox, m_oy, m_zx, m_zy, m_devX, m_devY, clip, m_back);
     if (bBack) p.FillBack();
-    if (!bFigures) return TRUE;
-    BGB_CSheet* sheet = m_pSheet ? m_pSheet : m_pZum->GetCurrentSheet();
-    if (!sheet) return TRUE;
-    const DWORD* sc = sheet->IsEnableColor(true) ? sheet->GetColor(true) : nullptr;
-    Walker w(p, m_stat, sc != nullptr, sc ? sc[0] : 0, m_back);
-    DWORD count = 0;
-    for (B_FigNode* n = (B_FigNode*)sheet->GetFirstTop(); n; n = n->next) {
-        if ((++count & 2047) == 0 && m_pfnStop && m_pfnStop(m_pStopUser)) {
-            m_stat.stopped = TRUE;
-            return FALSE;
+    BGB_CSheet* sheet = bFigures ? (m_pSheet ? m_pSheet : m_pZum->GetCurrentSheet()) : nullptr;
+    if (sheet) {
+        const DWORD* sc = sheet->IsEnableColor(true) ? sheet->GetColor(true) : nullptr;
+        Walker w(p, m_stat, sc != nullptr, sc ? sc[0] : 0, m_back);
+        DWORD count = 0;
+        for (B_FigNode* n = (B_FigNode*)sheet->GetFirstTop(); n; n = n->next) {
+            if ((++count & 2047) == 0 && m_pfnStop && m_pfnStop(m_pStopUser)) {
+                m_stat.stopped = TRUE;
+                return FALSE;
+            }
+            w.Top(n);
         }
-        w.Top(n);
     }
+    if (bTemp) DrawTempSets(p, m_pZum->GetId(), m_back);
     return TRUE;
 }
 

@@ -95,10 +95,60 @@ int BFG_CNodeSeq::MakeDeli()
     return Put(r, sizeof(r));
 }
 
+// The node's own records (and the end of its group when it has no
+// children) straight into the writer's window; FALSE when the window has
+// no room for them.
+BOOL BFG_CNodeSeq::PutOwnRecords(B_FigNode* node)
+{
+    DWORD nChildren = (DWORD)bfigGetChildren(node);
+    unsigned long long n = node->geom.size(), m = node->text.size();
+    unsigned long long total = sizeof(BFG_GroupRec) + 12 + 12 + sizeof(node->attr) + 20 + n * 8 + m + 8;
+    for (auto& a : node->attrs) total += 12 + a.data.size();
+    if (!nChildren) total += 8;
+    if (total > 0x10000) return FALSE;
+    BYTE* p = m_pWriter->WriteRoom((DWORD)total);
+    if (!p) return FALSE;
+    auto dw = [&p](DWORD v) {
+        memcpy(p, &v, 4);
+        p += 4;
+    };
+    auto bytes = [&p](const void* data, size_t k) {
+        if (k) memcpy(p, data, k);
+        p += k;
+    };
+    BFG_GroupRec g{sizeof(BFG_GroupRec), BFG_REC_GROUP, node->kind, node->subKind, 0, node->grpNo, nChildren};
+    bytes(&g, sizeof(g));
+    const DWORD head[6] = {12, BFG_REC_HEAD, 1, 12 + sizeof(node->attr), BFG_REC_ATTR, B_FIGATTR_STD};
+    bytes(head, sizeof(head));
+    bytes(&node->attr, sizeof(node->attr));
+    for (auto& a : node->attrs) {
+        const DWORD h[3] = {12 + (DWORD)a.data.size(), BFG_REC_ATTR, a.no};
+        bytes(h, sizeof(h));
+        bytes(a.data.data(), a.data.size());
+    }
+    const DWORD form[4] = {(DWORD)(20 + n * 8 + m), BFG_REC_FORM, node->Kind(), (DWORD)n};
+    bytes(form, sizeof(form));
+    bytes(node->geom.data(), (size_t)n * 8);
+    dw((DWORD)m);
+    bytes(node->text.data(), (size_t)m);
+    const DWORD ends[4] = {8, BFG_REC_ENDOWN, 8, BFG_REC_DELI};
+    bytes(ends, nChildren ? 8 : 16);
+    ++m_dwGrpCount;
+    return TRUE;
+}
+
 int BFG_CNodeSeq::WriteNode(B_FigNode* node)
 {
     ltraceCall("BFG_CNodeSeq::WriteNode", "%p", (void*)node);
     if (!node) return -1;
+    // Without the trace, whose entries name every record written, the
+    // records go straight into the window; the bytes are the same.
+    if (m_pWriter && !ltraceIsEnabled() && PutOwnRecords(node)) {
+        if (!node->child) return 0;
+        for (B_FigNode* c = node->child; c; c = c->next)
+            if (bobjSend(c, B_MSG_WRITE, this) != 0) return -1;
+        return MakeDeli();
+    }
     if (MakeGrp(node) != 0) return -1;
     if (MakeAttr(B_FIGATTR_STD, &node->attr, sizeof(node->attr)) != 0) return -1;
     for (auto& a : node->attrs)
@@ -139,10 +189,15 @@ int BFG_CSeqNode::FileRead()
 {
     m_bHaveRec = FALSE;
     if (m_dwErr) return (int)m_dwErr;
-    if (!m_pReader || m_pReader->ReadRecVec(m_rec) != 0) {
+    DWORD size = 0;
+    const BYTE* p = m_pReader ? m_pReader->ReadRecPtr(&size) : nullptr;
+    if (!p) {
+        m_rec.clear();
         SetErrNo(BFG_SEQ_ERR_FRAME);
         return (int)m_dwErr;
     }
+    // a copy of its own: the stream's window moves with the next read
+    m_rec.assign(p, p + size);
     m_bHaveRec = TRUE;
     return 0;
 }

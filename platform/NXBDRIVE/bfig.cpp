@@ -49,7 +49,8 @@ BGB_CSheet* tagB_FigElem::Sheet() const
 
 B_FigNode* bfigNewNode(DWORD kind)
 {
-    B_FigNode* n = new B_FigNode();
+    // every plain member is set below: the node is not zero-filled first
+    B_FigNode* n = new B_FigNode;
     n->parent = 0;
     n->next = nullptr;
     n->kind = kind;

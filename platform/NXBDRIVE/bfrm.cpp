@@ -3,6 +3,8 @@
 #include "NXBDRIVE/BDM_Motif.h"
 #include "BRENORST/lgeo.h"
 #include "NXBDRIVE/BFG_CAlt.h"
+#include "NXBDRIVE/bfrm.h"
+#include "NXBCOMMN/BGB_CZum.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -363,4 +365,51 @@ std::vector<B_FigNode*> B_CFormList::Release()
     std::vector<B_FigNode*> out;
     out.swap(m_forms);
     return out;
+}
+
+// ---------------------------------------------------------------------------
+// Forms being made.
+
+B_CStdAttr::B_CStdAttr() : m_attr{0, 0, 0x70000000u, 0, 0} {}
+
+BOOL B_CStdAttr::SetCurrent(int, BGB_CZum* pZum, BOOL)
+{
+    if (!pZum) return FALSE;
+    m_attr = pZum->GetCurStdAttr();
+    return TRUE;
+}
+
+B_CFormPolyBase::B_CFormPolyBase() : m_nGrow(0) {}
+
+BOOL B_CFormPolyBase::SetNum(int n, int nGrow)
+{
+    if (n < 0) return FALSE;
+    m_pts.assign((size_t)n * 2, 0.0);
+    m_nGrow = nGrow;
+    return TRUE;
+}
+
+BOOL B_CFormPolyBase::SetPt(int i, double x, double y)
+{
+    if (i < 0 || i >= GetNum()) return FALSE;
+    m_pts[(size_t)i * 2] = x;
+    m_pts[(size_t)i * 2 + 1] = y;
+    return TRUE;
+}
+
+BOOL B_CFormPolyBase::GetPt(int i, double* x, double* y) const
+{
+    if (i < 0 || i >= GetNum() || !x || !y) return FALSE;
+    *x = m_pts[(size_t)i * 2];
+    *y = m_pts[(size_t)i * 2 + 1];
+    return TRUE;
+}
+
+B_CForm::B_CForm() : m_attr(B_CStdAttr().Get()) {}
+
+B_FigNode* B_CForm::MakeNode() const { return bfrmNewPoly(m_pts.data(), GetNum(), TRUE, &m_attr); }
+
+void B_CForm::Turn(double cx, double cy, double degrees)
+{
+    for (size_t i = 0; i + 1 < m_pts.size(); i += 2) ltransTurnPt(cx, cy, degrees, &m_pts[i], &m_pts[i + 1]);
 }

@@ -10,15 +10,11 @@
 #include "BRENORST/ltrace.h"
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace {
 
-std::map<WORD, B_FigHandlerProc>& Handlers()
-{
-    static std::map<WORD, B_FigHandlerProc> m;
-    return m;
-}
+// The handler of every kind, by kind (no handler: the default handler).
+B_FigHandlerProc g_handlers[0x10000];
 
 B_FigNode* g_current = nullptr;
 
@@ -124,6 +120,17 @@ void CopyFrom(B_FigNode* dst, const B_FigNode* src)
     dst->attrs = src->attrs;
 }
 
+// The default handler's creation from a creation record.
+int CreateFrom(B_FigNode* node, const B_ObjCreateRec* rec)
+{
+    if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
+    node->subKind = rec->subKind;
+    node->attr = rec->attr;
+    node->geom.assign(rec->geom, rec->geom + rec->nGeom);
+    if (rec->nText || !node->text.empty()) node->text.assign(rec->text ? rec->text : "", rec->nText);
+    return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
+}
+
 int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
 {
     for (;;) {
@@ -161,19 +168,11 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node);
 BOOL bobjRegstFigHandler(WORD kind, B_FigHandlerProc proc)
 {
     ltraceCall("bobjRegstFigHandler", "%u,%p", (unsigned)kind, (void*)proc);
-    if (!proc) {
-        Handlers().erase(kind);
-        return TRUE;
-    }
-    Handlers()[kind] = proc;
+    g_handlers[kind] = proc;
     return TRUE;
 }
 
-B_FigHandlerProc bobjGetFigHandler(WORD kind)
-{
-    auto it = Handlers().find(kind);
-    return it == Handlers().end() ? nullptr : it->second;
-}
+B_FigHandlerProc bobjGetFigHandler(WORD kind) { return g_handlers[kind]; }
 
 B_FigNode* bobjCurrentNode(int) { return g_current; }
 
@@ -234,15 +233,8 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
         node->text = bhdlIsForm(f) && f->Kind() == B_FIGKIND_TEXT ? bhdlTextString(f) : f->text;
         return GeometryFits(node) ? 0 : Fail();
     }
-    case B_MSG_CREATE: {
-        B_ObjCreateRec* rec = (B_ObjCreateRec*)parameter;
-        if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
-        node->subKind = rec->subKind;
-        node->attr = rec->attr;
-        node->geom.assign(rec->geom, rec->geom + rec->nGeom);
-        node->text.assign(rec->text ? rec->text : "", rec->nText);
-        return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
-    }
+    case B_MSG_CREATE:
+        return CreateFrom(node, (B_ObjCreateRec*)parameter);
     case B_MSG_TRANSFORM: {
         double m[6];
         if (parameter)
@@ -355,10 +347,18 @@ B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record,
 {
     B_FigNode* n = bfigNewNode(kind);
     if (sheet && sheet->GetZum()) n->grpNo = bfigTakeGrpNo(sheet->GetZum());
+    // A figure of a kind that no handler serves is made here at once; with
+    // the trace on, whose entries name the send and the default handler's
+    // call, or an answer scripted for the default handler, it is sent.
     int r;
     {
         MakingScope making(n, sheet);
-        r = bobjSend(n, message, record);
+        if (message == B_MSG_CREATE && !g_handlers[kind] && !ltraceIsEnabled() && !lscriptPending("bobjDefHandler")) {
+            CurrentScope scope(n);
+            r = CreateFrom(n, (const B_ObjCreateRec*)record);
+        } else {
+            r = bobjSend(n, message, record);
+        }
     }
     if (r != 0) {
         bfigFreeNode(n);
@@ -398,13 +398,13 @@ B_FigNode* bobjSequential(BGB_CSheet* sheet, BFG_CSeqNode* seq, int bEntry, B_Fi
         return nullptr;
     }
     BFG_GroupRec g;
-    std::vector<BYTE> rec;
-    if (r->ReadRecVec(rec) != 0) {
+    const BYTE* rec = r->ReadRecPtr(&size);
+    if (!rec) {
         seq->LeaveGroup();
         seq->SetErrNo(BFG_SEQ_ERR_FRAME);
         return nullptr;
     }
-    memcpy(&g, rec.data(), sizeof(g));
+    memcpy(&g, rec, sizeof(g));
     B_FigNode* node = bfigNewNode(g.kind);
     node->subKind = g.subKind;
     node->grpNo = g.grpNo;

@@ -991,3 +991,50 @@ void bwndWinObjProc(BGB_CWin* w, int start)
     }
     w->SetWndObj(new BWD_CWnd(w->GetZid(), w->GetId(), pView, w->GetDispKind()));
 }
+
+namespace {
+struct DisplayRec {
+    BOOL bSet = FALSE;
+    UINT nBits = 0;
+    int cx = 0, cy = 0;
+} s_display;
+} // namespace
+
+void bdspOnDisplayChange(UINT nBits, int cx, int cy)
+{
+    ltraceCall("bdspOnDisplayChange", "%u,%d,%d", nBits, cx, cy);
+    s_display.bSet = TRUE;
+    s_display.nBits = nBits;
+    s_display.cx = cx;
+    s_display.cy = cy;
+}
+
+void bdspGetDisplay(UINT* pBits, int* pcx, int* pcy)
+{
+    UINT bits = s_display.nBits;
+    int cx = s_display.cx, cy = s_display.cy;
+    if (!s_display.bSet) {
+        HDC dc = ::GetDC(nullptr);
+        bits = (UINT)::GetDeviceCaps(dc, BITSPIXEL);
+        ::ReleaseDC(nullptr, dc);
+        cx = ::GetSystemMetrics(SM_CXSCREEN);
+        cy = ::GetSystemMetrics(SM_CYSCREEN);
+    }
+    if (pBits) *pBits = bits;
+    if (pcx) *pcx = cx;
+    if (pcy) *pcy = cy;
+}
+
+void bwndKillFocus()
+{
+    ltraceCall("bwndKillFocus");
+    BGB_sCSys.m_bFocusRestore = 0;
+    BGB_sCSys.m_hFocusWnd = nullptr;
+    HWND hFocus = ::GetFocus();
+    for (BGB_CZum* z = BGB_sCSys.GetNextZum(nullptr); hFocus && z; z = BGB_sCSys.GetNextZum(z))
+        for (BGB_CWin* w = z->GetNextWin(nullptr); w; w = z->GetNextWin(w))
+            if (w->GetHwnd() == hFocus) {
+                ::SetFocus(nullptr);
+                return;
+            }
+}

@@ -129,6 +129,8 @@ BOOL B_CFSEQBASE::Destroy()
         m_buf.clear();
         m_buf.shrink_to_fit();
     }
+    m_rec.clear();
+    m_rec.shrink_to_fit();
     m_mode = 0;
     m_handle = nullptr;
     m_pos = m_size = 0;
@@ -159,6 +161,23 @@ int B_CFSEQBASE::Flush()
     return 0;
 }
 
+int B_CFSEQBASE::FillWindow(DWORD at)
+{
+    if (FlushWindow() != 0) return -1;
+    LARGE_INTEGER lp;
+    lp.QuadPart = at;
+    DWORD r = 0;
+    DWORD want = at < m_size ? (DWORD)std::min<unsigned long long>(m_buf.size(), (unsigned long long)m_size - at) : 0;
+    if (!SetFilePointerEx((HANDLE)m_handle, lp, nullptr, FILE_BEGIN) ||
+        (want && !ReadFile((HANDLE)m_handle, m_buf.data(), want, &r, nullptr))) {
+        m_bufPos = m_bufLen = 0;
+        return Fail(B_FSEQ_ERR_IO);
+    }
+    m_bufPos = at;
+    m_bufLen = r;
+    return 0;
+}
+
 int B_CFSEQBASE::RawRead(void* p, DWORD n, DWORD* got)
 {
     *got = 0;
@@ -172,7 +191,6 @@ int B_CFSEQBASE::RawRead(void* p, DWORD n, DWORD* got)
         return 0;
     }
     BYTE* out = (BYTE*)p;
-    HANDLE h = (HANDLE)m_handle;
     while (n > 0 && m_pos < m_size) {
         if (m_pos >= m_bufPos && m_pos < m_bufPos + m_bufLen) {
             DWORD k = std::min(n, m_bufPos + m_bufLen - m_pos);
@@ -183,16 +201,8 @@ int B_CFSEQBASE::RawRead(void* p, DWORD n, DWORD* got)
             *got += k;
             continue;
         }
-        if (FlushWindow() != 0) return -1;
-        LARGE_INTEGER lp;
-        lp.QuadPart = m_pos;
-        DWORD r = 0;
-        DWORD want = (DWORD)std::min<unsigned long long>(m_buf.size(), (unsigned long long)m_size - m_pos);
-        if (!SetFilePointerEx(h, lp, nullptr, FILE_BEGIN) || !ReadFile(h, m_buf.data(), want, &r, nullptr))
-            return Fail(B_FSEQ_ERR_IO);
-        m_bufPos = m_pos;
-        m_bufLen = r;
-        if (r == 0) break;
+        if (FillWindow(m_pos) != 0) return -1;
+        if (m_bufLen == 0) break;
     }
     return 0;
 }
@@ -289,6 +299,19 @@ int B_CFSEQBASE::WriteRecParts(DWORD kind, const void* payload, DWORD n)
 
 DWORD B_CFSEQBASE::GetRecKind(DWORD* pdwSize)
 {
+    // the common case: a whole, sound head in a file stream's window
+    if (m_mode == B_FSEQ_FILE && !m_err) {
+        DWORD end = std::min(m_size, m_limit);
+        if (m_pos < end && end - m_pos >= B_FSEQ_HEAD && InWindow(m_pos, B_FSEQ_HEAD)) {
+            const BYTE* p = m_buf.data() + (m_pos - m_bufPos);
+            DWORD head[2];
+            memcpy(head, p, sizeof(head));
+            if (head[0] >= B_FSEQ_HEAD && head[0] <= end - m_pos) {
+                if (pdwSize) *pdwSize = head[0];
+                return head[1];
+            }
+        }
+    }
     if (pdwSize) *pdwSize = 0;
     if (!m_mode) {
         Fail(B_FSEQ_ERR_NOTOPEN);
@@ -303,7 +326,12 @@ DWORD B_CFSEQBASE::GetRecKind(DWORD* pdwSize)
     }
     DWORD head[2];
     DWORD at = m_pos, got = 0;
-    if (RawRead(head, sizeof(head), &got) != 0) return B_FSEQ_NOREC;
+    if (m_mode == B_FSEQ_FILE && InWindow(m_pos, sizeof(head))) {
+        memcpy(head, m_buf.data() + (m_pos - m_bufPos), sizeof(head));
+        got = sizeof(head);
+    } else if (RawRead(head, sizeof(head), &got) != 0) {
+        return B_FSEQ_NOREC;
+    }
     m_pos = at;
     if (got != sizeof(head)) {
         Fail(B_FSEQ_ERR_TRUNC);
@@ -371,4 +399,48 @@ int B_CFSEQBASE::SkipRec()
     if (GetRecKind(&size) == B_FSEQ_NOREC) return m_err ? -1 : 1;
     m_pos += size;
     return 0;
+}
+
+const BYTE* B_CFSEQBASE::ReadRecPtr(DWORD* pdwSize)
+{
+    if (pdwSize) *pdwSize = 0;
+    DWORD size = 0;
+    if (GetRecKind(&size) == B_FSEQ_NOREC) return nullptr;
+    const BYTE* p;
+    if (m_mode == B_FSEQ_FILE && size <= m_buf.size()) {
+        if (!InWindow(m_pos, size)) {
+            // the window moves to start at the record
+            if (FillWindow(m_pos) != 0) return nullptr;
+            if (m_bufLen < size) {
+                // the file ended under the stream
+                Fail(B_FSEQ_ERR_TRUNC);
+                return nullptr;
+            }
+        }
+        p = m_buf.data() + (m_pos - m_bufPos);
+        m_pos += size;
+    } else {
+        if (m_rec.size() < size) m_rec.resize(size);
+        if (Read(m_rec.data(), size, nullptr) != 0) return nullptr;
+        p = m_rec.data();
+    }
+    if (pdwSize) *pdwSize = size;
+    return p;
+}
+
+BYTE* B_CFSEQBASE::WriteRoom(DWORD n)
+{
+    DWORD cap = (DWORD)m_buf.size();
+    if (m_mode != B_FSEQ_FILE || n == 0 || n > cap || m_pos + n < m_pos) return nullptr;
+    if (!(m_pos >= m_bufPos && m_pos - m_bufPos <= m_bufLen && n <= cap - (m_pos - m_bufPos))) {
+        if (FlushWindow() != 0) return nullptr;
+        m_bufPos = m_pos;
+        m_bufLen = 0;
+    }
+    DWORD off = m_pos - m_bufPos;
+    if (off + n > m_bufLen) m_bufLen = off + n;
+    m_dirty = TRUE;
+    m_pos += n;
+    if (m_pos > m_size) m_size = m_pos;
+    return m_buf.data() + off;
 }

@@ -3,6 +3,7 @@
 #include "BRENORST/ltrace.h"
 #include <aclapi.h>
 #include <tlhelp32.h>
+#include <cmath>
 #include <vector>
 #include <cstring>
 #include <string>
@@ -94,6 +95,37 @@ BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWOR
                                nullptr);
     LocalFree(pNew);
     return rc == ERROR_SUCCESS;
+}
+
+BOOL bliDoubleToFRACTScale(double dValue, long* pNumer, long* pDenom)
+{
+    long n = 0, d = 0;
+    if (std::isfinite(dValue) && dValue > 0) {
+        // the convergents of the continued fraction, while both terms stay
+        // within the bounds
+        const long kMax = 100000;
+        long h0 = 1, h1 = 0, k0 = 0, k1 = 1;   // h(-1), h(-2), k(-1), k(-2)
+        double x = dValue;
+        for (int i = 0; i < 64; ++i) {
+            double a = std::floor(x);
+            if (!(a <= (double)kMax)) break;
+            long ai = (long)a;
+            long h = ai * h0 + h1, k = ai * k0 + k1;
+            if (h > kMax || k > kMax) break;
+            h1 = h0, h0 = h, k1 = k0, k0 = k;
+            if (h > 0 && std::fabs((double)h / (double)k - dValue) <= 1e-9 * dValue) {
+                n = h;
+                d = k;
+                break;
+            }
+            double frac = x - a;
+            if (!(frac > 1e-15)) break;
+            x = 1.0 / frac;
+        }
+    }
+    if (pNumer) *pNumer = n;
+    if (pDenom) *pDenom = d;
+    return n != 0;
 }
 
 BOOL blibCreateFileNameFromUserName(char* pszName, const char* pszWord, const char* pszFolder,

@@ -3,6 +3,8 @@
 #include "BRENORST/ltrace.h"
 #include "NXBMCTRL/bmain.h"
 #include "NXBCOMMN/BGB_CZum.h"
+#include "afx/afxstr.h"
+#include "cp932.h"
 
 BTM_CTimeCount BTM_oTimeCount;
 
@@ -37,16 +39,84 @@ int bmainControl(tagBMC_MainCtlInputParm* parm)
 
 int bmainGetSMMStatus() { return Scripted("bmainGetSMMStatus", 0); }
 
+namespace {
+BOOL s_bPaused = FALSE;
+
+// A byte the name rule cannot carry.
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+}  // namespace
+
 int bmainPause()
 {
     ltraceCall("bmainPause");
-    return Scripted("bmainPause", 1);
+    int answer = Scripted("bmainPause", 1);
+    if (answer) s_bPaused = TRUE;
+    return answer;
 }
 
 int bmainRestart()
 {
     ltraceCall("bmainRestart");
+    s_bPaused = FALSE;
     return Scripted("bmainRestart", 1);
+}
+
+BOOL bmainIsPaused() { return s_bPaused; }
+
+BOOL bmainQuoteName(const char* pszName, CString* pOut)
+{
+    if (!pszName || !pOut) return FALSE;
+    CString s("\"");
+    for (const char* p = pszName; *p;) {
+        const unsigned char c = (unsigned char)*p;
+        if (Cp932IsLead(c)) {
+            if (!p[1]) return FALSE;   // a name cut inside a character
+            s += p[0];
+            s += p[1];
+            p += 2;
+            continue;
+        }
+        if (IsControl(c)) return FALSE;
+        s += (char)c;
+        if (c == '"') s += '"';
+        ++p;
+    }
+    s += '"';
+    *pOut = s;
+    return TRUE;
+}
+
+BOOL bmainReadQuotedName(const char** ppsz, CString* pOut)
+{
+    if (!ppsz || !*ppsz || !pOut) return FALSE;
+    const char* p = *ppsz;
+    while (*p == ' ') ++p;
+    if (*p != '"') return FALSE;
+    ++p;
+    CString s;
+    for (;;) {
+        const unsigned char c = (unsigned char)*p;
+        if (!c) return FALSE;   // no closing mark
+        if (Cp932IsLead(c)) {
+            if (!p[1]) return FALSE;
+            s += p[0];
+            s += p[1];
+            p += 2;
+            continue;
+        }
+        if (IsControl(c)) return FALSE;
+        if (c == '"') {
+            if (p[1] != '"') break;
+            s += '"';
+            p += 2;
+            continue;
+        }
+        s += (char)c;
+        ++p;
+    }
+    *pOut = s;
+    *ppsz = p + 1;
+    return TRUE;
 }
 
 int bmainAplExit()

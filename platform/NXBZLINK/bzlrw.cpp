@@ -11,6 +11,7 @@
 #include "NXBDRIVE/bobj.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 #include "BRENORST/ltrace.h"
 #include "BRENORST/lfile.h"
 #include "NXBZLINK/bzlReadScope.h"
@@ -314,6 +315,17 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     BFG_CNodeSeq ns(&seq, 1);
     ns.SetGrpBase(grpStart);
     DWORD figures = 0;
+    // A figure that the default handler writes is written here at once;
+    // with the trace on, whose entries name every send, each is sent.
+    const bool direct = !ltraceIsEnabled();
+    auto write = [&](B_FigNode* n) -> int {
+        if (direct && !bobjGetFigHandler(n->Kind()) && !lscriptPending("bobjDefHandler")) {
+            if (ns.WriteNode(n) == 0) return 0;
+            SetLastError(0x21000002);
+            return B_OBJ_FAIL;
+        }
+        return bobjSend(n, B_MSG_WRITE, &ns);
+    };
     for (int i = 0; i < zum->GetSheetCount(); ++i) {
         BGB_CSheet* s = zum->GetSheetAt(i);
         SheetRec sr;
@@ -331,11 +343,14 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
         if (seq.Write(&sr, sizeof(sr)) != 0) return 0;
         BFG_CWalkTop walk(s);
         while (B_FigNode* n = walk.Next()) {
-            if (bobjSend(n, B_MSG_WRITE, &ns) != 0) return 0;
+            if (write(n) != 0) return 0;
             ++figures;
             if (fp.Hit(seq)) return 0;
         }
     }
+
+    // The drawing's raster images (a block only when it has some).
+    if (bgnlClipCopyRaster(zum, &seq, nullptr) < 0) return 0;
 
     // Component section (this model has no components: an empty section).
     DWORD comp[4] = {16, BZL_REC_COMP, 0, 0};
@@ -488,10 +503,16 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
                 }
             }
             seq.Seek((LONG)(at + m), FILE_BEGIN);
+        } else if (kind == BRC_REC_BLOCK) {
+            // A drawing without a raster control (not registered) has no
+            // place for the images: the block is checked and passed over.
+            const BOOL ok = bgnlGetRasCtrl(zum->GetId()) ? bgnlPasteRaster(zum, &seq, nullptr, 0) == 0
+                                                         : bgnlPasteRasterGetArea(&seq, nullptr);
+            if (!ok) { result = Broken(path); break; }
         } else if (kind == BZL_REC_END) {
             sawEnd = true;
         } else {
-            // Raster records and kinds of later versions are passed over.
+            // Kinds of later versions are passed over.
             if (seq.SkipRec() != 0) { result = Broken(path); break; }
         }
     }
@@ -508,6 +529,7 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
 
 void ResetDrawing(BGB_CZum* zum)
 {
+    if (BRC_CRasCtrl* ras = bgnlGetRasCtrl(zum->GetId())) ras->Clear();
     zum->DeleteAllSheets();
     zum->ClearEquipBlocks();
     zum->ClearHist();

@@ -4,6 +4,7 @@
 #include "afx/afxwin.h"
 #include "afx/afxtest.h"
 #include "afx/afxole.h"
+#include "BRENORST/ltrace.h"
 #include <shlwapi.h>
 #include <cstdlib>
 #include <cstring>
@@ -1103,4 +1104,39 @@ void CWinApp::DoWaitCursor(int nCode)
 extern "C" AFX_API int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}
+
+// ---------------------------------------------------------------------------
+// Help
+
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    if (m_eHelpType == afxHTMLHelp) {
+        HtmlHelp(dwData, nCmd == HELP_CONTEXT ? 0x000F /* HH_HELP_CONTEXT */ : nCmd);
+        return;
+    }
+    ltraceCall("CWinApp::WinHelp", "0x%lX,%u", (unsigned long)dwData, nCmd);
+}
+
+void CWinApp::HtmlHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    ltraceCall("CWinApp::HtmlHelp", "0x%lX,%u", (unsigned long)dwData, nCmd);
+}
+
+void CWinApp::OnHelpFinder()
+{
+    if (m_eHelpType == afxHTMLHelp)
+        HtmlHelp(0, 0x0000 /* HH_DISPLAY_TOPIC */);
+    else
+        WinHelp(0, HELP_FINDER);
+}
+
+HWND AFXAPI AfxHtmlHelp(HWND hWndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwData)
+{
+    ltraceCall("HtmlHelp", "%u,0x%lX", uCommand, (unsigned long)dwData);
+    if (uCommand != 0x0012 /* HH_CLOSE_ALL */) return nullptr;
+    typedef HWND(WINAPI * HtmlHelpProc)(HWND, LPCSTR, UINT, DWORD_PTR);
+    static HMODULE s_hh = ::LoadLibraryA("hhctrl.ocx");
+    HtmlHelpProc proc = s_hh ? (HtmlHelpProc)(void*)::GetProcAddress(s_hh, "HtmlHelpA") : nullptr;
+    return proc ? AfxCallSystem([&] { return proc(hWndCaller, pszFile, uCommand, dwData); }) : nullptr;
 }

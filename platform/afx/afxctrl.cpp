@@ -1,5 +1,6 @@
 // Control wrappers: buttons, bitmap buttons, edits and combo boxes.
 #include "afx/afxwin.h"
+#include "afx/afxcmn.h"
 
 // ---------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -136,3 +137,80 @@ BOOL CComboBox::SetEditSel(int nStart, int nEnd)
 }
 void CComboBox::ShowDropDown(BOOL bShowIt) { ::SendMessageA(m_hWnd, CB_SHOWDROPDOWN, bShowIt, 0); }
 BOOL CComboBox::GetDroppedState() const { return (BOOL)::SendMessageA(m_hWnd, CB_GETDROPPEDSTATE, 0, 0); }
+
+// ---------------------------------------------------------------------------
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+CListCtrl::CListCtrl() = default;
+
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    return (DWORD)::SendMessageA(m_hWnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
+{
+    return (DWORD)::SendMessageA(m_hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle);
+}
+
+int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)
+{
+    LVCOLUMNA col = {};
+    col.mask = LVCF_FMT | LVCF_TEXT;
+    col.fmt = nFormat;
+    col.pszText = const_cast<LPSTR>(lpszColumnHeading);
+    if (nWidth >= 0) {
+        col.mask |= LVCF_WIDTH;
+        col.cx = nWidth;
+    }
+    if (nSubItem >= 0) {
+        col.mask |= LVCF_SUBITEM;
+        col.iSubItem = nSubItem;
+    }
+    return (int)::SendMessageA(m_hWnd, LVM_INSERTCOLUMNA, nCol, (LPARAM)&col);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem)
+{
+    LVITEMA it = {};
+    it.mask = LVIF_TEXT;
+    it.iItem = nItem;
+    it.pszText = const_cast<LPSTR>(lpszItem);
+    return (int)::SendMessageA(m_hWnd, LVM_INSERTITEMA, 0, (LPARAM)&it);
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText)
+{
+    LVITEMA it = {};
+    it.iSubItem = nSubItem;
+    it.pszText = const_cast<LPSTR>(lpszText);
+    return (BOOL)::SendMessageA(m_hWnd, LVM_SETITEMTEXTA, nItem, (LPARAM)&it);
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    char buf[512] = "";
+    LVITEMA it = {};
+    it.iSubItem = nSubItem;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    ::SendMessageA(m_hWnd, LVM_GETITEMTEXTA, nItem, (LPARAM)&it);
+    return CString(buf);
+}
+
+int CListCtrl::GetItemCount() const { return (int)::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0); }
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    return (int)::SendMessageA(m_hWnd, LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0));
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    LVITEMA it = {};
+    it.state = nState;
+    it.stateMask = nMask;
+    return (BOOL)::SendMessageA(m_hWnd, LVM_SETITEMSTATE, nItem, (LPARAM)&it);
+}
+
+BOOL CListCtrl::DeleteAllItems() { return (BOOL)::SendMessageA(m_hWnd, LVM_DELETEALLITEMS, 0, 0); }

@@ -20,6 +20,7 @@ struct FileAnswer {
 std::mutex g_lock;
 std::deque<DialogAction> g_dialogs;
 std::deque<FileAnswer> g_files;
+std::deque<std::function<void(DEVMODEA&)>> g_properties;
 
 } // namespace
 
@@ -33,6 +34,33 @@ void AFXAPI AfxTestPressButton(CWnd& dlg, int nID)
 {
     HWND hCtrl = ::GetDlgItem(dlg.m_hWnd, nID);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(hCtrl));
+}
+
+void AFXAPI AfxTestOnPrinterProperties(std::function<void(DEVMODEA&)> edit)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    g_properties.push_back(std::move(edit));
+}
+
+BOOL AFXAPI AfxTestTakePrinterProperties(LPCSTR lpszDevice, int& nResult, std::function<void(DEVMODEA&)>& edit)
+{
+    ltraceCall("DocumentPropertiesA", "%s", lpszDevice ? lpszDevice : "");
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        if (!g_properties.empty()) {
+            edit = std::move(g_properties.front());
+            g_properties.pop_front();
+            nResult = IDOK;
+            return TRUE;
+        }
+    }
+    long answer = 0;
+    if (lscriptRequire("DocumentPropertiesA", &answer)) {
+        nResult = static_cast<int>(answer);
+        edit = nullptr;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void AFXAPI AfxTestAnswerFileDialog(LPCSTR lpszPath)
@@ -56,12 +84,13 @@ void AFXAPI AfxTestClear()
     std::lock_guard<std::mutex> g(g_lock);
     g_dialogs.clear();
     g_files.clear();
+    g_properties.clear();
 }
 
 int AFXAPI AfxTestPendingCount()
 {
     std::lock_guard<std::mutex> g(g_lock);
-    return static_cast<int>(g_dialogs.size() + g_files.size());
+    return static_cast<int>(g_dialogs.size() + g_files.size() + g_properties.size());
 }
 
 int AFXAPI AfxTestPumpMessages()

@@ -5,6 +5,7 @@
 #include "afx/afxtest.h"
 #include "afx/afxole.h"
 #include "BRENORST/ltrace.h"
+#include <string>
 #include <map>
 #include <mutex>
 #include <exception>
@@ -1177,17 +1178,40 @@ BOOL CMenu::RemoveMenu(UINT p, UINT f) { return ::RemoveMenu(m_hMenu, p, f); }
 BOOL CMenu::DeleteMenu(UINT p, UINT f) { return ::DeleteMenu(m_hMenu, p, f); }
 UINT CMenu::EnableMenuItem(UINT id, UINT e) { return ::EnableMenuItem(m_hMenu, id, e); }
 UINT CMenu::CheckMenuItem(UINT id, UINT c) { return ::CheckMenuItem(m_hMenu, id, c); }
+namespace {
+// The items of a menu as the trace shows them.
+std::string MenuItemsText(HMENU hMenu)
+{
+    std::string t;
+    int n = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < n; ++i) {
+        char text[256] = {};
+        MENUITEMINFOA mi = {sizeof mi};
+        mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+        mi.dwTypeData = text;
+        mi.cch = sizeof text - 1;
+        if (!::GetMenuItemInfoA(hMenu, (UINT)i, TRUE, &mi)) continue;
+        std::string flags;
+        if ((mi.fState & MFS_GRAYED) && !(mi.fType & MFT_SEPARATOR)) flags += 'g';
+        if (mi.fState & MFS_CHECKED) flags += 'c';
+        if (mi.fType & MFT_SEPARATOR) flags += 's';
+        if (mi.hSubMenu) flags += 'p';
+        if (!t.empty()) t += ';';
+        t += std::to_string(mi.wID) + ":" + flags + ":" + text;
+    }
+    return t;
+}
+} // namespace
+
 BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r)
 {
-    // the menu's modal loop takes its answer from the modal driver when one
-    // is queued or nobody is there: the command chosen (0 none) goes to the
-    // owner as WM_COMMAND
     if (lscriptPending("CMenu::TrackPopupMenu") || lscriptIsUnattended()) {
-        long nCmd = 0;
-        if (!lscriptRequire("CMenu::TrackPopupMenu", &nCmd))
-            return FALSE;
-        if (nCmd && pWnd && pWnd->GetSafeHwnd())
-            ::PostMessageA(pWnd->GetSafeHwnd(), WM_COMMAND, (WPARAM)nCmd, 0);
+        ltraceCall("CMenu::TrackPopupMenu", "%d,%d|%s", x, y, MenuItemsText(m_hMenu).c_str());
+        long answer = 0;
+        if (!lscriptRequire("CMenu::TrackPopupMenu", &answer)) return FALSE;
+        if (f & TPM_RETURNCMD) return (BOOL)answer;
+        if (answer && pWnd && pWnd->GetSafeHwnd())
+            ::PostMessageA(pWnd->GetSafeHwnd(), WM_COMMAND, (WPARAM)(WORD)answer, 0);
         return TRUE;
     }
     return AfxCallSystem([&] { return ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd->GetSafeHwnd(), r); });

@@ -8,6 +8,10 @@
 #include "BRENORST/ltrace.h"
 #include <cstring>
 #include <functional>
+#include <vector>
+#include <dlgs.h>
+#include <winspool.h>
+#include <float.h>
 
 // ---------------------------------------------------------------------------
 // CDC: the calls of a print job.
@@ -48,10 +52,22 @@ struct CPrintDialog::TestState {
     BOOL bUnfinished = FALSE;
 };
 
+// The printer of an open dialog: the caller's handles, and whether m_pd
+// holds blocks of the dialog's own; the DEVMODE the property sheet left
+// (for the printer named).
+struct CPrintDialog::Session {
+    HGLOBAL hGivenMode = nullptr;
+    HGLOBAL hGivenNames = nullptr;
+    BOOL bOwn = FALSE;
+    std::vector<BYTE> edited;
+    CString strEditedDevice;
+};
+
 namespace {
 
 // The message the hook posts to the dialog once it has started: wParam 0
-// runs the test's action, 1 checks that the action ended the dialog.
+// runs the test's action, 1 (posted after it) checks that the action ended
+// the dialog.
 UINT TestStepMessage()
 {
     static UINT s_msg = ::RegisterWindowMessageA("AfxPrintDialogTestStep");
@@ -75,6 +91,50 @@ CString DevNamesText(HGLOBAL hDevNames, WORD DEVNAMES::*offset)
     ::GlobalUnlock(hDevNames);
     return s;
 }
+
+// A global block holding the bytes given: h reallocated (a new block for
+// NULL); NULL when it cannot be had.
+HGLOBAL PutBlock(HGLOBAL h, const void* pData, SIZE_T n)
+{
+    HGLOBAL hNew = h ? ::GlobalReAlloc(h, n ? n : 1, GMEM_MOVEABLE) : ::GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
+    if (!hNew)
+        return nullptr;
+    if (void* p = ::GlobalLock(hNew)) {
+        std::memcpy(p, pData, n);
+        ::GlobalUnlock(hNew);
+    }
+    return hNew;
+}
+
+std::vector<BYTE> BlockBytes(HGLOBAL h)
+{
+    std::vector<BYTE> v;
+    if (!h)
+        return v;
+    if (const BYTE* p = static_cast<const BYTE*>(::GlobalLock(h))) {
+        v.assign(p, p + ::GlobalSize(h));
+        ::GlobalUnlock(h);
+    }
+    return v;
+}
+
+// A DEVNAMES block's bytes: the driver "winspool", device and port.
+std::vector<BYTE> MakeDevNames(const CString& device, const CString& port)
+{
+    const char* driver = "winspool";
+    DEVNAMES head = {};
+    head.wDriverOffset = sizeof(DEVNAMES);
+    head.wDeviceOffset = static_cast<WORD>(head.wDriverOffset + std::strlen(driver) + 1);
+    head.wOutputOffset = static_cast<WORD>(head.wDeviceOffset + device.GetLength() + 1);
+    std::vector<BYTE> v(head.wOutputOffset + port.GetLength() + 1, 0);
+    std::memcpy(v.data(), &head, sizeof head);
+    std::memcpy(v.data() + head.wDriverOffset, driver, std::strlen(driver));
+    std::memcpy(v.data() + head.wDeviceOffset, (LPCSTR)device, device.GetLength());
+    std::memcpy(v.data() + head.wOutputOffset, (LPCSTR)port, port.GetLength());
+    return v;
+}
+
+void ResetFloatingPoint() { _control87(0x9001F, 0xFFFFFFFF); }
 
 } // namespace
 
@@ -112,6 +172,17 @@ void CPrintDialog::OnOK()
 
 void CPrintDialog::OnCancel() { Default(); }
 
+void CPrintDialog::EndDialog(int nResult)
+{
+    if (!m_pSession || !m_hWnd || !m_pfnSuper) {
+        CDialog::EndDialog(nResult);
+        return;
+    }
+    m_nModalResult = nResult;
+    const WPARAM id = nResult == IDOK ? IDOK : IDCANCEL;
+    AfxCallSystem([&] { return ::CallWindowProcA(m_pfnSuper, m_hWnd, WM_COMMAND, id, 0); });
+}
+
 UINT_PTR CALLBACK CPrintDialog::PrintHookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     try {
@@ -124,6 +195,7 @@ UINT_PTR CALLBACK CPrintDialog::PrintHookProc(HWND hWnd, UINT message, WPARAM wP
                 pDlg->SubclassWindow(hWnd);
             if (pDlg->m_pTest && pDlg->m_pTest->bScripted)
                 ::PostMessageA(hWnd, TestStepMessage(), 0, 0);
+            pDlg->FollowPrinterList();
             return pDlg->OnInitDialog();
         }
         if (message == TestStepMessage()) {
@@ -131,11 +203,15 @@ UINT_PTR CALLBACK CPrintDialog::PrintHookProc(HWND hWnd, UINT message, WPARAM wP
             if (!pDlg || !pDlg->m_pTest)
                 return TRUE;
             if (wParam == 0) {
-                ::PostMessageA(hWnd, TestStepMessage(), 1, 0);
+                // the check follows the action, so that modal loops the
+                // action runs (a dialog opened from this one) and what it
+                // posts come first
                 auto action = std::move(pDlg->m_pTest->action);
                 pDlg->m_pTest->action = nullptr;
                 if (action)
                     action(*pDlg);
+                if (::IsWindow(hWnd))
+                    ::PostMessageA(hWnd, TestStepMessage(), 1, 0);
             } else if (::IsWindow(hWnd)) {
                 // still open after the action: not answered
                 pDlg->m_pTest->bUnfinished = TRUE;
@@ -181,7 +257,14 @@ INT_PTR CPrintDialog::DoModal()
     }
     m_pd.lCustData = reinterpret_cast<LPARAM>(this);
     m_pTest = &test;
+    Session session;
+    session.hGivenMode = m_pd.hDevMode;
+    session.hGivenNames = m_pd.hDevNames;
+    m_pSession = &session;
     BOOL ok = ::PrintDlgA(&m_pd);
+    ResetFloatingPoint();
+    EndSession(ok);
+    m_pSession = nullptr;
     m_pTest = nullptr;
     if (m_hWnd)
         Detach();
@@ -192,6 +275,174 @@ INT_PTR CPrintDialog::DoModal()
         lscriptRequire("CDialog::DoModal(unfinished)", &dummy);
     }
     return ok ? IDOK : IDCANCEL;
+}
+
+LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && m_pSession) {
+        if (LOWORD(wParam) == psh2 && HIWORD(wParam) == BN_CLICKED) {
+            // the property sheet works on the dialog's DEVMODE
+            RunPrinterProperties();
+            return 0;
+        }
+        if (LOWORD(wParam) == cmb4 && HIWORD(wParam) == CBN_SELCHANGE) {
+            // the system dialog switches first
+            LRESULT r = CDialog::WindowProc(message, wParam, lParam);
+            FollowPrinterList();
+            return r;
+        }
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CPrintDialog::FollowPrinterList()
+{
+    if (!m_pSession || !m_hWnd)
+        return;
+    HWND hList = ::GetDlgItem(m_hWnd, cmb4);
+    if (!hList)
+        return;
+    int sel = static_cast<int>(::SendMessageA(hList, CB_GETCURSEL, 0, 0));
+    int len = sel == CB_ERR ? CB_ERR : static_cast<int>(::SendMessageA(hList, CB_GETLBTEXTLEN, sel, 0));
+    if (len == CB_ERR || len <= 0)
+        return;
+    std::vector<char> text(static_cast<size_t>(len) + 1, 0);
+    ::SendMessageA(hList, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text.data()));
+    CString device(text.data());
+    if (m_pd.hDevNames && m_pd.hDevMode && device == GetDeviceName())
+        return;
+    UsePrinter(device);
+}
+
+void CPrintDialog::UsePrinter(const CString& strDevice)
+{
+    HANDLE hPrinter = nullptr;
+    if (!::OpenPrinterA(const_cast<LPSTR>((LPCSTR)strDevice), &hPrinter, nullptr))
+        return;
+    CString port;
+    DWORD need = 0;
+    ::GetPrinterA(hPrinter, 2, nullptr, 0, &need);
+    if (need) {
+        std::vector<BYTE> info(need);
+        if (::GetPrinterA(hPrinter, 2, info.data(), need, &need)) {
+            const PRINTER_INFO_2A* pi = reinterpret_cast<const PRINTER_INFO_2A*>(info.data());
+            if (pi->pPortName)
+                port = pi->pPortName;
+        }
+    }
+    std::vector<BYTE> mode;
+    LONG size = ::DocumentPropertiesA(nullptr, hPrinter, const_cast<LPSTR>((LPCSTR)strDevice), nullptr, nullptr, 0);
+    if (size > 0) {
+        mode.assign(static_cast<size_t>(size), 0);
+        if (::DocumentPropertiesA(nullptr, hPrinter, const_cast<LPSTR>((LPCSTR)strDevice),
+                                  reinterpret_cast<DEVMODEA*>(mode.data()), nullptr, DM_OUT_BUFFER) != IDOK)
+            mode.clear();
+    }
+    ::ClosePrinter(hPrinter);
+    ResetFloatingPoint();
+    std::vector<BYTE> names = MakeDevNames(strDevice, port);
+    // the caller's blocks stay as they were until OK
+    HGLOBAL hMode = m_pSession->bOwn ? m_pd.hDevMode : nullptr;
+    HGLOBAL hNames = m_pSession->bOwn ? m_pd.hDevNames : nullptr;
+    hNames = PutBlock(hNames, names.data(), names.size());
+    if (!mode.empty())
+        hMode = PutBlock(hMode, mode.data(), mode.size());
+    else if (hMode)
+        hMode = (::GlobalFree(hMode), nullptr);
+    m_pSession->bOwn = TRUE;
+    m_pd.hDevNames = hNames;
+    m_pd.hDevMode = hMode;
+}
+
+void CPrintDialog::RunPrinterProperties()
+{
+    CString device = GetDeviceName();
+    if (device.IsEmpty() || !m_pd.hDevMode)
+        return;
+    if (!m_pSession->bOwn) {
+        // a cancelled dialog leaves the caller's DEVMODE as it was
+        std::vector<BYTE> mode = BlockBytes(m_pd.hDevMode), names = BlockBytes(m_pd.hDevNames);
+        HGLOBAL hMode = PutBlock(nullptr, mode.data(), mode.size());
+        HGLOBAL hNames = PutBlock(nullptr, names.data(), names.size());
+        if (!hMode || !hNames) {
+            if (hMode)
+                ::GlobalFree(hMode);
+            if (hNames)
+                ::GlobalFree(hNames);
+            return;
+        }
+        m_pd.hDevMode = hMode;
+        m_pd.hDevNames = hNames;
+        m_pSession->bOwn = TRUE;
+    }
+    int nResult = IDCANCEL;
+    std::function<void(DEVMODEA&)> edit;
+    DEVMODEA* pMode = static_cast<DEVMODEA*>(::GlobalLock(m_pd.hDevMode));
+    if (!pMode)
+        return;
+    if (AfxTestTakePrinterProperties(device, nResult, edit)) {
+        if (nResult == IDOK && edit)
+            edit(*pMode);
+    } else {
+        HANDLE hPrinter = nullptr;
+        if (::OpenPrinterA(const_cast<LPSTR>((LPCSTR)device), &hPrinter, nullptr)) {
+            nResult = static_cast<int>(::DocumentPropertiesA(m_hWnd, hPrinter, const_cast<LPSTR>((LPCSTR)device), pMode,
+                                                             pMode, DM_IN_BUFFER | DM_OUT_BUFFER | DM_IN_PROMPT));
+            ::ClosePrinter(hPrinter);
+        }
+        ResetFloatingPoint();
+    }
+    ::GlobalUnlock(m_pd.hDevMode);
+    if (nResult == IDOK) {
+        m_pSession->edited = BlockBytes(m_pd.hDevMode);
+        m_pSession->strEditedDevice = device;
+    }
+}
+
+void CPrintDialog::EndSession(BOOL bOK)
+{
+    Session& s = *m_pSession;
+    if (!s.bOwn)
+        return;
+    if (!bOK) {
+        if (m_pd.hDevMode)
+            ::GlobalFree(m_pd.hDevMode);
+        if (m_pd.hDevNames)
+            ::GlobalFree(m_pd.hDevNames);
+        m_pd.hDevMode = s.hGivenMode;
+        m_pd.hDevNames = s.hGivenNames;
+        return;
+    }
+    // what the property sheet set, with the copies and collation of the
+    // system dialog's result
+    std::vector<BYTE> mode = BlockBytes(m_pd.hDevMode);
+    if (!s.edited.empty() && s.strEditedDevice == GetDeviceName() && mode.size() >= sizeof(DEVMODEA) &&
+        s.edited.size() >= sizeof(DEVMODEA)) {
+        const DEVMODEA* result = reinterpret_cast<const DEVMODEA*>(mode.data());
+        DEVMODEA* kept = reinterpret_cast<DEVMODEA*>(s.edited.data());
+        kept->dmCopies = result->dmCopies;
+        kept->dmCollate = result->dmCollate;
+        kept->dmFields = (kept->dmFields & ~(DWORD)(DM_COPIES | DM_COLLATE)) |
+                         (result->dmFields & (DM_COPIES | DM_COLLATE));
+        mode = s.edited;
+    }
+    std::vector<BYTE> names = BlockBytes(m_pd.hDevNames);
+    if (s.hGivenMode && s.hGivenNames) {
+        // the result goes into the caller's blocks
+        HGLOBAL hMode = mode.empty() ? nullptr : PutBlock(s.hGivenMode, mode.data(), mode.size());
+        HGLOBAL hNames = PutBlock(s.hGivenNames, names.data(), names.size());
+        if (hMode && hNames) {
+            if (m_pd.hDevMode && m_pd.hDevMode != hMode)
+                ::GlobalFree(m_pd.hDevMode);
+            if (m_pd.hDevNames && m_pd.hDevNames != hNames)
+                ::GlobalFree(m_pd.hDevNames);
+            m_pd.hDevMode = hMode;
+            m_pd.hDevNames = hNames;
+            return;
+        }
+    }
+    if (!mode.empty() && m_pd.hDevMode)
+        m_pd.hDevMode = PutBlock(m_pd.hDevMode, mode.data(), mode.size());
 }
 
 BOOL CPrintDialog::GetDefaults()

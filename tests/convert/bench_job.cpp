@@ -12,6 +12,11 @@
 // makes each source just before the main frame's file control converts it,
 // removes the source and its Quon drawing afterwards (so the folder stays
 // small) and samples the counters.
+// It also times the job inside the program, from the job's start (the
+// message that starts it) to its end (the close the runner asks for once
+// the job file is written), less the time of the benchmark's own work
+// (making and removing files, sampling), and prints it per drawing, with
+// the part the one-file steps took and the rest, the runner's.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +27,14 @@
 using namespace convtest;
 
 namespace {
+
+double Now()
+{
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return (double)c.QuadPart / (double)f.QuadPart;
+}
 
 DWORD EnvNumber(const char* name, DWORD def)
 {
@@ -43,12 +56,34 @@ public:
     int PrintFile(int nFlags, const char* pszPath) override { return m_pInner->PrintFile(nFlags, pszPath); }
     int OpenAndSaveAs(const CString& strSrc, const CString& strDst) override
     {
+        double t0 = Now();
         if (!WriteVelk((const char*)strSrc, m_nFigures, m_byEquip, 7 + m_nDone)) return 1;
+        double t1 = Now();
         int r = m_pInner->OpenAndSaveAs(strSrc, strDst);
+        double t2 = Now();
         DeleteFileA(strSrc);
         DeleteFileA(strDst);
         if (++m_nDone % m_nEvery == 0) Sample();
+        m_dOwn += (t1 - t0) + (Now() - t2);
+        m_dSteps += t2 - t1;
         return r;
+    }
+    // The job's start and end as the program's message loop sees them.
+    void Mark(const MSG* pMsg, CWnd* pMain)
+    {
+        if (!pMain || pMsg->hwnd != pMain->GetSafeHwnd()) return;
+        if (pMsg->message == WM_VQ_RUNJOB && m_dStart == 0) m_dStart = Now();
+        if (pMsg->message == WM_CLOSE && m_dStart != 0 && m_dEnd == 0) m_dEnd = Now();
+    }
+    void Times() const
+    {
+        if (m_dStart == 0 || m_dEnd == 0 || !m_nDone) return;
+        double job = m_dEnd - m_dStart - m_dOwn;
+        printf("job inside the program: %.1f ms a drawing (one-file steps %.1f ms, the runner %.1f ms), "
+               "%.3f s for %lu drawings\n",
+               1000.0 * job / m_nDone, 1000.0 * m_dSteps / m_nDone, 1000.0 * (job - m_dSteps) / m_nDone, job,
+               (unsigned long)m_nDone);
+        fflush(stdout);
     }
     void Sample()
     {
@@ -80,6 +115,7 @@ private:
     DWORD m_nFigures, m_nEvery;
     BYTE m_byEquip;
     DWORD m_nDone = 0;
+    double m_dStart = 0, m_dEnd = 0, m_dOwn = 0, m_dSteps = 0;
     bool m_bFirst = false;
     vqtest::ProcCounters m_first, m_last;
 };
@@ -93,8 +129,14 @@ public:
         if (b && pFrame && pFrame->m_pFileCtrl) m_pCtrl = new CCountingCtrl(pFrame->m_pFileCtrl);
         return b;
     }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (m_pCtrl) m_pCtrl->Mark(pMsg, m_pMainWnd);
+        return CVelkApp::PreTranslateMessage(pMsg);
+    }
     int ExitInstance() override
     {
+        if (m_pCtrl) m_pCtrl->Times();
         if (m_pCtrl) m_pCtrl->Summary();
         delete m_pCtrl;
         m_pCtrl = nullptr;

@@ -137,7 +137,8 @@ TEST_F(TabWind, AnOpenedDrawingShowsItsViewInTheFramesTabWindow)
     EXPECT_EQ(pFrame->GetTabWind().GetView(), pView);
     EXPECT_EQ(::GetParent(pView->GetSafeHwnd()), pFrame->GetTabWind().GetSafeHwnd());
     EXPECT_EQ(pFrame->GetZumId(), pDoc->GetZumId()) << "bound on its first activation";
-    EXPECT_EQ(pFrame->GetTabWind().GetTabBar()->m_tabs.GetSize(), 1);
+    EXPECT_EQ(pFrame->GetTabWind().GetTabBar()->m_tabs.GetSize(), pDoc->GetZum()->GetSheetCount())
+        << "one tab per sheet from the first activation";
     pDoc->GetZum()->SetChanged(FALSE);
     pDoc->SetModifiedFlag(FALSE);
     pDoc->OnCloseDocument();

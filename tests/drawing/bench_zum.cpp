@@ -1,7 +1,7 @@
 // Benchmark of the Quon drawing file: for 10,000, 100,000 and 1,000,000
 // figures, writes a drawing, reads it back and writes it again, and imports
-// a Velk drawing of as many figures; prints figures per second and the peak
-// memory of each run (every size runs in a process of its own).
+// a Velk drawing of as many figures and frees it; prints figures per second
+// and the peak memory of each run (every size runs in a process of its own).
 //   bench_zum            all sizes
 //   bench_zum N          one size in this process
 #include <windows.h>
@@ -88,12 +88,13 @@ int RunOne(DWORD n)
     if (bcnvImport(BCNV_IMPORT_VELK, nxc.c_str(), v, nullptr, nullptr) != 0) return 1;
     double t6 = Now();
     bgbZumDelete(v);
+    double t7 = Now();
 
     WIN32_FILE_ATTRIBUTE_DATA fa{};
     GetFileAttributesExA(qns.c_str(), GetFileExInfoStandard, &fa);
     printf("%8lu figures  write %10.0f fig/s  read %10.0f fig/s  read+write %10.0f fig/s  velk import %10.0f fig/s"
-           "  file %6lu KB  peak %5lu MB%s\n",
-           (unsigned long)n, n / (t1 - t0), n / (t3 - t2), n / (t4 - t2), n / (t6 - t5),
+           "  free %10.0f fig/s  file %6lu KB  peak %5lu MB%s\n",
+           (unsigned long)n, n / (t1 - t0), n / (t3 - t2), n / (t4 - t2), n / (t6 - t5), n / (t7 - t6),
            (unsigned long)(fa.nFileSizeLow / 1024), (unsigned long)PeakMB(), got == n ? "" : "  COUNT MISMATCH");
     DeleteFileA(qns.c_str());
     DeleteFileA(qns2.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "NXBCOMMN/BGB_CZum.h"
+#include "NXBCOMMN/BGB_CSys.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBDRIVE/bobj.h"
 
@@ -184,6 +185,13 @@ inline void FillDrawing(BGB_CZum* z)
 struct Zum {
     BGB_CZum* z = bgbZumNew();
     ~Zum() { bgbZumDelete(z); }
+};
+
+// A drawing known to the base libraries by its id (the objects kept per
+// drawing, such as its raster images, need one).
+struct RegisteredZum : Zum {
+    WORD id = bgbRegistZum(z);
+    ~RegisteredZum() { bgbUnregistZum(id); }
 };
 
 // A folder of this test process, removed with what it holds.

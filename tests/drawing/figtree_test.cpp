@@ -1,6 +1,7 @@
 // The drawing model and the figure tree: layers, sheets, flags, handler
 // dispatch, transforms, node sequences and malformed figure records.
 #include "drawing_fixture.h"
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "NXBDRIVE/BFG_CNodeSeq.h"
@@ -289,6 +290,39 @@ struct Stream {
     HLMEMFILE h = lmemfileCreate(4096, 4096);
     ~Stream() { lmemfileDestroy(h); }
 };
+
+// Nodes live in slabs of 64 KB; when the figures of a drawing are freed
+// their slabs go back to the system (one is kept for the next nodes), and
+// a node made with new and freed with delete takes the same way.
+TEST(FigureTree, TheSlabsOfFreedFiguresGoBackToTheSystem)
+{
+    std::vector<ULONG_PTR> slabs;
+    {
+        Zum z;
+        BGB_CSheet* s = binitSheetCreate(z.z, 1, nullptr);
+        for (int i = 0; i < 20000; ++i) {
+            B_FigNode* n = Add(s, B_FIGKIND_CIRCLE, {1.0 * i, 2, 3});
+            ASSERT_NE(n, nullptr);
+            slabs.push_back((ULONG_PTR)n & ~(ULONG_PTR)0xFFFF);
+        }
+        B_FigNode* own = new B_FigNode;
+        own->parent = 0;
+        own->next = own->child = own->lastChild = own->prev = nullptr;
+        own->geom = {1, 2};
+        bfigFreeNode(own);
+        std::sort(slabs.begin(), slabs.end());
+        slabs.erase(std::unique(slabs.begin(), slabs.end()), slabs.end());
+        ASSERT_GE(slabs.size(), 20u);
+        EXPECT_LE(slabs.size(), 20000 / (0x10000 / sizeof(B_FigNode)) + 2);
+    }
+    int kept = 0;
+    for (ULONG_PTR a : slabs) {
+        MEMORY_BASIC_INFORMATION mi{};
+        ASSERT_NE(VirtualQuery((void*)a, &mi, sizeof(mi)), 0u);
+        if (mi.State != MEM_FREE) ++kept;
+    }
+    EXPECT_LE(kept, 1);
+}
 
 TEST(FigureTree, NodeSequenceRoundTripKeepsEveryField)
 {

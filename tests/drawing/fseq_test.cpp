@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "NXBLIBRY/B_CFSEQ.h"
+#include "vq_fuzz.h"
 
 namespace {
 
@@ -168,6 +171,170 @@ TEST(RecordStream, LimitEndsASectionAndARecordCrossingItFails)
     r.SetLimit(24);
     EXPECT_EQ(r.GetRecKind(), B_FSEQ_NOREC);
     EXPECT_EQ(r.GetError(), (DWORD)B_FSEQ_ERR_TRUNC);
+}
+
+// What the stream must answer for the record at `at` of `b` (reading ends
+// at `end`): its size, or 0 at the plain end, or the failure.
+struct Expect {
+    DWORD size;
+    DWORD err;
+};
+
+Expect Next(const vqfuzz::Bytes& b, size_t at, size_t end)
+{
+    if (at >= end) return {0, B_FSEQ_ERR_NONE};
+    if (end - at < 8) return {0, B_FSEQ_ERR_TRUNC};
+    DWORD n = vqfuzz::Get(b, at);
+    if (n < 8) return {0, B_FSEQ_ERR_BADREC};
+    if (n > end - at) return {0, B_FSEQ_ERR_TRUNC};
+    return {n, B_FSEQ_ERR_NONE};
+}
+
+// Records of every size around the window's (4096 bytes here), some of
+// them damaged, read in place through a file stream and a memory file with
+// the other ways of reading mixed in: every answer is the bytes as they lie
+// in the data, and nothing is read past the end.
+TEST(RecordStream, InPlaceReadsAnswerTheRecordsAsTheyLieInTheData)
+{
+    std::string path = TempPath("inplace.bin");
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    vqfuzz::Rng r(14);
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        vqfuzz::Bytes b;
+        for (int k = (int)(r() % 40); k > 0; --k) {
+            DWORD n = r() % 8 == 0 ? 3000 + r() % 7000 : 8 + r() % 300;
+            vqfuzz::Bytes rec(n);
+            for (BYTE& c : rec) c = (BYTE)r();
+            vqfuzz::Put(rec, 0, r() % 50 == 0 ? (DWORD)r() % 16 : n);
+            b.insert(b.end(), rec.begin(), rec.end());
+        }
+        if (r() % 4 == 0 && !b.empty()) b.resize(r() % b.size());
+        const bool mem = r() % 3 == 0;
+        const size_t limit = r() % 5 == 0 && !b.empty() ? r() % b.size() : b.size();
+        HLMEMFILE hm = nullptr;
+        B_CFSEQ s;
+        if (mem) {
+            hm = lmemfileCreate(1024, 1024);
+            if (!b.empty()) lmemfileWrite(hm, b.data(), (DWORD)b.size());
+            lmemfileRewind(hm);
+            ASSERT_TRUE(s.Create(B_FSEQ_MEM, hm, 4096, 0));
+        } else {
+            DWORD done = 0;
+            SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+            ASSERT_TRUE(b.empty() || (WriteFile(h, b.data(), (DWORD)b.size(), &done, nullptr) && done == b.size()));
+            SetEndOfFile(h);
+            SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+            ASSERT_TRUE(s.Create(B_FSEQ_FILE, h, 4096, 0));
+        }
+        if (limit != b.size()) s.SetLimit((DWORD)limit);
+        size_t at = 0;
+        DWORD err = 0;
+        for (int op = 0; op < 60 && !HasFailure(); ++op) {
+            Expect e = err ? Expect{0, err} : Next(b, at, limit);
+            const std::string where = "input " + std::to_string(i) + " op " + std::to_string(op);
+            switch (r() % 6) {
+            case 0: case 1: case 2: {
+                DWORD size = 123;
+                const BYTE* p = s.ReadRecPtr(&size);
+                if (!e.size) {
+                    ASSERT_EQ(p, nullptr) << where;
+                    EXPECT_EQ(size, 0u) << where;
+                    err = e.err;
+                } else {
+                    ASSERT_NE(p, nullptr) << where;
+                    ASSERT_EQ(size, e.size) << where;
+                    ASSERT_EQ(memcmp(p, b.data() + at, size), 0) << where;
+                    at += size;
+                }
+                break;
+            }
+            case 3: {
+                DWORD size = 0;
+                DWORD kind = s.GetRecKind(&size);
+                EXPECT_EQ(kind, e.size ? vqfuzz::Get(b, at + 4) : B_FSEQ_NOREC) << where;
+                EXPECT_EQ(size, e.size) << where;
+                if (!e.size) err = e.err;
+                break;
+            }
+            case 4: {
+                std::vector<BYTE> v;
+                int res = s.ReadRecVec(v);
+                EXPECT_EQ(res, e.size ? 0 : e.err ? -1 : 1) << where;
+                if (e.size) {
+                    ASSERT_EQ(v.size(), e.size) << where;
+                    EXPECT_EQ(memcmp(v.data(), b.data() + at, e.size), 0) << where;
+                    at += e.size;
+                }
+                if (!e.size) err = e.err;
+                break;
+            }
+            default:
+                EXPECT_EQ(s.SkipRec(), e.size ? 0 : e.err ? -1 : 1) << where;
+                at += e.size;
+                if (!e.size) err = e.err;
+                break;
+            }
+            EXPECT_EQ(s.GetError(), err) << where;
+            EXPECT_EQ(s.GetPos(), at) << where;
+        }
+        s.Destroy();
+        if (hm) lmemfileDestroy(hm);
+    }
+    CloseHandle(h);
+    DeleteFileA(path.c_str());
+}
+
+// Plain writes, room taken in the window and seeks back, in every mix: the
+// file holds what a copy of the bytes holds.
+TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
+{
+    std::string path = TempPath("room.bin");
+    vqfuzz::Rng r(15);
+    for (int i = 0; i < 400 && !HasFailure(); ++i) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        vqfuzz::Bytes model;
+        size_t pos = 0;
+        {
+            B_CFSEQ w;
+            ASSERT_TRUE(w.Create(B_FSEQ_FILE, h, 4096, 0));
+            for (int op = 0; op < 40; ++op) {
+                DWORD n = r() % 6 == 0 ? 1 + r() % 9000 : 1 + r() % 200;
+                vqfuzz::Bytes data(n);
+                for (BYTE& c : data) c = (BYTE)r();
+                switch (r() % 4) {
+                case 0: {
+                    BYTE* p = w.WriteRoom(n);
+                    // room is there for anything the window can hold
+                    ASSERT_EQ(p != nullptr, n <= 4096) << i << " " << op;
+                    if (p) memcpy(p, data.data(), n);
+                    else ASSERT_EQ(w.Write(data.data(), n), 0);
+                    break;
+                }
+                case 1:
+                    ASSERT_EQ(w.Write(data.data(), n), 0);
+                    break;
+                default: {
+                    size_t to = model.empty() ? 0 : r() % (model.size() + 1);
+                    ASSERT_EQ(w.Seek((LONG)to, FILE_BEGIN), 0);
+                    pos = to;
+                    continue;
+                }
+                }
+                if (model.size() < pos + n) model.resize(pos + n);
+                memcpy(model.data() + pos, data.data(), n);
+                pos += n;
+                ASSERT_EQ(w.GetPos(), pos);
+            }
+            ASSERT_TRUE(w.Destroy());
+        }
+        CloseHandle(h);
+        std::ifstream f(path, std::ios::binary);
+        vqfuzz::Bytes got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(vqfuzz::FirstDifference(got, model), -1) << "input " << i;
+    }
+    DeleteFileA(path.c_str());
 }
 
 }  // namespace

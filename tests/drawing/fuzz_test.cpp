@@ -7,6 +7,7 @@
 #include "NXBCNV/bcnv.h"
 #include "NXBCOMMN/bmsg.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 
 using namespace drawtest;
 
@@ -19,11 +20,11 @@ bool RoundTrip(const TempDir& td, const vqfuzz::Bytes& in, Read read, int i)
 {
     const std::string src = td + "in.bin", w1 = td + "w1.qns", w2 = td + "w2.qns";
     Save(src, in);
-    Zum a;
+    RegisteredZum a;
     bmsgClear();
     if (!read(src.c_str(), a.z)) return false;
     EXPECT_EQ(bzlZumWrite(w1.c_str(), a.z), 1) << "input " << i;
-    Zum b;
+    RegisteredZum b;
     bmsgClear();
     EXPECT_EQ(bzlZumRead(w1.c_str(), b.z, 0), 1) << "input " << i << " message " << std::hex << bmsgGetMsgNo();
     EXPECT_EQ(bzlZumWrite(w2.c_str(), b.z), 1) << "input " << i;
@@ -33,19 +34,20 @@ bool RoundTrip(const TempDir& td, const vqfuzz::Bytes& in, Read read, int i)
 }
 
 const std::vector<DWORD> kQuonKinds = {1,       2,       3,       4,       0x1000F, 0x10010, 0x90005, 0x90006,
-                                       0x9001F, 0x90020, 0x900FF, 0x70001, 0x50001, 0x50002, 0x50003, 0x50004,
+                                       0x9001F, 0x90020, 0x900FF, 0x70001, 0x70002, 0x70006, 0x70007, 0x50001, 0x50002, 0x50003, 0x50004,
                                        0x50005, 0x5000C};
 
 TEST(DrawingFuzz, QuonDrawingsTheReaderTakesAreWrittenAndReadBack)
 {
     TempDir td;
-    Zum z;
+    RegisteredZum z;
     FillDrawing(z.z);
     std::string wide = "a";
     while (wide.size() < 600) wide += "\x95\xc7";
     z.z->SetLayerName(bgbLayerKey(7, 1), wide.c_str());
     const BYTE block[] = {16, 0, 0, 0, 0x12, 0, 0x0E, 0, 'v', 'q', 0, 0, 1, 2, 3, 4};
     z.z->SetEquipBlock(5, block, sizeof(block));
+    ASSERT_TRUE(bgnlGetRasCtrl(z.z->GetId())->AddImage({{0, 0, 20, 10}, 2, 2, {1, 2, 3, 4}}));
     ASSERT_EQ(bzlZumWrite((td + "seed.qns").c_str(), z.z), 1);
     const vqfuzz::Bytes seed = Load(td + "seed.qns");
 

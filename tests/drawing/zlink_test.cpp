@@ -1,6 +1,7 @@
 // Quon drawing files: a drawing reads back equal, a failed save leaves the
 // old file, cut and corrupted files are refused, locks and equipment blocks.
 #include "drawing_fixture.h"
+#include "vq_fuzz.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
 
 using namespace drawtest;
 
@@ -67,6 +69,76 @@ TEST(QuonFile, DrawingWithEveryKindReadsBackEqual)
     ASSERT_EQ(bzlZumWrite(tpl.c_str(), dst.z), 1);
     ASSERT_TRUE(BFL_CZum::ReadHead(tpl.c_str(), &head));
     EXPECT_EQ(head.flags, BFL_ZUMHEAD_TEMPLATE);
+}
+
+TEST(QuonFile, RasterImagesAreKeptByASaveAndARead)
+{
+    TempDir td;
+    std::string path = td + "r.qns";
+    RegisteredZum src, dst;
+    FillDrawing(src.z);
+    BRC_RasImage img{{10, 20, 110, 70}, 3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x010203}};
+    ASSERT_TRUE(bgnlGetRasCtrl(src.z->GetId())->AddImage(img));
+    img.area = {-5, -5, 5, 5};
+    img.pixelsX = 1;
+    img.pixelsY = 1;
+    img.pixels = {0xFFFFFF};
+    ASSERT_TRUE(bgnlGetRasCtrl(src.z->GetId())->AddImage(img));
+    ASSERT_EQ(bzlZumWrite(path.c_str(), src.z), 1);
+    // a stale image of the drawing read into goes with its old content
+    ASSERT_TRUE(bgnlGetRasCtrl(dst.z->GetId())->AddImage(img));
+    ASSERT_EQ(bzlZumRead(path.c_str(), dst.z, 0), 1);
+    ExpectZumEqual(src.z, dst.z);
+    const BRC_CRasCtrl* a = bgnlGetRasCtrl(src.z->GetId());
+    const BRC_CRasCtrl* b = bgnlGetRasCtrl(dst.z->GetId());
+    ASSERT_EQ(b->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, memcmp(&a->GetImage(i)->area, &b->GetImage(i)->area, sizeof(tagRAREA))) << i;
+        EXPECT_EQ(a->GetImage(i)->pixelsX, b->GetImage(i)->pixelsX) << i;
+        EXPECT_EQ(a->GetImage(i)->pixelsY, b->GetImage(i)->pixelsY) << i;
+        EXPECT_EQ(a->GetImage(i)->pixels, b->GetImage(i)->pixels) << i;
+    }
+    // written again, the same bytes
+    std::string again = td + "r2.qns";
+    ASSERT_EQ(bzlZumWrite(again.c_str(), dst.z), 1);
+    EXPECT_EQ(LoadFrame(path), LoadFrame(again));
+}
+
+// Without the trace a figure's records go into the write window at once;
+// the file is the same as the one written record by record with the trace
+// on, for figures of every kind, groups, a figure of a registered handler
+// and a figure too large for the window.
+int g_handled = 0;
+int CountingHandler(DWORD message, void* parameter, int extra, tagB_FigElem* element)
+{
+    if (message == B_MSG_WRITE) ++g_handled;
+    return bobjDefHandler(message, parameter, extra, element);
+}
+
+TEST(QuonFile, TheFileIsTheSameWithTheTraceOnAndOff)
+{
+    TempDir td;
+    Zum z;
+    FillDrawing(z.z);
+    BGB_CSheet* s = z.z->GetSheetAt(0);
+    std::string px(200 * 120 * 4, '\x5a');
+    Add(s, B_FIGKIND_RASTER, {0, 0, 20, 12, 200, 120}, px);
+    const WORD kOwn = 4321;
+    Add(s, kOwn, {1, 2, 3});
+    ASSERT_TRUE(bobjRegstFigHandler(kOwn, CountingHandler));
+    g_handled = 0;
+    ltraceEnable(TRUE);
+    ltraceClear();
+    ASSERT_EQ(bzlZumWrite((td + "on.qns").c_str(), z.z), 1);
+    EXPECT_GE(ltraceFind("BFG_CNodeSeq::MakeForm"), 0);
+    ltraceEnable(FALSE);
+    ASSERT_EQ(bzlZumWrite((td + "off.qns").c_str(), z.z), 1);
+    bobjRegstFigHandler(kOwn, nullptr);
+    EXPECT_EQ(g_handled, 2);
+    EXPECT_EQ(vqfuzz::FirstDifference(Load(td + "on.qns"), Load(td + "off.qns")), -1);
+    Zum back;
+    ASSERT_EQ(bzlZumRead((td + "off.qns").c_str(), back.z, 0), 1);
+    ExpectZumEqual(z.z, back.z);
 }
 
 TEST(QuonFile, DocumentRecordKeepsThePrintedCountTwelveBytesBeforeItsEnd)

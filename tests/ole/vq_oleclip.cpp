@@ -264,6 +264,26 @@ static int Put(const char* format, const char* file)
     return SUCCEEDED(OleFlushClipboard()) ? 0 : 4;
 }
 
+// The drop lands where the cursor is when the drag starts. A warp of the display's pointer can be
+// answered late by a motion report of an older position, so the cursor is put there again until
+// it has stayed on the point for a while.
+static void PlaceCursor(int x, int y)
+{
+    int stable = 0;
+    for (int i = 0; i < 200 && stable < 5; ++i) {
+        POINT p;
+        if (!GetCursorPos(&p) || p.x != x || p.y != y) {
+            stable = 0;
+            SetCursorPos(x, y);
+        } else {
+            ++stable;
+        }
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(10);
+    }
+}
+
 static int Drag(int x, int y, const char* format, const char* file, const char* objdesc)
 {
     Bytes b, od;
@@ -277,7 +297,7 @@ static int Drag(int x, int y, const char* format, const char* file, const char* 
         data.Add(FormatOf(format), b);
     }
     if (objdesc && ReadFileBytes(objdesc, &od)) data.Add(FormatOf("Object Descriptor"), od);
-    SetCursorPos(x, y);
+    PlaceCursor(x, y);
     Source src;
     DWORD effect = 0;
     HRESULT hr = DoDragDrop(&data, &src, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);

@@ -3,7 +3,7 @@
 // size, orientation, colour, the printer's properties first), the
 // automatic paper and orientation, the margins it resolves, the job's end,
 // and the printer chosen from the command line.
-#include "print_fixture.h"
+#include "print_dialog_fixture.h"
 
 using namespace printtest;
 
@@ -11,32 +11,8 @@ namespace {
 
 CVelkApp g_app;
 
-class PrintAccess : public PrintProgram {
+class PrintAccess : public PrintDialogTest {
 protected:
-    void SetUp() override
-    {
-        PrintProgram::SetUp();
-        m_keep = std::make_unique<DefaultPrinter>("VQPDF");
-        CVelkPrintAccess* a = Access();
-        a->GetSettings() = tagPrintSetting{};
-        a->GetSettings().wColorMode = 8;
-        a->SetMarginMode(1);
-    }
-    void TearDown() override
-    {
-        PrintProgram::TearDown();
-        m_keep.reset();
-    }
-    // A drawing opened into a document; the print-access object prints it.
-    BGB_CZum* OpenDrawing(signed char kind, double w, double h, long denom = 100)
-    {
-        std::string path = s_dir + vqpdf::Title("access") + ".qns";
-        EXPECT_TRUE(WriteDrawing(path, kind, w, h, denom));
-        CVelkDoc* pDoc = Open(path);
-        if (!pDoc) return nullptr;
-        Access()->SetDrawingId(pDoc->GetZumId());
-        return pDoc->GetZum();
-    }
     // A copy of the job's DEVMODE.
     static DEVMODEA JobDevMode()
     {
@@ -49,7 +25,6 @@ protected:
             }
         return dm;
     }
-    std::unique_ptr<DefaultPrinter> m_keep;
 };
 
 } // namespace
@@ -85,7 +60,7 @@ TEST_F(PrintAccess, DialogKindsPreviewAndDirectFlag)
         EXPECT_EQ(Access()->GetSavedSettings().wZumId, Access()->GetSettings().wZumId) << "saved after the dialog";
         DEVMODEA dm = JobDevMode();
         EXPECT_EQ(dm.dmPaperSize, 8) << "the drawing's A3";
-        EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT) << "not sideways";
+        EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE) << "the drawing's paper lies wide";
         Access()->EndPrintJob();
         EXPECT_EQ(Access()->GetPrintInfo(), nullptr);
     }
@@ -132,7 +107,8 @@ TEST_F(PrintAccess, TheDialogJobsDevMode)
     } turns[] = {{false, 0, DMORIENT_PORTRAIT}, {true, 0, DMORIENT_LANDSCAPE}, {true, 17, DMORIENT_PORTRAIT},
                  {false, 65, DMORIENT_LANDSCAPE}, {true, 33, DMORIENT_LANDSCAPE}};
     for (const auto& t : turns) {
-        s.dwFlags = t.sideways ? PF_SIDEWAYS : 0;
+        // confirmed settings of the drawing: the dialog keeps them
+        s.dwFlags = PF_CONFIRMED | (t.sideways ? PF_SIDEWAYS : 0);
         s.wRotate = t.rotate;
         lscriptPush("CDialog::DoModal", IDOK);
         ASSERT_NE(Access()->BeginPrintJob(0, 0), nullptr);
@@ -144,7 +120,7 @@ TEST_F(PrintAccess, TheDialogJobsDevMode)
 
     // the printer's properties first: the DEVMODE stays as the dialog left it
     lscriptPush("CDialog::DoModal", IDOK);
-    s.dwFlags = PF_PROPERTY_FIRST;
+    s.dwFlags = PF_CONFIRMED | PF_PROPERTY_FIRST;
     CPrintInfo* pInfo = Access()->BeginPrintJob(0, 0);
     ASSERT_NE(pInfo, nullptr);
     EXPECT_NE(pInfo->m_pPD->GetPrinterDC(), nullptr) << "the dialog's DC is kept";

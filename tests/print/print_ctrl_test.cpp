@@ -287,6 +287,7 @@ TEST_F(PrintCtrl, TheFreeSizePaperOfADrawing)
 TEST_F(PrintCtrl, ForwardersReachTheAttachedComboController)
 {
     struct Combo : CVelkPDComboCtrl {
+        Combo() : CVelkPDComboCtrl(nullptr) {}
         std::vector<std::string> calls;
         void Fill(tagPaperInfo* p) override { calls.push_back(p ? "Fill(free)" : "Fill()"); }
         void Select(signed char k) override { calls.push_back("Select(" + std::to_string(k) + ")"); }

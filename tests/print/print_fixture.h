@@ -10,6 +10,7 @@
 #include "../drawing/drawing_fixture.h"
 #include "VelkPrintCtrl.h"
 #include "VelkPrintAccess.h"
+#include "VelkPDCombo.h"
 #include "NXBZLINK/bzl.h"
 #include "afx/afxtest.h"
 #include "vq_pdf.h"

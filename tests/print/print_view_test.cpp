@@ -88,12 +88,12 @@ protected:
     {
         PrintProgram::SetUp();
         m_savedOptions = BGB_sCSys.m_dwPrintOptions;
-        memcpy(m_savedItems, BGB_sCSys.m_wHFItems, sizeof m_savedItems);
+        memcpy(m_savedItems, BGB_sCSys.m_wHFHistory[0], sizeof m_savedItems);
     }
     void TearDown() override
     {
         BGB_sCSys.m_dwPrintOptions = m_savedOptions;
-        memcpy(BGB_sCSys.m_wHFItems, m_savedItems, sizeof m_savedItems);
+        memcpy(BGB_sCSys.m_wHFHistory[0], m_savedItems, sizeof m_savedItems);
         BGB_sCSys.m_szHeaderText[0] = BGB_sCSys.m_szFooterText[0] = 0;
         PrintProgram::TearDown();
     }
@@ -147,15 +147,15 @@ TEST_F(PrintView, StampItemsTheirTextsAndTheirOrder)
     z->SetAuthorName("担当者");
     SYSTEMTIME st = {};
     st.wYear = 2010, st.wMonth = 2, st.wDay = 5, st.wHour = 9, st.wMinute = 7;
-    memset(BGB_sCSys.m_wHFItems, 0, sizeof BGB_sCSys.m_wHFItems);
-    BGB_sCSys.m_wHFItems[0] = 0x0400 | 0x02;   // header date, footer time
-    BGB_sCSys.m_wHFItems[1] = 0x0200 | 0x04;   // header time, footer date
-    BGB_sCSys.m_wHFItems[2] = 0x1000 | 0x01;   // header drawing name, footer file name
-    BGB_sCSys.m_wHFItems[3] = 0x4000 | 0x08;   // header ruled line, footer person in charge
+    memset(BGB_sCSys.m_wHFHistory[0], 0, sizeof BGB_sCSys.m_wHFHistory[0]);
+    BGB_sCSys.m_wHFHistory[0][0] = 0x0400 | 0x02;   // header date, footer time
+    BGB_sCSys.m_wHFHistory[0][1] = 0x0200 | 0x04;   // header time, footer date
+    BGB_sCSys.m_wHFHistory[0][2] = 0x1000 | 0x01;   // header file name, footer drawing name
+    BGB_sCSys.m_wHFHistory[0][3] = 0x4000 | 0x08;   // header ruled line, footer person in charge
     BOOL bLine = FALSE;
-    EXPECT_EQ(std::string(CVelkView::BuildStampText(z, TRUE, st, &bLine)), std::string("2010/02/05  09:07  図面の名前"));
+    EXPECT_EQ(std::string(CVelkView::BuildStampText(z, TRUE, st, &bLine)), std::string("2010/02/05  09:07  plan.qns"));
     EXPECT_TRUE(bLine);
-    EXPECT_EQ(std::string(CVelkView::BuildStampText(z, FALSE, st, &bLine)), std::string("09:07  2010/02/05  plan.qns  担当者"));
+    EXPECT_EQ(std::string(CVelkView::BuildStampText(z, FALSE, st, &bLine)), std::string("09:07  2010/02/05  図面の名前  担当者"));
     EXPECT_FALSE(bLine);
 
     // the person in charge of a drawing that keeps its history: the
@@ -168,8 +168,8 @@ TEST_F(PrintView, StampItemsTheirTextsAndTheirOrder)
     h.edition = 2;
     h.name[0] = 0;
     z->SetZumHist(h);
-    memset(BGB_sCSys.m_wHFItems, 0, sizeof BGB_sCSys.m_wHFItems);
-    BGB_sCSys.m_wHFItems[0] = 0x08;
+    memset(BGB_sCSys.m_wHFHistory[0], 0, sizeof BGB_sCSys.m_wHFHistory[0]);
+    BGB_sCSys.m_wHFHistory[0][0] = 0x08;
     EXPECT_EQ(std::string(CVelkView::BuildStampText(z, FALSE, st, nullptr)), std::string("佐藤"));
     h.edition = 3;
     lstrcpyA(h.name, "鈴木");
@@ -177,7 +177,7 @@ TEST_F(PrintView, StampItemsTheirTextsAndTheirOrder)
     EXPECT_EQ(std::string(CVelkView::BuildStampText(z, FALSE, st, nullptr)), std::string("鈴木"));
 
     // the free texts: at most 55 bytes, cut where a character ends
-    BGB_sCSys.m_wHFItems[0] = 0x2000 | 0x20;
+    BGB_sCSys.m_wHFHistory[0][0] = 0x2000 | 0x20;
     std::string longText(54, 'a');
     longText += "\x93\xfa";   // a character over the 55th byte
     memcpy(BGB_sCSys.m_szHeaderText, longText.c_str(), 56);
@@ -191,24 +191,49 @@ TEST_F(PrintView, HistoryFilesNamesAreBoundedAndDamagedFilesRead)
 {
     std::string path = s_dir + "hist.tmp";
     auto write = [&](const std::string& bytes) { ASSERT_TRUE(convtest::WriteBytes(path, bytes)); };
-    std::string head(72, '\0');
-    memcpy(&head[0], "QUONHIST", 8);
-    DWORD v[3] = {72, 2, 332};
-    memcpy(&head[8], v, 12);
+    // the head with its record count, and records of the record stream
+    auto head = [](DWORD count) {
+        std::string h(72, '\0');
+        memcpy(&h[0], "QUONHIST", 8);
+        memcpy(&h[64], &count, 4);
+        return h;
+    };
+    auto record = [](const std::string& payload) {
+        DWORD rh[2] = {(DWORD)payload.size() + 8, BGB_HIST_KIND};
+        return std::string(reinterpret_cast<const char*>(rh), 8) + payload;
+    };
     std::string rec(332, '\0');
     std::string full = rec;
     memset(&full[4], 'n', 41);   // a name that fills its field
-    write(head + full);
+    write(head(1) + record(full));
     EXPECT_EQ(std::string(CVelkView::FirstHistoryName(path.c_str())), std::string(41, 'n'));
-    write(head + rec.substr(0, 50));
-    EXPECT_STREQ(CVelkView::FirstHistoryName(path.c_str()), "") << "a short record is passed over";
-    write(head.substr(0, 40));
+    std::string named = rec;
+    memcpy(&named[4], "\x8d\xb2\x93\xa1", 4);   // 佐藤
+    write(head(2) + record(rec.substr(0, 50)) + record(named));
+    EXPECT_EQ(std::string(CVelkView::FirstHistoryName(path.c_str())), std::string("佐藤")) << "a short record is passed over";
+    write(head(1) + record(named));
+    EXPECT_EQ(std::string(CVelkView::FirstHistoryName(path.c_str())), std::string("佐藤"));
+    write(head(0) + record(named));
+    EXPECT_STREQ(CVelkView::FirstHistoryName(path.c_str()), "") << "the head counts no record";
+    write(head(0x7FFFFFFF) + record(rec));
+    EXPECT_STREQ(CVelkView::FirstHistoryName(path.c_str()), "") << "a count beyond the records";
+    write(head(1).substr(0, 40));
     EXPECT_STREQ(CVelkView::FirstHistoryName(path.c_str()), "");
     EXPECT_STREQ(CVelkView::FirstHistoryName((s_dir + "none.tmp").c_str()), "");
 
-    std::string named = rec;
-    memcpy(&named[4], "\x8d\xb2\x93\xa1", 4);   // 佐藤
-    const std::string good = head + rec + named;
+    // the drawing's own history file reads back
+    BGB_CZum* z = bgbZumNew();
+    BGB_ZumHist h = {};
+    h.edition = 1;
+    z->SetZumHist(h);
+    h.edition = 2;
+    lstrcpyA(h.name, "鈴木");
+    z->SetZumHist(h);
+    ASSERT_TRUE(z->CreateHistFile());
+    EXPECT_EQ(std::string(CVelkView::FirstHistoryName(z->GetHistFilePath())), std::string("鈴木"));
+    bgbZumDelete(z);
+
+    const std::string good = head(2) + record(rec) + record(named);
     std::mt19937 rng(77);
     for (int i = 0; i < 3000; ++i) {
         std::string b = good;
@@ -233,9 +258,9 @@ TEST_F(PrintView, HeaderAndFooterPlacesFontsAndRuledLines)
 {
     CVelkView* pView = OpenView(4, 297, 210, 1, "位置");
     ASSERT_NE(pView, nullptr);
-    memset(BGB_sCSys.m_wHFItems, 0, sizeof BGB_sCSys.m_wHFItems);
-    BGB_sCSys.m_wHFItems[0] = 0x1000 | 0x10;   // the drawing's name in both
-    BGB_sCSys.m_wHFItems[1] = 0x4000 | 0x40;   // and ruled lines
+    memset(BGB_sCSys.m_wHFHistory[0], 0, sizeof BGB_sCSys.m_wHFHistory[0]);
+    BGB_sCSys.m_wHFHistory[0][0] = 0x0100 | 0x01;   // the drawing's name in both
+    BGB_sCSys.m_wHFHistory[0][1] = 0x4000 | 0x40;   // and ruled lines
     BGB_sCSys.m_nHeaderDistance = 10;
     BGB_sCSys.m_nFooterDistance = 12;
     struct Case {
@@ -423,21 +448,24 @@ TEST_F(PrintView, PrintingToAFileThroughThePrintDialog)
     std::string path = s_dir + title + ".qns";
     ASSERT_TRUE(WriteDrawing(path, 4, 297, 210, 100, title.c_str()));
     std::string out = s_dir + title + ".prn";
-    AfxTestOnDialog(0, [](CDialog& d) {
-        CheckDlgButton(d.m_hWnd, chx1, BST_CHECKED);
-        d.SendMessage(WM_COMMAND, MAKEWPARAM(chx1, BN_CLICKED), (LPARAM)GetDlgItem(d.m_hWnd, chx1));
-        AfxTestPressButton(d, IDOK);
-    });
+    // a job whose print dialog chose printing to a file
+    CVelkDoc* pDoc = Open(path);
+    ASSERT_NE(pDoc, nullptr);
+    Access()->SetDrawingId(pDoc->GetZumId());
+    lscriptPush("CDialog::DoModal", IDOK);
+    CPrintInfo* pInfo = Access()->BeginPrintJob(0, 8);
+    ASSERT_NE(pInfo, nullptr) << TraceTail();
+    pInfo->m_pPD->m_pd.Flags |= PD_PRINTTOFILE;
     AfxTestAnswerFileDialog(out.c_str());
-    EXPECT_EQ(s_pFrame->FileCtrlPrintFile(1, path.c_str()), 1) << TraceTail();
+    EXPECT_TRUE(Access()->PrintDrawing()) << TraceTail();
+    Access()->EndPrintJob();
+    Access()->SetDrawingId(0);
     EXPECT_GE(ltraceFind("CFileDialog::DoModal(ファイルへ出力)"), 0);
     std::string ps = convtest::ReadBytes(out);
     EXPECT_EQ(ps.substr(0, 4), "%!PS") << "the printer's PostScript in the file";
     EXPECT_NE(ps.find(title), std::string::npos) << "with the document's name";
 
     // a print dialog cancelled: no print, the answer 2; an open drawing stays open
-    CVelkDoc* pOpen = Open(path);
-    ASSERT_NE(pOpen, nullptr);
     lscriptPush("CDialog::DoModal", IDCANCEL);
     EXPECT_EQ(s_pFrame->FileCtrlPrintFile(1, path.c_str()), 2);
     EXPECT_EQ(convtest::OpenDocumentCount(App()), 1);

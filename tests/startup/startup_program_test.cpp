@@ -448,7 +448,8 @@ TEST(StartupProgram, MainFrameAnswersItsPrivateMessages)
     EXPECT_GE(FindLine(trace, "bmsgSet(0x40416,20)"), 0);
     EXPECT_EQ(FindLine(trace, "bmainAplExit"), -1) << "No keeps the equipment";
     EXPECT_GE(FindLine(trace, "BCT_CManager::OnOpenDocument(4)"), 0);
-    EXPECT_EQ(FindLine(trace, "bmainControl("), -1);
+    // (the cursor's moves over the frame reach the interpreter as mouse records)
+    EXPECT_EQ(FindLine(trace, "bmainControl(1,"), -1) << "no command line ran";
 }
 
 TEST(StartupProgram, DdeClientInAnotherProcessRunsACommand)
@@ -486,7 +487,7 @@ TEST(StartupProgram, DdeClientInAnotherProcessRunsACommand)
     EXPECT_TRUE(HasExactLine(trace, "bmainControl(1,0x0,THREEDONLY )"));
     EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,OTHER"), -1);
     EXPECT_EQ(FindLine(trace, "bmainControl(1,0x0,THREED_NO"), -1) << "only the acknowledged conversation runs";
-    EXPECT_EQ(CountLines(trace, "bmainControl("), 2);
+    EXPECT_EQ(CountLines(trace, "bmainControl(1,"), 2);
 }
 
 TEST(StartupProgram, UnhandledExceptionInAHandlerEndsThroughTheCrashDump)

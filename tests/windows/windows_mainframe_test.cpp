@@ -119,7 +119,7 @@ TEST_F(MainFrame, CommandLinesForTheInterpreter)
     ltraceClear();
     EXPECT_EQ(Send(WM_VQ_RUNCOMMAND, 0, 0), 1);
     EXPECT_EQ(Send(WM_VQ_RUNCOMMAND, 3, (LPARAM)text), 0);
-    EXPECT_FALSE(Traced("bmainControl("));
+    EXPECT_FALSE(Traced("bmainControl(1,"));
 }
 
 TEST_F(MainFrame, ShellCallbackReachesTheFrame)

@@ -1,0 +1,142 @@
+// The node pool: figure nodes in slabs of 64 KB.
+//
+// A slab is one allocation of the system, and the system hands out
+// allocations on 64 KB boundaries, so a node finds its slab from its own
+// address. A slab keeps its freed slots in a list and counts its nodes;
+// the slabs that have room are chained. A slab whose last node goes back
+// is returned to the system, except one that is kept for the next nodes.
+// A drawing of many figures so costs one system allocation for every 682
+// nodes instead of one heap block for each, and freeing it gives its
+// memory back to the system.
+//
+// A spin lock guards the pool: the figure tree is used by one thread at a
+// time, so the lock is nearly always free when it is asked for.
+#include "NXBDRIVE/bfig.h"
+#include <atomic>
+#include <new>
+
+namespace {
+
+const ULONG_PTR kSlabSize = 0x10000;
+const DWORD kHeadSize = 32;
+const DWORD kSlots = (DWORD)((kSlabSize - kHeadSize) / sizeof(tagB_FigElem));
+
+struct Slab {
+    Slab* prev;       // chain of the slabs with room
+    Slab* next;
+    void* freed;      // slots given back, each holding the next one
+    DWORD used;       // nodes alive in the slab
+    DWORD fresh;      // slots from this index on were never handed out
+    BOOL inRoom;      // the slab is in the chain
+};
+static_assert(sizeof(Slab) <= kHeadSize, "the slab head fits before the slots");
+
+struct Pool {
+    std::atomic_flag busy = ATOMIC_FLAG_INIT;
+    Slab* room = nullptr;    // slabs with a free slot
+    Slab* spare = nullptr;   // an empty slab kept for the next nodes
+};
+Pool g_pool;
+
+struct Hold {
+    Hold()
+    {
+        while (g_pool.busy.test_and_set(std::memory_order_acquire)) ::Sleep(0);
+    }
+    ~Hold() { g_pool.busy.clear(std::memory_order_release); }
+};
+
+void Link(Slab* s)
+{
+    s->prev = nullptr;
+    s->next = g_pool.room;
+    if (g_pool.room) g_pool.room->prev = s;
+    g_pool.room = s;
+    s->inRoom = TRUE;
+}
+
+void Unlink(Slab* s)
+{
+    if (s->prev) s->prev->next = s->next;
+    else g_pool.room = s->next;
+    if (s->next) s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+    s->inRoom = FALSE;
+}
+
+Slab* NewSlab()
+{
+    Slab* s = g_pool.spare;
+    if (s) {
+        g_pool.spare = nullptr;
+    } else {
+        s = (Slab*)::VirtualAlloc(nullptr, kSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (!s) return nullptr;
+        if ((ULONG_PTR)s & (kSlabSize - 1)) {
+            // (never on this system's allocation granularity)
+            ::VirtualFree(s, 0, MEM_RELEASE);
+            return nullptr;
+        }
+    }
+    s->freed = nullptr;
+    s->used = 0;
+    s->fresh = 0;
+    Link(s);
+    return s;
+}
+
+void* Take()
+{
+    Hold hold;
+    Slab* s = g_pool.room ? g_pool.room : NewSlab();
+    if (!s) return nullptr;
+    void* p;
+    if (s->freed) {
+        p = s->freed;
+        s->freed = *(void**)p;
+    } else {
+        p = (BYTE*)s + kHeadSize + (ULONG_PTR)s->fresh++ * sizeof(tagB_FigElem);
+    }
+    if (++s->used == kSlots) Unlink(s);
+    return p;
+}
+
+void Give(void* p)
+{
+    Hold hold;
+    Slab* s = (Slab*)((ULONG_PTR)p & ~(kSlabSize - 1));
+    *(void**)p = s->freed;
+    s->freed = p;
+    BOOL wasFull = s->used == kSlots;
+    if (--s->used == 0) {
+        if (s->inRoom) Unlink(s);
+        if (!g_pool.spare) {
+            g_pool.spare = s;
+        } else {
+            ::VirtualFree(s, 0, MEM_RELEASE);
+        }
+        return;
+    }
+    if (wasFull) Link(s);
+}
+
+}  // namespace
+
+void* tagB_FigElem::operator new(size_t size)
+{
+    // a class grown from the node is no node of the pool
+    if (size != sizeof(tagB_FigElem)) return ::operator new(size);
+    void* p = Take();
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void tagB_FigElem::operator delete(void* p, size_t size)
+{
+    if (!p) return;
+    if (size != sizeof(tagB_FigElem)) {
+        ::operator delete(p);
+        return;
+    }
+    Give(p);
+}
