@@ -33,6 +33,9 @@
 //  - Wine's OleCreateStaticFromData takes only OLERENDER_FORMAT: a static
 //    item made for drawing takes the first picture format the data offers
 //    (CF_ENHMETAFILE, CF_METAFILEPICT, CF_DIB, CF_BITMAP, in this order).
+//  - Wine's OleCreateFromData makes an object of no class from data that
+//    holds nothing to embed: CreateFromData makes a static item of data
+//    that OleQueryCreateFromData does not find embeddable.
 //  - Wine's OleQueryCreateFromData does not count CF_ENHMETAFILE among the
 //    static formats: CanCreateFromData does.
 //  - Wine's cache neither measures nor draws an enhanced metafile: an item

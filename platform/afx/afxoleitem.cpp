@@ -337,7 +337,11 @@ BOOL COleClientItem::CreateFromData(COleDataObject* pDataObject, OLERENDER rende
                                     LPFORMATETC lpFormatEtc)
 {
     LPDATAOBJECT p = pDataObject ? pDataObject->GetIDataObject(FALSE) : nullptr;
-    if (!p || m_lpObject || !MakeStorage()) return FALSE;
+    if (!p || m_lpObject) return FALSE;
+    // data with nothing to embed but a picture makes a static object (see
+    // afxole.h)
+    if (::OleQueryCreateFromData(p) != S_OK) return CreateStaticFromData(pDataObject, render, cfFormat, lpFormatEtc);
+    if (!MakeStorage()) return FALSE;
     FORMATETC fe;
     OLERENDER r = RenderFormat(render, cfFormat, lpFormatEtc, m_nDrawAspect, &fe);
     SCODE sc = ::OleCreateFromData(p, IID_IOleObject, r, r == OLERENDER_FORMAT ? &fe : nullptr, GetClientSite(),

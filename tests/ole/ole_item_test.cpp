@@ -3,10 +3,20 @@
 // this program only) made, run through its verbs, heard changing and
 // saving, stored and loaded again; static pictures from data, from the
 // clipboard and from an ".EMF" file; the archive form of an item read
-// back from damaged bytes.
+// back from damaged bytes. Then the drawing's items: a pasted picture
+// with its figure, the main frame's OLE item requests, and the server
+// item's picture of the drawing.
 #include "ole_env.h"
 #include "ole_srv_env.h"
+#include <cmath>
+#include <cstring>
 #include <random>
+#include "VelkCntrItem.h"
+#include "VelkOleState.h"
+#include "VelkSrvrItem.h"
+#include "NXBCOMMN/bcmnCoord.h"
+#include "NXBDRIVE/bfig.h"
+#include "NXBOLE/bolestg.h"
 
 using namespace oletest;
 
@@ -334,6 +344,202 @@ TEST_F(Items, DamagedArchiveFormsOfAnItemNeverCrashAndLeaveTheItemEmpty)
         it->Delete();
     }
     EXPECT_GT(loaded, 0) << "some damage is harmless";
+}
+
+// ---------------------------------------------------------------------------
+// The drawing's items: paste, the OLE item requests, the server item
+
+class DrawingItems : public Items {
+protected:
+    void SetUp() override
+    {
+        Items::SetUp();
+        m_state = new CVelkOleState;
+        m_state->Register();
+        m_zum = m_doc->GetZum();
+        ASSERT_NE(m_zum, nullptr);
+        if (!m_zum->GetCurrentSheet()) binitSheetCreate(m_zum, 1, "items");
+        m_cntr = boleGetCCntr(m_zum->GetId());
+        ASSERT_NE(m_cntr, nullptr);
+    }
+    void TearDown() override
+    {
+        Items::TearDown();
+        delete m_state;
+        m_state = nullptr;
+    }
+    // What the main frame answers to an OLE item request.
+    static LRESULT Request(int code, void* rec) { return s_pMain->SendMessage(0x52C, (WPARAM)code, (LPARAM)rec); }
+    // The document's drawing items.
+    std::vector<CVelkCntrItem*> DocItems() const
+    {
+        std::vector<CVelkCntrItem*> v;
+        POSITION pos = m_doc->GetStartPosition();
+        while (COleClientItem* p = m_doc->GetNextClientItem(pos))
+            if (CVelkCntrItem* c = DYNAMIC_DOWNCAST(CVelkCntrItem, p)) v.push_back(c);
+        return v;
+    }
+    // An item of the test server in the drawing with its figure (after
+    // the change verb: counter 1).
+    CVelkCntrItem* ServerItem()
+    {
+        CVelkCntrItem* item = new CVelkCntrItem(m_doc, m_zum->GetId());
+        if (!item->CreateNewItem(TestServerClsid())) return nullptr;
+        item->DoVerb(1, m_view);
+        item->Close();
+        PumpUntil([&] { return !item->IsRunning(); });
+        BOL_CntrInf inf{nullptr, item, tagIAREA{1000, 1000, 5000, 3000}, m_zum->GetId(), {}};
+        strcpy(inf.name, item->GetItemName());
+        m_cntr->SetCntrInf(inf);
+        return voleCreateItemFigure(item) ? item : nullptr;
+    }
+
+    CVelkOleState* m_state = nullptr;
+    BGB_CZum* m_zum = nullptr;
+    BOL_CCntr* m_cntr = nullptr;
+};
+
+TEST_F(DrawingItems, APastedPictureBecomesAStaticItemWithAPolygonFigureOverItsArea)
+{
+    for (CLIPFORMAT cf : {CF_ENHMETAFILE, CF_DIB}) {
+        SCOPED_TRACE(cf);
+        COleDataSource* src = PictureSource(cf);
+        src->SetClipboard();
+        size_t before = DocItems().size();
+        m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+        std::vector<CVelkCntrItem*> items = DocItems();
+        ASSERT_EQ(items.size(), before + 1);
+        CVelkCntrItem* item = items.back();
+        EXPECT_EQ(item->GetType(), OT_STATIC);
+        BOL_CntrInf* inf = m_cntr->FindCntrInf(item);
+        ASSERT_NE(inf, nullptr);
+        ASSERT_NE(inf->figure, nullptr);
+        EXPECT_EQ(inf->figure->Kind(), B_FIGKIND_POLYGON);
+        EXPECT_EQ(inf->figure->geom.size(), 8u);
+        EXPECT_LT(inf->area.left, inf->area.right);
+        EXPECT_LT(inf->area.bottom, inf->area.top);
+        EXPECT_TRUE(item->m_bSaved) << "the item's storage is kept";
+        EXPECT_TRUE(boleIsTempStg(m_zum->GetId(), item->GetItemName()));
+        COleDataSource::FlushClipboard();
+    }
+}
+
+TEST_F(DrawingItems, TheItemRequestsCopyRestoreAndLoadItemsFromStorage)
+{
+    CVelkCntrItem* item = ServerItem();
+    ASSERT_NE(item, nullptr);
+    B_FigNode* figure = m_cntr->FindCntrInf(item)->figure;
+
+    // 116: a copy under the item's name and "C"
+    VelkOleCopyRec copy{};
+    copy.wZid = m_zum->GetId();
+    copy.pItem = item;
+    EXPECT_EQ(Request(116, &copy), 0);
+    EXPECT_EQ(copy.dwResult, 1u);
+    EXPECT_EQ(copy.dwNameSize, 256u);
+    EXPECT_STREQ(copy.szName, (CString("Embedding ") + std::to_string(copy.dwItemNumber).c_str() + "C").GetString());
+    EXPECT_TRUE(boleIsTempStg(m_zum->GetId(), copy.szName));
+    EXPECT_EQ(DocItems().size(), 1u) << "the copy's item is gone";
+
+    // 117: the copy restored for the figure replaces the item
+    VelkOleCopyRec restore = copy;
+    restore.pItem = figure;
+    EXPECT_EQ(Request(117, &restore), 0);
+    std::vector<CVelkCntrItem*> items = DocItems();
+    ASSERT_EQ(items.size(), 1u);
+    CVelkCntrItem* restored = items[0];
+    EXPECT_NE(restored, item);
+    PictureState st;
+    ASSERT_TRUE(ReadPictureState(restored->m_lpStorage, &st));
+    EXPECT_EQ(st.counter, 1u);
+    BOL_CntrInf* inf = m_cntr->FindCntrInfByFigure(figure);
+    ASSERT_NE(inf, nullptr);
+    EXPECT_EQ(inf->item, restored);
+    EXPECT_EQ(inf->area.left, 1000) << "the area stays the figure's";
+
+    // 114: an object's storage in global memory becomes an item placed at
+    // the area; the request takes the block and frees it
+    HGLOBAL h = nullptr;
+    {
+        LPLOCKBYTES lb = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(::CreateILockBytesOnHGlobal(nullptr, FALSE, &lb));
+        LPSTORAGE stg = nullptr;
+        ASSERT_HRESULT_SUCCEEDED(
+            ::StgCreateDocfileOnILockBytes(lb, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stg));
+        ASSERT_HRESULT_SUCCEEDED(restored->m_lpStorage->CopyTo(0, nullptr, nullptr, stg));
+        stg->Commit(STGC_DEFAULT);
+        stg->Release();
+        ::GetHGlobalFromILockBytes(lb, &h);
+        lb->Release();
+    }
+    B_FigNode* other = bfigNewNode(B_FIGKIND_POLYGON);
+    bfigAppendTop(m_zum->GetCurrentSheet(), other);
+    VelkOleGlobalRec g{};
+    g.hGlobal = h;
+    g.dwMode = 2;
+    g.area[0] = 10, g.area[1] = 20, g.area[2] = 50, g.area[3] = 40;
+    g.dwAspect = DVASPECT_CONTENT;
+    g.pFigure = other;
+    EXPECT_EQ(Request(114, &g), 0);
+    EXPECT_EQ(g.pFigure, nullptr) << "the figure field is cleared";
+    EXPECT_EQ(g.hGlobal, nullptr) << "the block is the request's";
+    items = DocItems();
+    ASSERT_EQ(items.size(), 2u);
+    BOL_CntrInf* gi = m_cntr->FindCntrInf(items[1]);
+    ASSERT_NE(gi, nullptr);
+    EXPECT_EQ(gi->figure, other);
+    tagIAREA want;
+    bcmnRealToIntArea(m_zum->GetCoordRec(), tagRAREA{10, 20, 50, 40}, &want);
+    EXPECT_EQ(gi->area.left, want.left);
+    EXPECT_EQ(gi->area.top, want.top);
+    ASSERT_TRUE(ReadPictureState(items[1]->m_lpStorage, &st));
+    EXPECT_EQ(st.counter, 1u);
+
+    // 107: the figure's item built again from its kept storage
+    EXPECT_EQ(Request(107, &figure), 0);
+    EXPECT_EQ(DocItems().size(), 3u);
+    EXPECT_NE(m_cntr->FindCntrInfByFigure(figure)->item, restored);
+    // 112: the figure's item kept; unknown figures end quietly or fail
+    EXPECT_EQ(Request(112, &figure), 0);
+    B_FigNode* none = nullptr;
+    EXPECT_EQ(Request(107, &none), 1);
+    EXPECT_EQ(Request(112, &none), 0);
+    EXPECT_EQ(Request(999, nullptr), 1);
+    for (CVelkCntrItem* p : DocItems()) p->Delete();
+}
+
+TEST_F(DrawingItems, TheServerItemDrawsTheDrawingIntoAPictureOfThePapersExtent)
+{
+    FillSource(m_zum);
+    CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+    CSize ext;
+    ASSERT_TRUE(srv->OnGetExtent(DVASPECT_CONTENT, ext));
+    const tagRAREA& paper = m_zum->GetPaperArea();
+    BGB_Fraction sc = m_zum->GetZumenScale();
+    double f = (double)sc.numer / sc.denom;
+    EXPECT_EQ(ext.cx, std::lround((paper.right - paper.left) * f * 100));
+    EXPECT_EQ(ext.cy, std::lround((paper.top - paper.bottom) * f * 100));
+    HGLOBAL h = srv->GetMetafileData();
+    ASSERT_NE(h, nullptr);
+    const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(h));
+    EXPECT_EQ(mp->mm, MM_ANISOTROPIC);
+    EXPECT_EQ(mp->xExt, ext.cx);
+    EXPECT_EQ(mp->yExt, ext.cy);
+    EXPECT_GT(::GetMetaFileBitsEx(mp->hMF, 0, nullptr), 100u) << "the figures are in it";
+    ::GlobalUnlock(h);
+    STGMEDIUM med{};
+    med.tymed = TYMED_MFPICT;
+    med.hMetaFilePict = h;
+    ::ReleaseStgMedium(&med);
+    // the clipboard data offers the picture beside the native data
+    COleDataSource* src = srv->OnGetClipboardData(FALSE, nullptr, nullptr);
+    COleDataObject data;
+    data.Attach(src->GetDataObject(TRUE), TRUE);
+    EXPECT_TRUE(data.IsDataAvailable(CF_METAFILEPICT));
+    EXPECT_TRUE(data.IsDataAvailable(CVelkDoc::s_cfQuon));
+    data.Release();
+    src->InternalRelease();
+    delete srv;
 }
 
 }  // namespace
