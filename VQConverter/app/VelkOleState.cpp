@@ -216,10 +216,10 @@ BOOL CVelkOleState::LoadItem(B_FigNode* figure)
     }
     if (!ok) {
         pItem->Delete();
-        pCntr->DelCntrInf(inf.item);
+        pCntr->DelCntrInfByFigure(figure);
         return FALSE;
     }
-    pCntr->DelCntrInf(inf.item);
+    pCntr->DelCntrInfByFigure(figure);
     inf.item = pItem;
     SetName(&inf, pItem->GetItemName());
     pCntr->SetCntrInf(inf);

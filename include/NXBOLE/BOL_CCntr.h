@@ -49,7 +49,8 @@
 // The drawing's OLE items (the container information): for every item the
 // figure that shows it, the item itself (the program's client item), its
 // area in integer drawing units and its name (its storages' name). One
-// record per item; SetCntrInf replaces the record of the same item.
+// record per item; SetCntrInf replaces the record of the same item (of
+// the same figure for a record without its item).
 // UpdateDsp redraws the drawing's windows (0: the item figures, 1: all).
 // The operations that change the container are recorded in the trace
 // ("BOL_CCntr::Name(zid)").
@@ -140,7 +141,9 @@ public:
     BOL_CntrInf* FindCntrInfByFigure(const void* figure);
     BOL_CntrInf* FindCntrInfByName(const char* name);
     void DelCntrInf(const void* item);
+    void DelCntrInfByFigure(const void* figure);
     int GetCntrInfCount() const { return (int)m_infs.size(); }
+    BOL_CntrInf* GetCntrInfAt(int i) { return i >= 0 && i < (int)m_infs.size() ? &m_infs[(size_t)i] : nullptr; }
     void UpdateDsp(int mode);
     // The size of the drawing as an OLE object (HIMETRIC): the initial size
     // when one was set, else the drawing's paper at the drawing's scale.

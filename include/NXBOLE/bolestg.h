@@ -11,7 +11,10 @@
 #pragma once
 #include <windows.h>
 #include <ole2.h>
+#include <vector>
 #include "bapi.h"
+
+class BGB_CZum;
 
 // The root storage; FALSE when it could not be made. A second create keeps
 // the first root.
@@ -38,4 +41,15 @@ NXBOLE_API void boleRemoveItemStg(WORD zid, const char* pszName);
 // enough (cbBuffer); 0 when there is none.
 NXBOLE_API BOOL boleSaveItemStgAuxOwnIcon(WORD zid, const char* pszName, HGLOBAL hMetaPict);
 NXBOLE_API BOOL boleCopyItemStgAux(WORD zid, const char* pszFrom, const char* pszTo, const char* pszAux);
+// The drawing file's part of the items (docs/file-formats.md, record
+// 0x80001): for each item that has a figure and a kept storage, the
+// figure's sheet and place among its top figures, the item's area and
+// name and the kept storage element by element. Empty when there is
+// nothing to keep. boleReadItems takes it back after the figures were
+// read: the container information (without items) and the kept storages;
+// FALSE, with nothing taken, when it is damaged. boleLoadItems then asks
+// the main frame to build each item (the OLE item request 107).
+NXBOLE_API BOOL boleWriteItems(BGB_CZum* zum, std::vector<BYTE>* out);
+NXBOLE_API BOOL boleReadItems(BGB_CZum* zum, const BYTE* p, DWORD n);
+NXBOLE_API void boleLoadItems(WORD zid);
 NXBOLE_API DWORD boleLoadItemStgAux(WORD zid, const char* pszName, const char* pszAux, void* pBuffer, DWORD cbBuffer);

@@ -561,6 +561,11 @@ AFX_API LONG AFXAPI AfxOleGetLockCount();
 // or /dde on the command line).
 AFX_API BOOL AFXAPI AfxOleGetUserCtrl();
 AFX_API void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl);
+// A storage's elements through an archive (the form of an item's storage
+// in COleClientItem::Serialize): written / read into the storage given.
+// Reading throws a CArchiveException for damaged bytes.
+AFX_API void AFXAPI AfxOleWriteStorage(CArchive& ar, LPSTORAGE lpStorage);
+AFX_API void AFXAPI AfxOleReadStorage(CArchive& ar, LPSTORAGE lpStorage);
 // HIMETRIC and device units of a DC (the screen's when none).
 AFX_API void AFXAPI AfxHimetricToDP(HDC hDC, LPSIZE lpSize);
 AFX_API void AFXAPI AfxDPToHimetric(HDC hDC, LPSIZE lpSize);

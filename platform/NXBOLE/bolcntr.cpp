@@ -282,7 +282,9 @@ BOL_CCntr* boleGetCCntr(WORD zid) { return bgbPerZum<BOL_CCntr>(zid); }
 void BOL_CCntr::SetCntrInf(const BOL_CntrInf& inf)
 {
     ltraceCall("BOL_CCntr::SetCntrInf", "%u,%s", m_wZid, inf.name);
-    if (BOL_CntrInf* p = FindCntrInf(inf.item)) {
+    // the record of the same item, or of the same figure for one without
+    // its item yet
+    if (BOL_CntrInf* p = inf.item ? FindCntrInf(inf.item) : FindCntrInfByFigure(inf.figure)) {
         *p = inf;
         return;
     }
@@ -315,7 +317,16 @@ BOL_CntrInf* BOL_CCntr::FindCntrInfByName(const char* name)
 void BOL_CCntr::DelCntrInf(const void* item)
 {
     ltraceCall("BOL_CCntr::DelCntrInf", "%u", m_wZid);
+    if (!item) return;
     m_infs.erase(std::remove_if(m_infs.begin(), m_infs.end(), [&](const BOL_CntrInf& i) { return i.item == item; }),
+                 m_infs.end());
+}
+
+void BOL_CCntr::DelCntrInfByFigure(const void* figure)
+{
+    ltraceCall("BOL_CCntr::DelCntrInfByFigure", "%u", m_wZid);
+    if (!figure) return;
+    m_infs.erase(std::remove_if(m_infs.begin(), m_infs.end(), [&](const BOL_CntrInf& i) { return i.figure == figure; }),
                  m_infs.end());
 }
 

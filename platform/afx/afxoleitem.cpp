@@ -82,6 +82,7 @@ void AFXAPI AfxDPToHimetric(HDC hDC, LPSIZE lpSize)
 
 struct COleClientItem::Site : public IOleClientSite, public IAdviseSink {
     explicit Site(COleClientItem* p) : m_item(p) {}
+    virtual ~Site() = default;
     COleClientItem* m_item;
     LONG m_ref = 1;
 
@@ -989,6 +990,9 @@ void ReadStorage(CArchive& ar, IStorage* stg, int depth)
 }
 
 }  // namespace
+
+void AFXAPI AfxOleWriteStorage(CArchive& ar, LPSTORAGE lpStorage) { WriteStorage(ar, lpStorage, 0); }
+void AFXAPI AfxOleReadStorage(CArchive& ar, LPSTORAGE lpStorage) { ReadStorage(ar, lpStorage, 0); }
 
 void COleClientItem::Serialize(CArchive& ar)
 {

@@ -17,6 +17,7 @@
 #include "NXBCOMMN/bcmnCoord.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBOLE/bolestg.h"
+#include "NXBZLINK/bzl.h"
 
 using namespace oletest;
 
@@ -540,6 +541,83 @@ TEST_F(DrawingItems, TheServerItemDrawsTheDrawingIntoAPictureOfThePapersExtent)
     data.Release();
     src->InternalRelease();
     delete srv;
+}
+
+TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDrawing)
+{
+    CVelkCntrItem* item = ServerItem();
+    ASSERT_NE(item, nullptr);
+    std::string path = s_dir + "items.qns";
+    ::DeleteFileA(path.c_str());
+    ASSERT_EQ(bzlZumWrite(path.c_str(), m_zum), 1);
+    convtest::CloseAllDocuments(*s_pApp);
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkView* v = ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(v, nullptr);
+    m_doc = v->GetDocument();
+    m_zum = m_doc->GetZum();
+    m_cntr = boleGetCCntr(m_zum->GetId());
+    std::vector<CVelkCntrItem*> items = DocItems();
+    ASSERT_EQ(items.size(), 1u) << "the item is built again from the drawing";
+    BOL_CntrInf* inf = m_cntr->FindCntrInf(items[0]);
+    ASSERT_NE(inf, nullptr);
+    EXPECT_EQ(inf->area.left, 1000);
+    EXPECT_EQ(inf->area.bottom, 1000);
+    EXPECT_EQ(inf->area.right, 5000);
+    EXPECT_EQ(inf->area.top, 3000);
+    ASSERT_NE(inf->figure, nullptr);
+    EXPECT_EQ(inf->figure->Kind(), B_FIGKIND_POLYGON);
+    PictureState st;
+    ASSERT_TRUE(ReadPictureState(items[0]->m_lpStorage, &st));
+    EXPECT_EQ(st.counter, 1u);
+    EXPECT_EQ(items[0]->GetType(), OT_EMBEDDED);
+    EXPECT_EQ(DrawnColor(items[0]), RGB(0, 0xC0, 0));
+    // it still runs its verbs
+    EXPECT_TRUE(items[0]->DoVerb(1, v));
+    EXPECT_TRUE(PumpUntil([&] {
+        PictureState now;
+        return ReadPictureState(items[0]->m_lpStorage, &now) && now.counter == 2;
+    }));
+    items[0]->Close();
+}
+
+TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
+{
+    CVelkCntrItem* item = ServerItem();
+    ASSERT_NE(item, nullptr);
+    std::vector<BYTE> seed;
+    ASSERT_TRUE(boleWriteItems(m_zum, &seed));
+    ASSERT_GT(seed.size(), 100u);
+    item->Delete();
+    std::mt19937 r(2222);
+    int taken = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Bytes b = seed;
+        switch (r() % 3) {
+        case 0:
+            b.resize(r() % b.size());
+            break;
+        case 1:
+            for (int k = 0, n = 1 + r() % 6; k < n; ++k) b[r() % b.size()] ^= (BYTE)(1u << (r() % 8));
+            break;
+        default:
+            vqfuzz::Put(b, r() % (b.size() - 3), r() % 2 ? r() : r() % 0x40);
+            break;
+        }
+        int before = m_cntr->GetCntrInfCount();
+        if (boleReadItems(m_zum, b.data(), (DWORD)b.size())) {
+            // the one item, or none when the count became 0
+            int added = m_cntr->GetCntrInfCount() - before;
+            EXPECT_TRUE(added == 0 || added == 1);
+            if (added > 0) {
+                ++taken;
+                m_cntr->DelCntrInfByFigure(m_cntr->GetCntrInfAt(before)->figure);
+            }
+        } else {
+            EXPECT_EQ(m_cntr->GetCntrInfCount(), before) << "nothing is taken";
+        }
+    }
+    EXPECT_GT(taken, 0);
 }
 
 }  // namespace
