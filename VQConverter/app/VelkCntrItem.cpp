@@ -67,16 +67,12 @@ BOOL CVelkCntrItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg)
     m_pending.pItem = this;
     voleCopyItem(&m_pending);
     try {
-        Activate(nVerb, pView, lpMsg);
-    } catch (COleException* e) {
-        ReportError(e->m_sc);
-        e->Delete();
-        return FALSE;
+        // the framework's DoVerb reports an object's refusal
+        return COleClientItem::DoVerb(nVerb, pView, lpMsg);
     } catch (CException* e) {
         e->Delete();
         return FALSE;
     }
-    return TRUE;
 }
 
 void CVelkCntrItem::OnChange(OLE_NOTIFICATION nCode, DWORD dwParam)

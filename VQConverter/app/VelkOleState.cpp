@@ -145,6 +145,23 @@ void SetName(BOL_CntrInf* inf, const CString& name)
     memcpy(inf->name, (LPCSTR)name, Cp932FitLen(name, sizeof inf->name - 1));
 }
 
+// The item's object loaded from the drawing's kept storage of the name;
+// false when it could not be.
+bool LoadFromKept(CVelkCntrItem* pItem, WORD zid, const char* name, WORD wMoniker)
+{
+    try {
+        LPSTORAGE stg = pItem->GetStorage();
+        if (stg && boleLoadTempStg(zid, name, stg) &&
+            SUCCEEDED(::OleLoad(stg, IID_IOleObject, pItem->GetClientSite(), (void**)&pItem->m_lpObject))) {
+            pItem->FinishLoad(wMoniker);
+            return true;
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return false;
+}
+
 // A link item updates always and is brought up to date.
 void UpdateLinkItem(CVelkCntrItem* pItem)
 {
@@ -202,18 +219,9 @@ BOOL CVelkOleState::LoadItem(B_FigNode* figure)
             if (p != pItem && p->m_dwItemNumber == number) used = true;
         if (!used) pItem->m_dwItemNumber = number;
     }
-    bool ok = false;
-    try {
-        LPSTORAGE stg = pItem->GetStorage();
-        if (stg && boleLoadTempStg(zum->GetId(), inf.name, stg) &&
-            SUCCEEDED(::OleLoad(stg, IID_IOleObject, pItem->GetClientSite(), (void**)&pItem->m_lpObject))) {
-            pItem->FinishLoad(inf.item ? static_cast<CVelkCntrItem*>(inf.item)->m_dwOne : 1);
-            UpdateLinkItem(pItem);
-            ok = true;
-        }
-    } catch (CException* e) {
-        e->Delete();
-    }
+    WORD wMoniker = inf.item ? (WORD)static_cast<CVelkCntrItem*>(inf.item)->m_dwOne : 1;
+    bool ok = LoadFromKept(pItem, zum->GetId(), inf.name, wMoniker);
+    if (ok) UpdateLinkItem(pItem);
     if (!ok) {
         pItem->Delete();
         pCntr->DelCntrInfByFigure(figure);
@@ -348,18 +356,7 @@ BOOL CVelkOleState::RestoreItem(VelkOleCopyRec* r)
     name[sizeof name - 1] = 0;
     CVelkCntrItem* pItem = new CVelkCntrItem(pDoc, r->wZid);
     pItem->SetDrawAspect((DVASPECT)r->dwDrawAspect);
-    bool ok = false;
-    try {
-        LPSTORAGE stg = pItem->GetStorage();
-        if (stg && boleLoadTempStg(r->wZid, name, stg) &&
-            SUCCEEDED(::OleLoad(stg, IID_IOleObject, pItem->GetClientSite(), (void**)&pItem->m_lpObject))) {
-            pItem->FinishLoad(r->wAdviseFlag);
-            ok = true;
-        }
-    } catch (CException* e) {
-        e->Delete();
-    }
-    if (!ok) {
+    if (!LoadFromKept(pItem, r->wZid, name, r->wAdviseFlag)) {
         pItem->Delete();
         return FALSE;
     }
