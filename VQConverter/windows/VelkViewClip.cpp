@@ -447,8 +447,10 @@ BOOL CVelkView::CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrI
 {
     if (!bLink) {
         if (!pItem->CreateFromData(pData, OLERENDER_DRAW, cfFormat) && !pItem->CreateStaticFromData(pData)) {
-            pItem->Delete();
+            // the text first: an exception of the paste leaves the item to
+            // the caller, who deletes it once
             if (CLIPFORMAT cf = FirstTextFormat(pData)) PasteText(pData, cf);
+            pItem->Delete();
             return FALSE;
         }
     } else if (!pItem->CreateLinkFromData(pData)) {
