@@ -211,14 +211,32 @@ TEST_F(Tabs, AHeldScrollButtonRepeatsUntilTheRelease)
     // held with the pointer over the button: it acts again and again
     POINT scr = next;
     ::ClientToScreen(Bar(), &scr);
-    ::SetCursorPos(scr.x, scr.y);
+    // the display may answer a warp late with an older position: put the
+    // pointer there until it stays
+    for (int i = 0, stable = 0; i < 200 && stable < 5; ++i) {
+        POINT p;
+        if (::GetCursorPos(&p) && p.x == scr.x && p.y == scr.y) {
+            ++stable;
+        } else {
+            stable = 0;
+            ::SetCursorPos(scr.x, scr.y);
+        }
+        ::Sleep(10);
+    }
     CVelkTabBeam::s_nRepeatFirst = 40;
     CVelkTabBeam::s_nRepeatLeast = 20;
     static POINT s_at;
+    static CVelkTabBeam* s_bar;
+    static DWORD s_start;
     s_at = next;
+    s_bar = m_pBar;
+    s_start = ::GetTickCount();
+    // released once the repeats have been seen (or after 10 s): a loaded
+    // machine delays the loop's timer as much as this one
     struct Release {
         static void CALLBACK Proc(HWND h, UINT, UINT_PTR id, DWORD)
         {
+            if (s_bar->GetFirstVisible() < 4 && ::GetTickCount() - s_start < 10000) return;
             ::KillTimer(h, id);
             ::PostMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(s_at.x, s_at.y));
         }
