@@ -620,3 +620,31 @@ TEST_F(ToolBars, ADeletedControlLeavesTheNotificationTable)
     mgr.PostNotify(77);
     CFramesHost::Pump();
 }
+
+TEST_F(ToolBars, AButtonCaptionIsFittedByWholeCharacters)
+{
+    HDC hdc = ::GetDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
+    auto width = [&](const CString& s) {
+        SIZE sz = {0, 0};
+        ::GetTextExtentPoint32A(hdc, s, s.GetLength(), &sz);
+        return static_cast<int>(sz.cx);
+    };
+    // cut from the end, a double-byte character never halved; the trail
+    // byte of 表 ("\x95\x5C") reads as a lead byte when read backwards
+    const CString strText = "表表表表表表表表";
+    for (int cx : {0, 5, 20, 37, 60}) {
+        const CString s = CVelkButton::FitCaption(hdc, strText, cx);
+        EXPECT_LE(width(s), cx) << cx;
+        EXPECT_EQ(s.GetLength() % 2, 0) << cx;
+        EXPECT_EQ(strText.Left(s.GetLength()), s) << cx;
+    }
+    // padded with blanks up to the width, and only so far
+    const CString pad = CVelkButton::FitCaption(hdc, "A", 80);
+    EXPECT_EQ(pad.Left(1), "A");
+    EXPECT_LE(width(pad), 80);
+    EXPECT_GT(width(pad + " "), 80);
+    EXPECT_LE(CVelkButton::FitCaption(hdc, "A", 1000000).GetLength(), 1 + 512) << "the padding stops";
+    ::SelectObject(hdc, hOld);
+    ::ReleaseDC(nullptr, hdc);
+}
