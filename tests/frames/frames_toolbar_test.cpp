@@ -648,3 +648,25 @@ TEST_F(ToolBars, AButtonCaptionIsFittedByWholeCharacters)
     ::SelectObject(hdc, hOld);
     ::ReleaseDC(nullptr, hdc);
 }
+
+TEST_F(ToolBars, ACopiedDescriptorOwnsWhatItHolds)
+{
+    BFR_ItemDesc src = {};
+    src.dwType = 2;
+    src.dw[0] = 2;
+    src.dw[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(::CreateBitmap(4, 4, 1, 1, nullptr)));
+    src.dw[2] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(_strdup("C:\\user\\b.bmp")));
+    BFR_ItemDesc copy = {};
+    BFR_ItemDesc::Copy(&copy, &src);
+    EXPECT_EQ(copy.Bitmap(), nullptr) << "the copy loads its own image when it needs one";
+    ASSERT_NE(copy.FileName(), nullptr);
+    EXPECT_NE(copy.FileName(), src.FileName());
+    const HBITMAP hbm = src.Bitmap();
+    src.Free();
+    EXPECT_EQ(::GetObjectType(hbm), 0u) << "the source's bitmap is gone";
+    EXPECT_EQ(src.dw[1], 0u) << "and its field cleared";
+    EXPECT_EQ(src.dw[2], 0u);
+    EXPECT_STREQ(copy.FileName(), "C:\\user\\b.bmp") << "the copy's name stays";
+    copy.Free();
+    EXPECT_EQ(copy.FileName(), nullptr);
+}
