@@ -573,9 +573,13 @@ TEST_F(ToolBars, AButtonIsMovedByDragAndDrop)
         CFramesHost::Pump();
     };
     const CRect target = b->GetButtonScreenRect(0);
-    drag(a, 0, CPoint(target.left + 2, target.CenterPoint().y));
+    const CPoint ptTarget(target.left + 2, target.CenterPoint().y);
+    HWND hUnder = ::WindowFromPoint(ptTarget);
+    if (hUnder != b->m_hWnd && !::IsChild(b->m_hWnd, hUnder))
+        GTEST_SKIP() << "another window lies over the target bar";
+    drag(a, 0, ptTarget);
     EXPECT_LT(a->FindItem(kImage), 0) << "the button left its bar";
-    EXPECT_GE(b->FindItem(kImage), 0) << "and came to the other";
+    ASSERT_GE(b->FindItem(kImage), 0) << "and came to the other";
     EXPECT_EQ(b->FindItem(kImage), 0) << "in front of the button it landed on";
     EXPECT_EQ(host.Facade().GetDropMarkBar(), b) << "it is the customise selection";
 
