@@ -2,8 +2,27 @@
 // module is the program itself, so it loads the program's built-in frame
 // set and menu resources 130 and 131; notification procedures go straight
 // to the base libraries.
+//
+// It answers which context pop-ups of menu 131 apply to the selection and
+// the clipboard, which commands of its range are enabled, checked or shown
+// with the other button of a toggle pair, completes a command's text from
+// the control that started it (DoCmd, BFR_BaseCmd.cpp), and gives the
+// texts and lists of its toolbar items (BFR_BaseItems.cpp). Every state it
+// reports lives in the system object (BGB_sCSys, BGB_sCSel); the manager
+// keeps only the rows of its lists.
 #pragma once
+#include <memory>
 #include "BFR_CFrameManager.h"
+
+struct BGB_SubCmdTitle;
+
+// One row of the hold list (item 34606): its text, the value a command
+// gets appended and the group compared with the hold mode.
+struct BFR_HoldRow {
+    const char* pszText;
+    int nValue;
+    int nGroup;
+};
 
 class BFR_CBaseFrameManager : public BFR_CFrameManager {
     DECLARE_DYNAMIC(BFR_CBaseFrameManager)
@@ -11,5 +30,57 @@ public:
     BFR_CBaseFrameManager();
     ~BFR_CBaseFrameManager() override;
 
+    void PopupMenu(CStringArray* pNames, int* pWithBase) override;
+    void PopupMenu(CByteArray* pPositions, int* pWithBase) override;
+    BOOL DoCmd(BFR_CmdLine* pCmd) override;
     BOOL NotifyReg(B_NotifyProc pProc, DWORD dwCode) override;
+    BOOL EnableItem(DWORD dwId) override;
+    BOOL CheckItem(DWORD dwId) override;
+    BOOL ChangeButton(DWORD dwId, DWORD* pOutCmd, DWORD* pOutImage) override;
+    BOOL SetString(DWORD dwId, CString* pText) override;
+    BOOL SetList(DWORD dwId, CStringArray* pList) override;
+    BOOL SelList(DWORD dwId, int* pSel) override;
+    BOOL Visible(CString strName) override;
+    // The clipboard holds data in a format a paste takes (a metafile, text
+    // in any of its three forms, or a drawing).
+    virtual BOOL IsPasteDataAvailable();
+
+    // The nine rows of the hold list; row 5's text is the current hold
+    // angle (HoldAngleText).
+    enum { HOLD_ROWS = 9, SNAP_STRINGS = 7, RECENT_MAX = 5 };
+    static const BFR_HoldRow s_holdRows[HOLD_ROWS];
+    static const char* const s_snapStrings[SNAP_STRINGS];
+    static CString HoldAngleText();
+    // The current snap interval (FALSE when there is none).
+    static BOOL GetSnapInterval(double* pValue);
+    // The sub-command records of the current command and their count;
+    // none (count 0) without a handle, sub-commands or memory.
+    static std::unique_ptr<BGB_SubCmdTitle[]> CurrentSubCommands(int* pCount);
+
+    // Shared by every base manager of the process: the last current snap
+    // interval that was none of the list's strings, and the recent
+    // commands (newest first).
+    static CString s_strSnapRemembered;
+    static CStringArray s_recentCommands;
+
+protected:
+    // Steps of DoCmd.
+    BOOL DoEditCommand(BFR_CmdLine* pCmd, UINT nMsg);
+    BOOL DoDelete(BFR_CmdLine* pCmd);
+    BOOL DoTipList(BFR_CmdLine* pCmd);
+    BOOL DoHoldList(BFR_CmdLine* pCmd);
+    BOOL DoSnapList(BFR_CmdLine* pCmd);
+    BOOL DoEnter(BFR_CmdLine* pCmd);
+    BOOL DoParamEdit(BFR_CmdLine* pCmd);
+    BOOL DoRecentCommand(BFR_CmdLine* pCmd);
+    BOOL DoSubCommand(BFR_CmdLine* pCmd);
+    BOOL DoTextPattern(BFR_CmdLine* pCmd);
+    BOOL DoAttrSettings(BFR_CmdLine* pCmd);
+    // The selected row of the source control (-1 none) and the selection
+    // put back from SelList.
+    static int SelectedRow(HWND hCtrl, DWORD dwKind);
+    void PutSelectionBack(DWORD dwId, HWND hCtrl);
+
+    BYTE m_byLayerStatesChanged = 0;
+    int m_nPressedLayerRow = -1;
 };

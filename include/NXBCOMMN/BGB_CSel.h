@@ -20,6 +20,15 @@
 
 #define BGB_SEL_NAME_MAX 64
 
+// The first record of the selection's condition list: the area mode, the
+// switch value (not 0 while a selection condition holds the selecting
+// commands back) and the unit mode.
+struct BGB_SelCond {
+    int nAreaMode = 0;
+    int nSwitch = 0;
+    int nUnitMode = 0;
+};
+
 class NXBCOMMN_API BGB_CSel {
 public:
     BGB_CSel();
@@ -47,6 +56,8 @@ public:
     // here): the selecting commands set them, ClearSelection forgets them.
     void SetSelFigures(WORD zid, const std::vector<void*>& figs);
     std::vector<void*> GetSelFigures(WORD zid) const;
+
+    BGB_SelCond m_cond;
 
 private:
     struct Names;

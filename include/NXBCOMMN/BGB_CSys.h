@@ -25,7 +25,8 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
-#include "NXBCOMMN/BBATR_Attr.h"
+#include <string>
+#include <vector>
 
 class BGB_CZum;
 class BGB_CWin;
@@ -254,10 +255,15 @@ public:
     // number outside 0 to 15.
     const char* GetPatternName(int no) const;
     BOOL SetPatternName(int no, const char* name);
+    // The display mode of the text settings item: on, the current
+    // pattern's name is shown instead of its sizes.
+    BOOL GetDispMode() const { return m_bDispMode; }
+    void SetDispMode(BOOL on) { m_bDispMode = on; }
 
 private:
     BGB_StringStyle m_style[STYLES];
     char m_names[STYLES][32];
+    BOOL m_bDispMode = FALSE;
 };
 
 // What the drawing views read of the system object: the hover delay, the
@@ -291,6 +297,84 @@ struct BGB_CSys_ViewSet {
     WORD wRubbZid = 0;            // rubber-band anchor: drawing and real point
     tagRPT rubbPt{};
     int bKeepCurZid = 0;
+};
+
+// The coordinate input settings: the rounding ("marume") mode and its two
+// values. Mode 0 rounds to a grid of two intervals, which are the same
+// snap interval when they are equal; any other mode takes the second
+// value as the interval (mode 1 is the angle-and-length input).
+struct BGB_CSys_CoordSet {
+    int nMarumeMode = 0;
+    double dMarume[2] = {0.0, 0.0};
+    // The mode; the two values when asked for.
+    int GetMarumeMode(double* pFirst = nullptr, double* pSecond = nullptr) const
+    {
+        if (pFirst) *pFirst = dMarume[0];
+        if (pSecond) *pSecond = dMarume[1];
+        return nMarumeMode;
+    }
+};
+
+// What the command interpreter keeps of the commands run: the texts typed
+// into the command-parameter edit (oldest first), the current command's
+// name and sub-command number, and the flag that the last Enter came from
+// a menu.
+struct BGB_CSys_ExecStatus {
+    std::vector<std::string> inputHistory;
+    char szCurCmd[64] = "";
+    WORD wCurSubCmd = 0;
+    // The parameter the interpreter waits for: its type (1 an integer, 2 a
+    // real, 4 two reals, 8 a text, 0 none) and its value.
+    int nParmType = 0;
+    int nParmInt = 0;
+    double dParm[2] = {0.0, 0.0};
+    std::string strParm;
+    int bEnterFromMenu = 0;
+    char szGuidance[256] = "";   // the guidance text of the current step
+    void SetInputHistory(const char* pszText) { inputHistory.emplace_back(pszText ? pszText : ""); }
+    // Entry i of the history; FALSE past its end.
+    BOOL GetInputHistory(int i, std::string* pText) const
+    {
+        if (i < 0 || i >= (int)inputHistory.size()) return FALSE;
+        *pText = inputHistory[(size_t)i];
+        return TRUE;
+    }
+};
+
+// The state values of the interpreter and the display that the main
+// program's frame manager reports in its menus and bars; the base
+// libraries keep them, the frame manager only reads them.
+struct BGB_CSys_CmdState {
+    int bCmdInterrupt = 0;     // a command interrupt is active
+    int nUndoCount = 0;
+    int nRedoCount = 0;
+    int nInterruptedCmds = 0;  // commands waiting below an interrupt
+    BYTE byMenuMode = 0;       // 2: the simplified menus
+    int nPaintDisp = 0;        // 0: paint is shown
+    int nLineWidthDisp = 0;    // 1: line widths are shown
+    int nEditHandle = 0;
+    BYTE byHoldMode = 0;       // 0 off
+    BYTE bySnap = 0;
+    int bRasterUse = 0;
+    int bAuxLine = 0;          // the auxiliary-line switch
+    int bViewportRef = 0;
+    int nRasterRestore = 0;
+    int nDrawMode = 0;         // not 0: the SXF drawing mode
+    double dHoldAngle = 0.0;   // degrees
+    DWORD dwAngleDisp = 0;     // high word not 0: angles as degrees, minutes and seconds
+    int bRefAngleSetting = 0;  // the reference angle is being set
+    // The coordinate record of the pointer: two values and the drawing
+    // they belong to (0 none), the display precision (decimals, 1 or 2;
+    // any other value none) and the angle display switch.
+    double dCoord[2] = {0.0, 0.0};
+    WORD wCoordZid = 0;
+    int nDispPrecision = 0;
+    int bAngleDisp = 0;
+    // The tip setting of new lines: the tip bytes of the start and the
+    // end, and the flag word (not 0: a tip of the user's own).
+    BYTE byTipStart = 0;
+    BYTE byTipEnd = 0;
+    WORD wTipFlag = 0;
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -446,6 +530,11 @@ public:
     // Tool tips of the bars ("ﾎﾞﾀﾝ名の表示" of the toolbar dialog): 1 on
     // (the default), 0 off; kept for the session.
     BYTE m_byToolTip = 1;
+
+    BGB_CSys_CoordSet m_coordSet;
+    BGB_CSys_ExecStatus m_execStatus;
+    BGB_CSys_CmdState m_cmdState;
+    int GetDrawMode() const { return m_cmdState.nDrawMode; }
 
     // Printing.
     //  - print settings word: bit 23, the print size is given by scale or
