@@ -138,12 +138,19 @@ public:
     int ItemIndexFromPoint(POINT ptScreen) const;
     // A button index to its item index (past the last button: the item
     // count); FALSE when no record matches.
-    virtual BOOL ButtonToItemIndex(int& nIndex) const;
+    BOOL ButtonToItemIndex(int& nIndex) const;
+    // Records in front of the first button that no button shows (a
+    // floating tool-box page's selector and separator).
+    virtual int FixedItemCount() const { return 0; }
     // The button most covered by the rectangle (width + height of the
     // overlap; the first on ties), -1 when none is touched.
     int FindButtonByRect(const RECT& rc) const;
     int GetSeparatorInsertIndex(const RECT& rcMoved, const RECT& rcStart) const;
     int GetSeparatorRemoveIndex(const RECT& rcMoved, const RECT& rcStart) const;
+    // A drag along the bar of the button most covered by the moved
+    // rectangle (*pButton): -1 towards the start, 1 towards the end, 0 too
+    // short, too long, or off a floating bar's row.
+    int SeparatorDrag(const RECT& rcMoved, const RECT& rcStart, int* pButton) const;
     // The screen rectangle of button n.
     CRect GetButtonScreenRect(int nButton) const;
 

@@ -85,7 +85,7 @@ BOOL CVelkToolBar::ButtonToItemIndex(int& nIndex) const
         return TRUE;
     }
     const UINT nId = GetItemID(nIndex);
-    for (int i = nIndex; i < GetItemCount(); ++i)
+    for (int i = nIndex + FixedItemCount(); i < GetItemCount(); ++i)
         if (GetItemPtr(i)->dwCmdId == nId) {
             nIndex = i;
             return TRUE;
@@ -176,25 +176,32 @@ int CVelkToolBar::GetDropIndex(const RECT& rcDrop)
     return nCandidate + (rcDrop.top >= cand.top ? 1 : 0);
 }
 
-int CVelkToolBar::GetSeparatorInsertIndex(const RECT& rcMoved, const RECT& rcStart) const
+int CVelkToolBar::SeparatorDrag(const RECT& rcMoved, const RECT& rcStart, int* pButton) const
 {
     const int nHalf = m_sizeButton.cy / 2;
     if (IsFloating() && std::abs(rcMoved.top - rcStart.top) > nHalf)
-        return -1;
-    const int b = FindButtonByRect(rcMoved);
-    if (b < 0)
-        return -1;
+        return 0;
+    *pButton = FindButtonByRect(rcMoved);
+    if (*pButton < 0)
+        return 0;
+    // the move along the bar: 5 pixels up to one button
     const int d = IsHorzStyle() ? rcMoved.left - rcStart.left : rcMoved.top - rcStart.top;
     const int nWidth = m_sizeButton.cx;
-    int n;
     if (d <= -5 && d >= -nWidth)
-        n = b;
-    else if (d >= 5 && d <= nWidth)
-        n = b + 1;
-    else
         return -1;
-    const int nCount = GetCount();
-    if (n < 1 || n >= nCount)
+    if (d >= 5 && d <= nWidth)
+        return 1;
+    return 0;
+}
+
+int CVelkToolBar::GetSeparatorInsertIndex(const RECT& rcMoved, const RECT& rcStart) const
+{
+    int b = -1;
+    const int nDir = SeparatorDrag(rcMoved, rcStart, &b);
+    if (!nDir)
+        return -1;
+    const int n = nDir < 0 ? b : b + 1;
+    if (n < 1 || n >= GetCount())
         return -1;
     if ((GetButtonStyle(n - 1) & TBBS_SEPARATOR) || (GetButtonStyle(n) & TBBS_SEPARATOR))
         return -1;
@@ -203,21 +210,11 @@ int CVelkToolBar::GetSeparatorInsertIndex(const RECT& rcMoved, const RECT& rcSta
 
 int CVelkToolBar::GetSeparatorRemoveIndex(const RECT& rcMoved, const RECT& rcStart) const
 {
-    const int nHalf = m_sizeButton.cy / 2;
-    if (IsFloating() && std::abs(rcMoved.top - rcStart.top) > nHalf)
+    int b = -1;
+    const int nDir = SeparatorDrag(rcMoved, rcStart, &b);
+    if (!nDir)
         return -1;
-    const int b = FindButtonByRect(rcMoved);
-    if (b < 0)
-        return -1;
-    const int d = IsHorzStyle() ? rcMoved.left - rcStart.left : rcMoved.top - rcStart.top;
-    const int nWidth = m_sizeButton.cx;
-    int n;
-    if (d <= -5 && d >= -nWidth)
-        n = b + 1;
-    else if (d >= 5 && d <= nWidth)
-        n = b - 1;
-    else
-        return -1;
+    const int n = nDir < 0 ? b + 1 : b - 1;
     if (n < 1 || n >= GetCount() || !(GetButtonStyle(n) & TBBS_SEPARATOR))
         return -1;
     return n;

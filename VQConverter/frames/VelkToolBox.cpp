@@ -291,24 +291,6 @@ int CVelkToolBoxBar::GetDropIndex(const RECT& rcDrop)
     return nIndex < 2 ? 2 : nIndex;
 }
 
-BOOL CVelkToolBoxBar::ButtonToItemIndex(int& nIndex) const
-{
-    if (nIndex < 0)
-        return FALSE;
-    if (nIndex >= GetCount()) {
-        nIndex = GetItemCount();
-        return TRUE;
-    }
-    const UINT nId = GetItemID(nIndex);
-    const int nStart = nIndex + (IsFloating() ? 2 : 0);
-    for (int i = nStart; i < GetItemCount(); ++i)
-        if (GetItemPtr(i)->dwCmdId == nId) {
-            nIndex = i;
-            return TRUE;
-        }
-    return FALSE;
-}
-
 BOOL CVelkToolBoxBar::OnEraseBkgnd(CDC* pDC)
 {
     if (m_byInSheet && ::IsThemeActive()) {

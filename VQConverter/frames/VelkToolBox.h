@@ -49,7 +49,7 @@ public:
     // than two buttons.
     int GetDropIndex(const RECT& rcDrop) override;
     // Floating, the buttons start after the selector's two records.
-    BOOL ButtonToItemIndex(int& nIndex) const override;
+    int FixedItemCount() const override { return IsFloating() ? 2 : 0; }
 
     // The page selector: given (its item and a separator in front, unless
     // the bar starts with it) or taken (item 0 when it is the selector).

@@ -12,8 +12,15 @@
 // The XP look is on (IsXPMenu) and enabled (IsEnable) from the start; a
 // caller may switch either off. SetBackColor sets the face colour; -1
 // returns to the default (COLOR_MENU of the system).
+//
+// A menu command may show the image of a toolbar button: the toolbars lend
+// their images (SetMenuItemImage, a later image of the same command
+// replacing the earlier one) and take them back by image list
+// (RemoveImage) or all at once (RemoveAll); GetMenuItemImage answers the
+// image of a command (menuxpimages.cpp).
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 #include "bapi.h"
 
 class NXBLIBRY_API CMenuXP {
@@ -34,6 +41,13 @@ public:
     static COLORREF GetBackColor();
     // The text the layer keeps for an owner-drawn item (null for another).
     static const char* GetItemText(ULONG_PTR itemData);
+    static void SetMenuItemImage(UINT nId, HIMAGELIST hImageList, int nImage);
+    static void RemoveImage(HIMAGELIST hImageList);
+    static void RemoveAll();
+    // FALSE when the command shows no image.
+    static BOOL GetMenuItemImage(UINT nId, HIMAGELIST* phImageList, int* pnImage);
+    // The number of commands that show an image.
+    static int GetImageCount();
 
 private:
     static BOOL s_bXPMenu;

@@ -9,6 +9,7 @@
 #include "BFR_AccelStore.h"
 #include "BFR_FrameFormat.h"
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -174,4 +175,118 @@ TEST_F(Fuzz, MutatedAcceleratorFilesFollowTheRules)
     }
     EXPECT_GT(taken, 600);
     ::DeleteFileA(path);
+}
+
+namespace {
+
+// A bottom-up button image of w x h pixels at the bit depth, with a full
+// colour table up to 8 bits; every pixel takes the colour index (or grey
+// level) 1.
+std::vector<BYTE> ButtonBmp(int w, int h, WORD wBits)
+{
+    const size_t nColours = wBits <= 8 ? (size_t(1) << wBits) : 0;
+    const size_t nStride = ((static_cast<size_t>(w) * wBits + 31) / 32) * 4;
+    const size_t nOff = 14 + sizeof(BITMAPINFOHEADER) + nColours * 4;
+    std::vector<BYTE> b(nOff + nStride * static_cast<size_t>(h), 0);
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfSize = static_cast<DWORD>(b.size());
+    fh.bfOffBits = static_cast<DWORD>(nOff);
+    std::memcpy(b.data(), &fh, 14);
+    BITMAPINFOHEADER ih = {};
+    ih.biSize = sizeof ih;
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = wBits;
+    std::memcpy(b.data() + 14, &ih, sizeof ih);
+    for (size_t i = 0; i < nColours; ++i) {
+        b[14 + sizeof ih + i * 4 + 0] = static_cast<BYTE>(i * 40);
+        b[14 + sizeof ih + i * 4 + 1] = static_cast<BYTE>(i * 20);
+        b[14 + sizeof ih + i * 4 + 2] = static_cast<BYTE>(i * 10);
+    }
+    for (size_t i = nOff; i < b.size(); ++i)
+        b[i] = wBits >= 8 ? 0x40 : 0x11;
+    return b;
+}
+
+void Put32(std::vector<BYTE>& b, size_t at, DWORD v)
+{
+    for (int i = 0; i < 4 && at + i < b.size(); ++i)
+        b[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+SIZE BitmapSize(HBITMAP hbm)
+{
+    BITMAP bm = {};
+    ::GetObjectA(hbm, sizeof bm, &bm);
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+} // namespace
+
+TEST_F(Fuzz, UserButtonImagesAreCheckedBeforeTheyAreRead)
+{
+    // good images of every depth load at their size
+    for (WORD wBits : {1, 4, 8, 24, 32}) {
+        const std::vector<BYTE> b = ButtonBmp(16, 15, wBits);
+        CGuardedBytes g(b);
+        HBITMAP hbm = bfrBitmapFromFileBytes(g.Data(), g.Size());
+        ASSERT_NE(hbm, nullptr) << wBits;
+        EXPECT_EQ(BitmapSize(hbm).cx, 16);
+        EXPECT_EQ(BitmapSize(hbm).cy, 15);
+        ::DeleteObject(hbm);
+    }
+    // headers that point outside the file or promise more than it holds
+    struct Case {
+        const char* what;
+        WORD wBits;
+        size_t at;
+        DWORD value;
+    };
+    const Case bad[] = {
+        {"pixels past the end", 8, 10, 0x7FFFFFFF},
+        {"pixels inside the colour table", 8, 10, 14 + 40},
+        {"a header size past the end", 8, 14, 0x10000},
+        {"a header size too small", 24, 14, 12},
+        {"more colours than 8 bits hold", 8, 14 + 32, 257},
+        {"a width that overflows the rows", 24, 14 + 4, 0x40000000},
+        {"a height past the pixels", 24, 14 + 8, 1000},
+        {"compressed", 8, 14 + 16, BI_RLE8},
+    };
+    for (const Case& c : bad) {
+        std::vector<BYTE> b = ButtonBmp(16, 15, c.wBits);
+        Put32(b, c.at, c.value);
+        CGuardedBytes g(b);
+        EXPECT_EQ(bfrBitmapFromFileBytes(g.Data(), g.Size()), nullptr) << c.what;
+    }
+    // a colour table behind a 24-bit header is not asked for and not read
+    {
+        std::vector<BYTE> b = ButtonBmp(4, 4, 24);
+        Put32(b, 14 + 32, 256);
+        CGuardedBytes g(b);
+        HBITMAP hbm = bfrBitmapFromFileBytes(g.Data(), g.Size());
+        EXPECT_NE(hbm, nullptr);
+        if (hbm)
+            ::DeleteObject(hbm);
+    }
+    // cut short anywhere: refused, never read past
+    const std::vector<BYTE> whole = ButtonBmp(16, 15, 8);
+    for (size_t n = 0; n < whole.size(); n += 7) {
+        CGuardedBytes g(std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<long>(n)));
+        EXPECT_EQ(bfrBitmapFromFileBytes(g.Data(), g.Size()), nullptr) << n;
+    }
+    // thousands of mutations: no crash, no read past the bytes, no leak
+    CFuzzRandom rnd(30001);
+    int taken = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const std::vector<BYTE> seed = ButtonBmp(16, 15, static_cast<WORD>(n % 2 ? 8 : 24));
+        CGuardedBytes g(rnd.Mutate(seed));
+        if (HBITMAP hbm = bfrBitmapFromFileBytes(g.Data(), g.Size())) {
+            ++taken;
+            EXPECT_EQ(::GetObjectType(hbm), static_cast<DWORD>(OBJ_BITMAP));
+            ::DeleteObject(hbm);
+        }
+    }
+    EXPECT_GT(taken, 100);
 }
