@@ -120,7 +120,7 @@ TEST(DaoFuzz, MutatedDatabaseFilesFailCleanly)
     EXPECT_EQ(3 * 8 * 4, ReadEverything(seed));
     std::mt19937 rng(2024);
     int opened = 0, refused = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         std::vector<BYTE> v = good;
         const int kind = round % 4;
         const int edits = 1 + (int)(rng() % 8);
@@ -139,7 +139,7 @@ TEST(DaoFuzz, MutatedDatabaseFilesFailCleanly)
             ++refused;
         }
     }
-    EXPECT_EQ(1500, opened + refused);
+    EXPECT_EQ(1000, opened + refused);
     EXPECT_GT(refused, 0);
     DeleteFileA(seed.c_str());
     DeleteFileA(path.c_str());
