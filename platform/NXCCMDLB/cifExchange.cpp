@@ -49,8 +49,12 @@ int CIF_SBIE::Run(LPCSTR lpszSrc, LPCSTR lpszDst, HWND hWnd, BOOL bExport, int n
     m_nRunParts = nParts;
     m_hRunWnd = hWnd;
     int result = CIF_OK;
-    BOOL begun = FALSE;
+    BOOL begun = FALSE, reading = FALSE;
     try {
+        // one read transaction on the source for the whole run: its lock is
+        // taken once, not for every query
+        src.GetDatabase()->BeginTrans();
+        reading = TRUE;
         result = CreateTempFiles(dst);
         begun = result == CIF_OK;
         CStringArray members;
@@ -75,12 +79,13 @@ int CIF_SBIE::Run(LPCSTR lpszSrc, LPCSTR lpszDst, HWND hWnd, BOOL bExport, int n
         e->Delete();
         result = CIF_ERR_DAO;
     }
-    if (begun) {
-        try {
+    try {
+        if (begun)
             DeleteTempFiles(dst);
-        } catch (CDaoException* e) {
-            e->Delete();
-        }
+        if (reading)
+            src.GetDatabase()->CommitTrans();
+    } catch (CDaoException* e) {
+        e->Delete();
     }
     if (result != CIF_OK)
         m_lCopied = 0;
@@ -218,9 +223,14 @@ int CIF_CSabunMerge::SabunMerge(LPCSTR lpszFolder, int nLetter, HWND hWnd)
             CIF_SDB d(0x3FFF, 1, nullptr, 0), m(0x3FFF, 1, nullptr, 0);
             opened = d.Open(diff.c_str(), CIF_OPEN_READ) && m.Open(main, CIF_OPEN_WRITE);
             if (opened) {
+                // the deletions are one unit on the main sub-database
+                d.GetDatabase()->BeginTrans();
+                m.GetDatabase()->BeginTrans();
                 for (BOOL more = d.MoveFirstComp(); more; more = d.MoveNextComp())
                     if (m.FindComp(d.m_strKind, d.m_strKey))
                         DeleteAttrRecords(d.m_strKey, &m);
+                m.GetDatabase()->CommitTrans();
+                d.GetDatabase()->CommitTrans();
             }
         } catch (CDaoException* e) {
             e->Delete();
