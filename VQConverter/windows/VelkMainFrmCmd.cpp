@@ -19,6 +19,7 @@
 #include "VelkToolBar.h"
 #include "BFR_CFrameAccess.h"
 #include "afx/afxcmn.h"
+#include "afx/afxdock.h"
 #include "NXBCOMMN/BGB_CSys.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/bcmnCoord.h"
@@ -38,9 +39,10 @@ const char kCommandBar[] = "ｺﾏﾝﾄﾞ入力";
 
 // The full-screen state of the one main frame.
 struct FullScreenState {
-    std::vector<std::pair<CVelkToolBar*, BOOL>> bars;   // the toolbars' visibility before
-    BOOL bFullBarEnabled = FALSE;                       // the full-screen toolbar's state
-    BOOL bFullBarVisible = FALSE;
+    CDockState dock;                 // the bars before full screen
+    CControlBarInfo fullBar;         // the full-screen toolbar's place before
+    BOOL bHaveFullBar = FALSE;       // fullBar holds its record
+    BOOL bFullBarEnabled = FALSE;
     RECT rcWindow = {0, 0, 0, 0};
     BOOL bHasRect = FALSE;
     BOOL bStatusVisible = FALSE;
@@ -90,15 +92,13 @@ BOOL CVelkMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam), nCode = HIWORD(wParam);
     HWND hCtrl = reinterpret_cast<HWND>(lParam);
-    if (hCtrl && (nCode == CBN_SELENDOK || nCode == CBN_SELENDCANCEL)) {
-        if (nCode == CBN_SELENDOK && nID == 33023) {
-            ::SendMessageA(hCtrl, WM_USER + 0x70, 0, 0);
-            return TRUE;
-        }
-        if (((nCode == CBN_SELENDOK && nID >= 33024 && nID <= 57343) ||
-             (nCode == CBN_SELENDCANCEL && nID == 33023)) &&
-            (::GetFocus() == hCtrl || ::IsChild(hCtrl, ::GetFocus())))
-            ::SendMessageA(hCtrl, WM_USER + 0x69, 0, 0);
+    if (hCtrl && nCode == CBN_SELENDOK && nID == 33023) {
+        ::SendMessageA(hCtrl, WM_USER + 0x70, 0, 0);
+        return TRUE;
+    }
+    if (hCtrl && ((nCode == CBN_SELENDOK && nID >= 33024 && nID <= 57343) ||
+                  (nCode == CBN_SELENDCANCEL && nID == 33023))) {
+        if (::GetFocus() == hCtrl || ::IsChild(hCtrl, ::GetFocus())) ::SendMessageA(hCtrl, WM_USER + 0x69, 0, 0);
         return TRUE;
     }
     return CMDIFrameWnd::OnCommand(wParam, lParam);
@@ -177,30 +177,47 @@ BOOL CVelkMainFrame::GetMDIClientRect(RECT* pRect, BOOL bFresh)
 void CVelkMainFrame::OnFullScreenBars() { ToggleFullScreen(TRUE); }
 void CVelkMainFrame::OnFullScreenMenu() { ToggleFullScreen(FALSE); }
 
-void CVelkMainFrame::ApplyFullScreenPlacement()
+namespace {
+// The manager's toolbar of a bar id that is no tool-box page; null.
+CVelkToolBar* OwnToolBar(const BFR_CFrameManager* pManager, UINT nBarId)
+{
+    if (!pManager) return nullptr;
+    for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i) {
+        CVelkToolBar* p = *pManager->m_toolBars.GetAt(i);
+        if (p && p->GetSafeHwnd() && (UINT)p->GetDlgCtrlID() == nBarId && !pManager->IsToolBoxBar(p->m_dwBarId))
+            return p;
+    }
+    return nullptr;
+}
+
+// The monitor nearest to a window; without monitor information the screen
+// (bFullScreenArea: the area a full-screen window gets).
+RECT NearestMonitor(HWND hWnd, bool bFullScreenArea)
 {
     MONITORINFO mi = {sizeof mi};
-    RECT rcMon;
-    if (::GetMonitorInfoA(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
-        rcMon = mi.rcMonitor;
-    else
-        rcMon = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (::GetMonitorInfoA(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi)) return mi.rcMonitor;
+    if (bFullScreenArea) return {0, 0, ::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN)};
+    return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The screen position of a floating bar (its floating frame's corner).
+CPoint FloatPosition(CControlBar* pBar)
+{
+    RECT rc = {0, 0, 0, 0};
+    CWnd* pFloat = pBar->GetParentFrame();
+    if (pFloat && pFloat->GetSafeHwnd()) pFloat->GetWindowRect(&rc);
+    return CPoint(rc.left, rc.top);
+}
+} // namespace
+
+void CVelkMainFrame::ApplyFullScreenPlacement()
+{
+    const RECT rcMon = NearestMonitor(m_hWnd, false);
     const int fx = ::GetSystemMetrics(SM_CXFRAME), fy = ::GetSystemMetrics(SM_CYFRAME),
               menu = ::GetSystemMetrics(SM_CYMENU);
     ::SetWindowPos(m_hWnd, nullptr, rcMon.left - fx, rcMon.top - menu - fy, (rcMon.right - rcMon.left) + 2 * fx,
                    (rcMon.bottom - rcMon.top) + menu + 2 * fy, SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
 }
-
-namespace {
-// The bar is still one of the manager's (a frame-set switch may have
-// destroyed it meanwhile).
-bool HoldsToolBar(const BFR_CFrameManager* pManager, const CVelkToolBar* pBar)
-{
-    for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i)
-        if (*pManager->m_toolBars.GetAt(i) == pBar) return true;
-    return false;
-}
-} // namespace
 
 void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
 {
@@ -211,26 +228,51 @@ void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
         // entering
         BGB_sCSys.m_byScreenMode = bWithBars ? 1 : 2;
         bgbMsgNotify(92, 0, 0);
-        g_full.bars.clear();
-        if (pManager)
-            for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i) {
-                CVelkToolBar* p = *pManager->m_toolBars.GetAt(i);
-                if (p && p->GetSafeHwnd() && !pManager->IsToolBoxBar(p->m_dwBarId))
-                    g_full.bars.push_back({p, p->IsWindowVisible()});
-            }
+        g_full.dock.Clear();
+        GetDockState(g_full.dock);
+        g_full.bHaveFullBar = FALSE;
         g_full.bFullBarEnabled = pFull && pFull->GetSafeHwnd() && pFull->IsWindowEnabled();
-        g_full.bFullBarVisible = pFull && pFull->GetSafeHwnd() && pFull->IsWindowVisible();
+        if (pFull && pFull->GetSafeHwnd()) {
+            for (int i = 0; i < g_full.dock.m_arrBarInfo.GetSize(); ++i) {
+                auto* pInfo = static_cast<CControlBarInfo*>(g_full.dock.m_arrBarInfo[i]);
+                if (pInfo->m_nBarID != (UINT)pFull->GetDlgCtrlID()) continue;
+                g_full.fullBar = *pInfo;
+                g_full.bHaveFullBar = TRUE;
+                break;
+            }
+            if (g_full.bHaveFullBar) {
+                CControlBarInfo& fb = g_full.fullBar;
+                fb.m_bFloating = fb.m_bVisible && pFull->IsFloating();
+                if (fb.m_bFloating) {
+                    fb.m_ptMRUFloatPos = FloatPosition(pFull);
+                } else if (pFull->m_pDockBar && pFull->m_pDockBar->GetSafeHwnd()) {
+                    CRect rc;
+                    pFull->GetWindowRect(&rc);   // the dock rectangle, on the screen
+                    fb.m_rectMRUDockPos = rc;
+                    fb.m_uMRUDockID = (UINT)pFull->m_pDockBar->GetDlgCtrlID();
+                }
+            }
+        }
         ::GetWindowRect(m_hWnd, &g_full.rcWindow);
         g_full.bHasRect = TRUE;
-        if (bWithBars)
-            for (auto& b : g_full.bars) {
-                CString title;
-                b.first->GetWindowText(title);
-                if (title.IsEmpty()) title = b.first->m_strName;
-                if (b.first->IsWindowEnabled() && title != kFullScreenBar && title != kCommandBar)
-                    fa.ShowToolBar(b.first, FALSE);
+        if (bWithBars && pManager)
+            for (UINT i = 0; i < pManager->m_toolBars.GetSize(); ++i) {
+                CVelkToolBar* p = *pManager->m_toolBars.GetAt(i);
+                if (!p || !p->GetSafeHwnd() || !p->IsWindowEnabled() || pManager->IsToolBoxBar(p->m_dwBarId)) continue;
+                if (p->m_strName != kFullScreenBar && p->m_strName != kCommandBar) fa.ShowToolBar(p, FALSE);
             }
-        if (pFull) fa.ShowToolBar(pFull, TRUE);
+        if (pFull) {
+            fa.ShowToolBar(pFull, TRUE);
+            if (pFull->GetSafeHwnd()) {
+                const RECT rcMon = NearestMonitor(m_hWnd, true);
+                const CPoint pt = FloatPosition(pFull);
+                const bool bBadPlace =
+                    pt.x < rcMon.left || pt.y < rcMon.top || pt.x > rcMon.right - 5 || pt.y > rcMon.bottom - 5;
+                if (bWithBars && (!pFull->IsFloating() || bBadPlace))
+                    FloatControlBar(pFull, CPoint(rcMon.left, rcMon.top + 2 * ::GetSystemMetrics(SM_CYMENU)),
+                                    CBRS_ALIGN_TOP);
+            }
+        }
         BOOL bMax = FALSE;
         CMDIChildWnd* pChild = MDIGetActive(&bMax);
         g_full.bChildMaximized = bMax;
@@ -248,9 +290,11 @@ void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
     BGB_sCSys.m_byScreenMode = 0;
     bgbMsgNotify(92, 0, 0);
     if (bWithBars)
-        for (auto& b : g_full.bars)
-            if (b.first != pFull && b.second && pManager && HoldsToolBar(pManager, b.first))
-                fa.ShowToolBar(b.first, TRUE);
+        for (int i = 0; i < g_full.dock.m_arrBarInfo.GetSize(); ++i) {
+            const auto* pInfo = static_cast<const CControlBarInfo*>(g_full.dock.m_arrBarInfo[i]);
+            CVelkToolBar* p = pInfo->m_bVisible ? OwnToolBar(pManager, pInfo->m_nBarID) : nullptr;
+            if (p && p != pFull) fa.ShowToolBar(p, TRUE);
+        }
     if (g_full.bStatusVisible && m_wndStatusBar.GetSafeHwnd()) m_wndStatusBar.ShowWindow(SW_SHOWNA);
     ModifyStyle(0, WS_CAPTION);
     if (g_full.bHasRect) {
@@ -260,7 +304,20 @@ void CVelkMainFrame::ToggleFullScreen(BOOL bWithBars)
     } else {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     }
-    if (pFull && !g_full.bFullBarVisible) fa.ShowToolBar(pFull, FALSE);
+    if (pFull && pFull->GetSafeHwnd()) {
+        const CControlBarInfo& fb = g_full.fullBar;
+        if (!g_full.bHaveFullBar || !fb.m_bVisible) {
+            fa.ShowToolBar(pFull, FALSE);
+        } else if (bWithBars) {
+            if (fb.m_bFloating) {
+                FloatControlBar(pFull, fb.m_ptMRUFloatPos, fb.m_dwMRUFloatStyle ? fb.m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+            } else {
+                CRect rc = fb.m_rectMRUDockPos;
+                DockControlBar(pFull, fb.m_uMRUDockID ? fb.m_uMRUDockID : AFX_IDW_DOCKBAR_TOP, &rc);
+            }
+        }
+    }
+    g_full.bHasRect = FALSE;
     RecalcLayout();
     BOOL bMax = FALSE;
     CMDIChildWnd* pChild = MDIGetActive(&bMax);

@@ -87,13 +87,19 @@ protected:
 std::string MainCmd::s_dir;
 CVelkMainFrame* MainCmd::s_pMain = nullptr;
 
-// A frame manager holding toolbars that are plain windows of the frame.
+// A frame manager holding toolbars of the frame; the test puts it in
+// place (SetManagers) and takes it away again before it goes.
 class BarsManager : public BFR_CFrameManager {
 public:
     CVelkToolBar* Add(CWnd* pFrame, const char* title, UINT id)
     {
+        // a real bar, docked at the top as the frame set puts it
+        auto* pMain = static_cast<CFrameWnd*>(pFrame);
+        if (!pMain->GetControlBar(AFX_IDW_DOCKBAR_TOP)) pMain->EnableDocking(CBRS_ALIGN_ANY);
         auto* p = new CVelkToolBar(id, title);
-        p->CWnd::Create(AfxRegisterWndClass(0), title, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), pFrame, id);
+        p->CreateBar(pMain);
+        pMain->DockControlBar(p, AFX_IDW_DOCKBAR_TOP);
+        pMain->RecalcLayout();
         if (!m_toolBars.IsCreated()) m_toolBars.Create(4, 4);
         InsertToolBar(m_toolBars, p);
         return p;
@@ -179,7 +185,54 @@ TEST_F(MainCmd, FullScreenShowsOnlyItsToolbarsAndLeavesByEitherCommand)
     EXPECT_TRUE(pDraw->IsWindowVisible());
     Command(33828);
     EXPECT_EQ(BGB_sCSys.m_byScreenMode, 0);
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+}
+
+TEST_F(MainCmd, TheFullScreenToolbarFloatsOnTheMonitorAndReturnsToItsPlace)
+{
+    BarsManager m;
+    CVelkToolBar* pFull = m.Add(s_pMain, "ﾌﾙｽｸﾘｰﾝ表示", 5);
+    BFR_CFrameAccess::Get().SetManagers(1, &m, nullptr, nullptr);
+    ASSERT_FALSE(pFull->IsFloating());
+    RECT rcDocked;
+    pFull->GetWindowRect(&rcDocked);
+    MONITORINFO mi = {sizeof mi};
+    ::GetMonitorInfoA(::MonitorFromWindow(Main(), MONITOR_DEFAULTTONEAREST), &mi);
+    auto floatCorner = [&] {
+        RECT rc = {};
+        pFull->GetParentFrame()->GetWindowRect(&rc);
+        return CPoint(rc.left, rc.top);
+    };
+    // docked: floated at the monitor's left, two menu heights below its top
+    Command(33795);
+    ASSERT_TRUE(pFull->IsFloating());
+    EXPECT_TRUE(pFull->IsWindowVisible());
+    EXPECT_EQ(floatCorner(), CPoint(mi.rcMonitor.left, mi.rcMonitor.top + 2 * ::GetSystemMetrics(SM_CYMENU)));
+    // leaving docks it again at its dock bar
+    Command(33795);
+    ASSERT_FALSE(pFull->IsFloating());
+    EXPECT_EQ(pFull->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
+    EXPECT_TRUE(pFull->IsWindowVisible());
+    // floating at a good place: it stays there, and returns there
+    s_pMain->FloatControlBar(pFull, CPoint(mi.rcMonitor.left + 200, mi.rcMonitor.top + 150));
+    const CPoint good = floatCorner();
+    Command(33795);
+    EXPECT_EQ(floatCorner(), good);
+    Command(33795);
+    EXPECT_TRUE(pFull->IsFloating());
+    EXPECT_EQ(floatCorner(), good);
+    // floating beyond the monitor's bottom-right less 5 pixels: floated again
+    s_pMain->FloatControlBar(pFull, CPoint(mi.rcMonitor.right - 4, mi.rcMonitor.top + 150));
+    Command(33795);
+    EXPECT_EQ(floatCorner(), CPoint(mi.rcMonitor.left, mi.rcMonitor.top + 2 * ::GetSystemMetrics(SM_CYMENU)));
+    Command(33795);
+    // 33828 neither floats nor docks it
+    s_pMain->DockControlBar(pFull, AFX_IDW_DOCKBAR_TOP);
+    Command(33828);
+    EXPECT_FALSE(pFull->IsFloating());
+    Command(33828);
+    EXPECT_FALSE(pFull->IsFloating());
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
 }
 
 TEST_F(MainCmd, FullScreenMaximisesTheActiveDrawingAndRestoresIt)
@@ -222,7 +275,7 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     EXPECT_NE(e[0].find("|1:c:作図;2::表示;0:s:;3::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     EXPECT_TRUE(pB->IsWindowVisible());
     EXPECT_TRUE(pA->IsWindowVisible());
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // inside a drawing's frame: no menu of the frame's own
     CVelkDoc* pDoc = OpenDrawing();
     ASSERT_NE(pDoc, nullptr);
@@ -403,6 +456,52 @@ TEST_F(MainCmd, HelpTopicsContextHelpAndF1)
     ::DestroyWindow(hChooser);
 }
 
+namespace {
+std::vector<UINT> g_itemMessages;
+LRESULT CALLBACK RecordItemMessages(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg >= WM_USER + 0x60 && msg <= WM_USER + 0x7F) g_itemMessages.push_back(msg - WM_USER);
+    return ::DefWindowProcA(h, msg, w, l);
+}
+} // namespace
+
+TEST_F(MainCmd, ComboNotificationsOfTheToolbarItems)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordItemMessages;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VQItemRecorder";
+    ::RegisterClassA(&wc);
+    HWND hItem = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, Main(), nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(hItem, nullptr);
+    HWND hOther = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 30, 0, 20, 20, Main(), nullptr,
+                                    wc.hInstance, nullptr);
+    struct Case {
+        UINT id, code;
+        bool focus;
+        std::vector<UINT> sent;
+    } cases[] = {
+        {33023, CBN_SELENDOK, false, {0x70}},    // the command edit's list, whatever has the focus
+        {33023, CBN_SELENDCANCEL, true, {0x69}},
+        {33023, CBN_SELENDCANCEL, false, {}},
+        {33024, CBN_SELENDOK, true, {0x69}},
+        {57343, CBN_SELENDOK, true, {0x69}},
+        {33024, CBN_SELENDOK, false, {}},
+        {33024, CBN_SELENDCANCEL, true, {}},
+        {33022, CBN_SELENDOK, true, {}},
+        {57344, CBN_SELENDOK, true, {}},
+    };
+    for (const Case& c : cases) {
+        ::SetFocus(c.focus ? hItem : hOther);
+        g_itemMessages.clear();
+        ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(c.id, c.code), (LPARAM)hItem);
+        EXPECT_EQ(g_itemMessages, c.sent) << c.id << " code " << c.code << " focus " << c.focus;
+    }
+    ::DestroyWindow(hOther);
+    ::DestroyWindow(hItem);
+}
+
 TEST_F(MainCmd, CommandsThroughTheFacadeAndItsToolTips)
 {
     // without a frame set: nothing to run
@@ -437,7 +536,7 @@ TEST_F(MainCmd, CommandsThroughTheFacadeAndItsToolTips)
     ::SendMessageA(Main(), WM_NOTIFY, 0, (LPARAM)&dw);
     EXPECT_EQ(wcslen(dw.szText), 79u) << "T and 78 characters, the terminator inside";
     EXPECT_EQ(dw.szText[1], L'表');
-    BFR_CFrameAccess::Get().ChangeFrameSet(0);
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // the source of the next command goes back to the default
     BFR_CFrameAccess::Get().SetCommandSource(2, Main());
     Command(33023);

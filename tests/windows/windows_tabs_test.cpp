@@ -18,18 +18,9 @@ namespace {
 
 CVelkApp g_app;
 
-class Tabs : public ::testing::Test {
+class Tabs : public ViewTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = MakeFolder();
-        s_pMain = SetUpProgram(g_app, s_dir);
-        ASSERT_NE(s_pMain, nullptr);
-        ::MoveWindow(s_pMain->GetSafeHwnd(), 0, 0, 1100, 850, TRUE);
-        s_pMain->RecalcLayout();
-        s_pMain->ShowWindow(SW_SHOW);
-        s_pMain->UpdateWindow();
-    }
+    static void SetUpTestSuite() { SetUpProgramOnce(g_app); }
     static void TearDownTestSuite()
     {
         CloseAllDocuments(g_app);
@@ -126,15 +117,11 @@ protected:
         return e.back().substr(bar + 1, e.back().size() - bar - 2);
     }
 
-    static std::string s_dir;
-    static CVelkMainFrame* s_pMain;
     CVelkDoc* m_pDoc = nullptr;
     CVelkChildFrame* m_pFrame = nullptr;
     CVelkTabBeam* m_pBar = nullptr;
     BGB_CZum* m_pZum = nullptr;
 };
-std::string Tabs::s_dir;
-CVelkMainFrame* Tabs::s_pMain = nullptr;
 
 } // namespace
 
