@@ -13,13 +13,21 @@
 #   tools/testenv.sh --convert COMMAND [ARG...]
 #
 # --convert is the environment of a conversion (run.sh): the display and
-# the Wine server only, with no CUPS daemon and no warming run.
+# the Wine server only, with no CUPS daemon and no warming run, on one
+# processor.
 set -euo pipefail
 
 CONVERT=0
 if [ "${1:-}" = "--convert" ]; then
   CONVERT=1
   shift
+  # A conversion is one program and the Wine server answering each other
+  # in turn; on one processor they hand over without waking another one
+  # (on a virtual machine such a wake-up can cost more than the work), so
+  # the conversion keeps to the processor this script runs on.
+  if command -v taskset >/dev/null 2>&1 && read -r -a stat </proc/$$/stat 2>/dev/null; then
+    taskset -pc "${stat[38]}" $$ >/dev/null 2>&1 || true
+  fi
 fi
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -48,11 +56,23 @@ cleanup() {
   set +e
   if [ $wineserver_started -eq 1 ]; then
     if [ $CONVERT -eq 1 ]; then
-      # What wineserver -k asks of the server (end every process of the
-      # prefix, save the registry, end), looked after in short steps.
-      kill -INT "$wineserver_pid" 2>/dev/null
+      # The conversion's program has ended. Wine's own services of this
+      # environment (each carries its state folder in its environment) end
+      # at once, as the server would end them after half a second of
+      # grace; then the server saves the registry and ends.
+      ours() {
+        local f p
+        for f in $(grep -lzxF "VQ_TESTENV_STATE=$STATE" /proc/[0-9]*/environ 2>/dev/null); do
+          p=${f#/proc/}
+          p=${p%/environ}
+          case " $$ $BASHPID ${pids[*]} " in *" $p "*) ;; *) echo "$p" ;; esac
+        done
+      }
+      for p in $(ours); do kill -9 "$p" 2>/dev/null; done
+      kill -TERM "$wineserver_pid" 2>/dev/null
       for _ in $(seq 100); do kill -0 "$wineserver_pid" 2>/dev/null || break; sleep 0.02; done
       kill -0 "$wineserver_pid" 2>/dev/null && wineserver -k >/dev/null 2>&1
+      for p in $(ours); do kill -9 "$p" 2>/dev/null; done
     else
       wineserver -k >/dev/null 2>&1
     fi
@@ -61,7 +81,7 @@ cleanup() {
     kill "${pids[$i]}" 2>/dev/null
   done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
-    for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 250); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.02; done
     kill -9 "${pids[$i]}" 2>/dev/null
   done
   [ -n "${PDF_CONF:-}" ] && rm -f "$PDF_CONF"
@@ -76,7 +96,7 @@ exec 5>"$STATE/display"
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$STATE/xvfb.log" 2>&1 &
 pids+=($!)
 exec 5>&-
-for _ in $(seq 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
+for _ in $(seq 500); do [ -s "$STATE/display" ] && break; sleep 0.02; done
 [ -s "$STATE/display" ] || { echo "testenv: Xvfb did not start" >&2; cat "$STATE/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$STATE/display")
 

@@ -422,8 +422,13 @@ void CVelkMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
     for (size_t i = 0; i < bars.size(); ++i) {
+        // a tool box's page bar is listed under the tool box's title
         CString title;
-        if (bars[i]->GetSafeHwnd()) bars[i]->GetWindowText(title);
+        const CVelkToolBoxBar* pPage = DYNAMIC_DOWNCAST(CVelkToolBoxBar, bars[i]);
+        if (pPage && pPage->m_pToolBox)
+            title = pPage->m_pToolBox->m_strName;
+        else if (bars[i]->GetSafeHwnd())
+            bars[i]->GetWindowText(title);
         if (title.IsEmpty()) title = bars[i]->m_strName;
         const BOOL bVisible = bars[i]->GetSafeHwnd() && bars[i]->IsWindowVisible();
         menu.AppendMenu(MF_STRING | (bVisible ? MF_CHECKED : 0), i + 1, title);

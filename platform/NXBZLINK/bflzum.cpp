@@ -191,8 +191,9 @@ BOOL BFL_CZum::Lock(const char* path)
     GetUserNameA(user, &n2);
     std::string text = std::string(comp) + "\\" + user + "\r\n";
     DWORD done = 0;
+    // (other processes read the holder through the system's cache: the
+    // lock file, gone at its close, is never forced onto the disk)
     WriteFile(h, text.data(), (DWORD)text.size(), &done, nullptr);
-    FlushFileBuffers(h);
     Locks()[key] = h;
     return TRUE;
 }

@@ -402,8 +402,10 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     head.figureCount = figures;
     if (seq.Seek((LONG)zrecAt, FILE_BEGIN) != 0 || seq.Write(zrec, sizeof(zrec)) != 0) return 0;
     if (seq.Seek(0, FILE_BEGIN) != 0 || seq.Write(&head, sizeof(head)) != 0) return 0;
-    if (seq.Seek((LONG)end, FILE_BEGIN) != 0) return 0;
-    return seq.Flush() == 0 ? 1 : 0;
+    // The window goes out with the stream's Destroy, which reports a write
+    // that failed; the file is not forced onto the disk here: the move over
+    // the target that follows replaces it in one step.
+    return seq.Seek((LONG)end, FILE_BEGIN) == 0 ? 1 : 0;
 }
 
 int Broken(const char* path)

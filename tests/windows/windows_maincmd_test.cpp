@@ -275,6 +275,24 @@ TEST_F(MainCmd, DockBarContextMenuOffersTheToolbarsAndTheCustomisation)
     EXPECT_NE(e[0].find("|1:c:作図;2::表示;0:s:;3::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     EXPECT_TRUE(pB->IsWindowVisible());
     EXPECT_TRUE(pA->IsWindowVisible());
+    // a tool box: listed by the bar of the page it shows, under the tool box's title
+    auto* pBox = new CVelkToolBox;
+    pBox->m_dwId = 3;
+    pBox->m_strName = "ﾂｰﾙﾎﾞｯｸｽ";
+    pBox->AddPageBar(1, -1);
+    pBox->AddPageBar(2, -1);
+    pBox->m_nCurPage = 1;
+    m.m_toolBoxes.Create(4, 4);
+    m.m_toolBoxes.Add(&pBox);
+    const std::vector<CVelkToolBar*> listed = BFR_CFrameAccess::Get().GetToolBarList();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2], pBox->GetPageBar(1));
+    ltraceClear();
+    lscriptPush("CMenu::TrackPopupMenu", 0);
+    ::SendMessageA(Main(), WM_CONTEXTMENU, (WPARAM)Main(), at);
+    e = ltraceEntries("CMenu::TrackPopupMenu(");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NE(e[0].find(";3::ﾂｰﾙﾎﾞｯｸｽ;0:s:;4::ﾂｰﾙﾊﾞｰｶｽﾀﾏｲｽﾞ...)"), std::string::npos) << e[0];
     BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
     // inside a drawing's frame: no menu of the frame's own
     CVelkDoc* pDoc = OpenDrawing();
@@ -623,4 +641,41 @@ TEST_F(MainCmd, XPMenusDrawTheirItems)
     EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), (LPARAM)hPopup), MAKELRESULT(2, MNC_EXECUTE));
     EXPECT_EQ(::SendMessageA(Main(), WM_MENUCHAR, MAKEWPARAM('q', MF_POPUP), (LPARAM)hPopup), 0);
     ::DestroyMenu(hPopup);
+}
+
+TEST_F(MainCmd, ScreenMenuSelectsTheManagersMenuOfItsKind)
+{
+    auto firstText = [](HMENU h) {
+        char text[64] = {};
+        ::GetMenuStringA(h, 0, text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    HMENU hWanted = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128));
+    HMENU hNormal = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129));
+    ASSERT_TRUE(hWanted && hNormal);
+    BFR_CFrameManager m;
+    m.m_menuRecords = {{129, 0}, {128, 2}};
+    BFR_CFrameAccess::Get().SetManagers(2, &m, nullptr, nullptr);
+    // the screen mode's menu kind 1 selects the menu of kind 2
+    BGB_sCSys.m_byScreenMenu = 1;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    ASSERT_NE(m.m_hMainMenu, nullptr);
+    // as the manager filters it (commands its table lacks, and pop-ups left empty, go)
+    m.FilterMenu(hWanted);
+    HMENU hBar = ::GetMenu(Main());
+    EXPECT_EQ(::GetMenuItemCount(hBar), ::GetMenuItemCount(hWanted));
+    EXPECT_EQ(firstText(hBar), firstText(hWanted));
+    // kind 1 has no record: nothing changes
+    BGB_sCSys.m_byScreenMenu = 2;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 1);
+    // back to the normal menu
+    BGB_sCSys.m_byScreenMenu = 0;
+    Command(33830);
+    EXPECT_EQ(m.m_nCurMenu, 0);
+    EXPECT_EQ(firstText(::GetMenu(Main())), firstText(hNormal));
+    BFR_CFrameAccess::Get().SetManagers(0, nullptr, nullptr, nullptr);
+    ::DestroyMenu(hWanted);
+    ::DestroyMenu(hNormal);
 }
