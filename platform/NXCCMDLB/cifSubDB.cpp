@@ -48,6 +48,16 @@ void MakeIndex(CDaoTableDef& td, LPCSTR name, std::initializer_list<LPCSTR> fiel
     ix.m_pFieldInfos = nullptr;   // borrowed
 }
 
+void MakeLongNameTable(CDaoDatabase* db)
+{
+    CDaoTableDef td(db);
+    td.Create("長名称");
+    MakeField(td, "部品ｷｰ", dbText, 64);
+    MakeField(td, "長名称", dbText, 255);
+    MakeIndex(td, "PrimaryKey", {"部品ｷｰ"}, TRUE);
+    td.Append();
+}
+
 const char kSelectComp[] = "SELECT [分類], [部品ｷｰ], [名称], [属性表], [ﾃﾞｰﾀ] FROM [部品]";
 
 } // namespace
@@ -90,14 +100,8 @@ void CIF_SDB::MakeTables()
         MakeIndex(td, "PrimaryKey", {"部品ｷｰ", "番号"}, TRUE);
         td.Append();
     }
-    if (m_dwTables & 8) {
-        CDaoTableDef td(m_pDb);
-        td.Create("長名称");
-        MakeField(td, "部品ｷｰ", dbText, 64);
-        MakeField(td, "長名称", dbText, 255);
-        MakeIndex(td, "PrimaryKey", {"部品ｷｰ"}, TRUE);
-        td.Append();
-    }
+    if (m_dwTables & 8)
+        MakeLongNameTable(m_pDb);
 }
 
 BOOL CIF_SDB::Open(LPCSTR lpszPath, int nMode)
@@ -374,14 +378,8 @@ BOOL cifLgNmRegLongName(CIF_SDB* pDb, LPCSTR lpszKey, LPCSTR lpszName)
     if (!pDb || !pDb->IsOpen() || pDb->IsReadOnly() || !lpszKey || !*lpszKey)
         return FALSE;
     try {
-        if (!pDb->HasTable("長名称")) {
-            CDaoTableDef td(pDb->GetDatabase());
-            td.Create("長名称");
-            MakeField(td, "部品ｷｰ", dbText, 64);
-            MakeField(td, "長名称", dbText, 255);
-            MakeIndex(td, "PrimaryKey", {"部品ｷｰ"}, TRUE);
-            td.Append();
-        }
+        if (!pDb->HasTable("長名称"))
+            MakeLongNameTable(pDb->GetDatabase());
         CDaoStatement st(pDb->GetDatabase(), "INSERT OR REPLACE INTO [長名称] ([部品ｷｰ], [長名称]) VALUES (?1, ?2)");
         st.Bind(1, lpszKey);
         st.Bind(2, lpszName ? lpszName : "");

@@ -13,12 +13,7 @@ using vqsql::Query;
 
 namespace {
 
-std::string TempPath(const char* tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vq_dao_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
-}
+std::string TempPath(const char* tag) { return vqsql::TempPath("vq_dao", tag); }
 
 // The DAO error number of what the call throws (0 when it throws nothing).
 template <class F> long DaoError(F f)

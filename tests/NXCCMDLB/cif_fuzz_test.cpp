@@ -6,38 +6,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "vq_sqlite.h"
 #include "NXCCMDLB/CIF_SubDB.h"
 
 namespace {
 
-std::string TempPath(const char* tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vq_ciffuzz_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
-}
-
-std::vector<BYTE> ReadAll(const std::string& path)
-{
-    std::vector<BYTE> v;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return v;
-    v.resize(GetFileSize(h, nullptr));
-    DWORD n = 0;
-    ReadFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
-    v.resize(n);
-    CloseHandle(h);
-    return v;
-}
-
-void WriteAll(const std::string& path, const std::vector<BYTE>& v)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    WriteFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
-    CloseHandle(h);
-}
+using vqsql::ReadAll;
+using vqsql::WriteAll;
+std::string TempPath(const char* tag) { return vqsql::TempPath("vq_ciffuzz", tag); }
 
 TEST(CifFuzz, MutatedSubDatabasesImportOrFailCleanly)
 {

@@ -10,12 +10,7 @@ using vqsql::Query;
 
 namespace {
 
-std::string TempPath(const char* tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vq_cif_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
-}
+std::string TempPath(const char* tag) { return vqsql::TempPath("vq_cif", tag); }
 
 void Put(CIF_SDB& db, const char* kind, const char* key)
 {

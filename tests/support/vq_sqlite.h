@@ -3,13 +3,46 @@
 // the SQL are code page 932 (the tests' texts); SQLite keeps UTF-8, and
 // the answer comes back in code page 932: the rows' columns joined by '|',
 // the rows by ';', a null as "NULL", an error as "<message>".
-// Link the sqlite3 target.
+// Link the sqlite3 target. Beside it: a test's database file names and
+// whole-file reads and writes, for the tests that damage database files.
 #pragma once
 #include <windows.h>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace vqsql {
+
+// A file in the temporary folder, named after the test program's purpose,
+// the process and a tag.
+inline std::string TempPath(const char* purpose, const char* tag)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + purpose + "_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
+}
+
+inline std::vector<BYTE> ReadAll(const std::string& path)
+{
+    std::vector<BYTE> v;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return v;
+    v.resize(GetFileSize(h, nullptr));
+    DWORD n = 0;
+    ReadFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
+    v.resize(n);
+    CloseHandle(h);
+    return v;
+}
+
+inline void WriteAll(const std::string& path, const std::vector<BYTE>& v)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    WriteFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
+    CloseHandle(h);
+}
 
 inline std::string Convert(const std::string& s, UINT from, UINT to)
 {
