@@ -1,12 +1,14 @@
 // Benchmark (not a test): converts generated Velk drawings of 10,000,
 // 100,000 and 1,000,000 figures (or the counts given) through the
 // program's one-file step (Velk import and Quon save), and prints for each
-// the time and figures per second, the floor of the same run (a walk of
-// the Quon file's record heads through the record stream, in the same
-// process right after the step) and the step's multiple of it, the sizes
-// of both files, and the memory: the process's peak working set and the
-// conversion's own peak (the peak less the working set just before the
-// step), also as a multiple of the Velk file's size.
+// the time and figures per second, the processor time of the step (on a
+// shared machine less swayed by the others than the clock), the floor of
+// the same run (a walk of the Quon file's record heads through the record
+// stream, in the same process right after the step) and the step's
+// multiple of it, the sizes of both files, and the memory: the process's
+// peak working set and the conversion's own peak (the peak less the
+// working set just before the step), also as a multiple of the Velk
+// file's size.
 //   bench_convert [figures...]
 // Every size runs in a process of its own, which is given the drawing
 // ready made (the generator's memory is not the conversion's) and first
@@ -36,6 +38,17 @@ double Now()
 }
 
 double MB(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+// The processor time of this process so far (user and kernel), seconds:
+// on a shared machine it says what the step cost when the clock also
+// counts the waits for a processor.
+double Cpu()
+{
+    FILETIME c, e, k, u;
+    if (!GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u)) return 0;
+    auto s = [](const FILETIME& f) { return (double)(((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime) / 1e7; };
+    return s(k) + s(u);
+}
 
 // The records of a Quon drawing, head by head: their count, or -1.
 long long WalkRecords(const std::string& path)
@@ -75,9 +88,9 @@ int RunOne(DWORD n, const std::string& src, const std::string& warm)
     DeleteFileA(warmDst.c_str());
     PROCESS_MEMORY_COUNTERS before = {sizeof before};
     GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
-    double t0 = Now();
+    double c0 = Cpu(), t0 = Now();
     if (r == 0) r = pFrame->m_pFileCtrl->OpenAndSaveAs(CString(src.c_str()), CString(dst.c_str()));
-    double t1 = Now();
+    double t1 = Now(), c1 = Cpu();
     PROCESS_MEMORY_COUNTERS after = {sizeof after};
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
     double t2 = Now();
@@ -86,8 +99,8 @@ int RunOne(DWORD n, const std::string& src, const std::string& warm)
     double s = t1 - t0, floor = t3 - t2;
     double velk = (double)FileSize(src), quon = (double)FileSize(dst);
     double own = (double)after.PeakWorkingSetSize - (double)before.WorkingSetSize;
-    printf("%9lu %8.3f %10.0f %8.3f %6.2f %9.1f %9.1f %9.1f %9.1f %6.2f%s\n", (unsigned long)n, s, s > 0 ? n / s : 0.0,
-           floor, floor > 0 ? s / floor : 0.0, MB(velk), MB(quon), MB((double)after.PeakWorkingSetSize), MB(own),
+    printf("%9lu %8.3f %10.0f %8.3f %8.3f %6.2f %9.1f %9.1f %9.1f %9.1f %6.2f%s\n", (unsigned long)n, s, s > 0 ? n / s : 0.0,
+           c1 - c0, floor, floor > 0 ? s / floor : 0.0, MB(velk), MB(quon), MB((double)after.PeakWorkingSetSize), MB(own),
            velk > 0 ? own / velk : 0.0, r == 0 && records > 0 ? "" : "  (failed)");
     fflush(stdout);
     DeleteFileA(dst.c_str());
@@ -110,7 +123,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "bench_convert: cannot write %s\n", warm.c_str());
         return 1;
     }
-    printf("%9s %8s %10s %8s %6s %9s %9s %9s %9s %6s\n", "figures", "seconds", "figures/s", "floor s", "x floor",
+    printf("%9s %8s %10s %8s %8s %6s %9s %9s %9s %9s %6s\n", "figures", "seconds", "figures/s", "cpu s", "floor s", "x floor",
            "Velk MB", "Quon MB", "peak MB", "own MB", "x Velk");
     fflush(stdout);
     char self[MAX_PATH];
