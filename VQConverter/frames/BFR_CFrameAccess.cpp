@@ -310,13 +310,6 @@ BOOL BFR_CFrameAccess::FilterMenu(HMENU hMenu)
     return m_pActive->FilterMenu(hMenu);
 }
 
-HWND BFR_CFrameAccess::GetCommandEdit()
-{
-    // the command edit is an item of the active manager's toolbars, which
-    // exist only with a loaded frame set
-    return nullptr;
-}
-
 namespace {
 
 // A top-level pop-up of a context-menu container, by name or position.

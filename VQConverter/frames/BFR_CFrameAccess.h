@@ -18,6 +18,7 @@
 #include "BFR_CFrameManager.h"
 
 class CVelkToolBar;
+class CVelkToolBox;
 
 // The notification callbacks of the facade: FrameAccessNotifyProc for
 // codes 41 and 42 (the interpreter's command changed), FrameManagerNotifyProc
@@ -83,38 +84,6 @@ public:
     HMENU CreateContextMenu();
     BOOL RegisterNotifyProc(B_NotifyProc pProc, DWORD dwCode);
 
-    // Toolbars and menus of the main frame's commands (BFR_CFrameAccessBars.cpp).
-    // The first showable toolbar of the active manager that is not a page
-    // of a tool box and whose name is the title (the in-place list while
-    // the main window is an in-place frame); null without one.
-    CVelkToolBar* FindToolBarByName(const CString& strTitle) const;
-    // The active manager's showable toolbars that are no tool-box pages, in
-    // its order, then for each enabled tool box the toolbar of the page it
-    // shows (none without a manager).
-    std::vector<CVelkToolBar*> GetToolBarList(BOOL bInPlace = FALSE) const;
-    // The active manager shows or hides the bar; FALSE without a manager.
-    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay = FALSE);
-    // The position of the active manager's menu record of a kind (0 normal,
-    // 1 and 2 the menus of the screen modes), -1 without; SelectMenu makes
-    // that menu the main menu (loaded, prepared and filtered, installed in
-    // the main frame, with the accelerator texts) and answers FALSE without
-    // a manager, such a record or a main frame.
-    int GetMenuIndex(int nKind) const;
-    BOOL SelectMenu(int nIndex);
-    // The notification pairs of a command, from the active, third and base
-    // manager, go to a frame (the menu's update messages WM_USER+0x65 and
-    // WM_USER+0x66 among them).
-    void SendCommandMessages(CWnd* pFrame, DWORD dwId);
-    // Every enabled toolbar window of both lists takes its button images
-    // in the new colours.
-    void OnSysColorChange();
-    // Back to the default command source (1, no window).
-    void RestoreCommandSource()
-    {
-        m_dwSourceKind = 1;
-        m_hSourceWnd = nullptr;
-    }
-
     // Command source of the next command (1 menu or other, 2 toolbar
     // button, 3 drop-down list, 4 combo box, 5 edit item, 6 button item).
     void SetCommandSource(DWORD dwKind, HWND hWnd)
@@ -126,8 +95,95 @@ public:
     HWND GetCommandSourceWnd() const { return m_hSourceWnd; }
 
     BOOL IsCustomizing() const { return m_bCustomize; }
-    void BeginCustomize() { m_bCustomize = TRUE; }
-    void EndCustomize() { m_bCustomize = FALSE; }
+    // Customise mode of the tool-button dialog: the drop mark is cleared
+    // and every toolbar of the active manager is marked; EndCustomize
+    // takes the marks and the bars' last button changes back and erases
+    // the drop mark.
+    void BeginCustomize();
+    void EndCustomize();
+
+    // --- Toolbars, tool boxes and their items (BFR_CFrameAccessBars.cpp) ---
+    // The active manager's bars and tool boxes of the normal or in-place
+    // list (null without a manager or past the end).
+    CVelkToolBar* FindToolBar(DWORD dwId, BOOL bInPlace) const;
+    CVelkToolBar* GetToolBar(int nIndex, BOOL bInPlace) const;
+    // The bar after pBar in the list that holds it (the normal one first).
+    CVelkToolBar* GetNextToolBar(const CVelkToolBar* pBar, BOOL bEnabledOnly) const;
+    CVelkToolBox* FindToolBox(DWORD dwId, BOOL bInPlace) const;
+    CVelkToolBox* GetToolBox(int nIndex, BOOL bInPlace) const;
+    CVelkToolBox* GetFirstToolBox(BOOL bEnabledOnly, BOOL bInPlace) const;
+    CVelkToolBox* GetNextToolBox(const CVelkToolBox* pBox, BOOL bEnabledOnly) const;
+    BOOL FindToolBarIndex(const CString& strName, int* pIndex) const;
+    BOOL FindToolBoxIndex(const CString& strName, int* pIndex) const;
+    // The first showable bar of that name that is no tool-box page (the
+    // in-place list while the main window is not the main frame).
+    CVelkToolBar* FindToolBarByName(const CString& strName) const;
+    CVelkToolBar* GetOwnerToolBar(DWORD dwId) const;
+    BOOL IsToolBoxBar(const CVelkToolBar* pBar) const;
+    BOOL IsUserToolBar(const CVelkToolBar* pBar) const;
+    DWORD GetFreeUserToolBarId() const;
+    // A new user toolbar (next free id, one empty item) floated near the
+    // main frame and shown; null without a manager or a free id.
+    CVelkToolBar* CreateUserToolBar(const CString& strName);
+    BOOL DeleteUserToolBar(const CString& strName);
+    // The active manager shows or hides the bar; FALSE without a manager.
+    BOOL ShowToolBar(CVelkToolBar* pBar, BOOL bShow, BOOL bDelay = FALSE);
+    // The showable bars of the active manager that are no tool-box pages,
+    // in its order, then the page bar each enabled tool box shows (none
+    // without a manager).
+    std::vector<CVelkToolBar*> GetToolBarList(BOOL bInPlace = FALSE) const;
+    // Every enabled toolbar window of both lists takes its button images
+    // in the new colours.
+    void OnSysColorChange();
+    BOOL RebuildToolBars();
+    BOOL ResetToolBars();
+    HMENU ResetMenu();
+    // Menu record n becomes the main menu (loaded, prepared and filtered,
+    // installed, with the accelerator texts): the new menu, or null without
+    // a manager, such a record or a main frame (an in-place frame).
+    HMENU SelectMenu(int nIndex);
+    HMENU BuildContainerMenu();
+    HMENU BuildServerMenu();
+    HMENU GetFrameMenu() const;
+    // The position of the active manager's menu record of a kind (0 normal,
+    // 1 and 2 the menus of the screen modes), -1 without.
+    int GetMenuIndex(int nKind) const;
+    // Item records and descriptors of a command for a bar (controls made
+    // in pParent when given).
+    BOOL GetItemRecord(DWORD dwCmdId, BFR_ToolItem* pItem, CWnd* pParent);
+    BOOL GetItemDesc(DWORD dwCmdId, BFR_ItemDesc* pDesc, CWnd* pParent, BOOL bHorz = TRUE);
+    void RegisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, CWnd* pBar);
+    void UnregisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, CWnd* pBar);
+    BOOL LoadItemBitmap(BFR_ItemDesc* pDesc);
+    BOOL NotifyReg(DWORD dwNotify, const BFR_NotifyTarget* pTarget);
+    // No notification of any manager goes to the window any more.
+    void ForgetWindow(HWND hWnd);
+    BOOL BeginButtonDrag(CWnd* pSource, const RECT& rcButton, CPoint ptStart, const BFR_ToolItem& item);
+    // The drop mark of the active manager.
+    void SetDropMark(CWnd* pBar, const RECT& rc, int nIndex);
+    BOOL RedrawDropMark();
+    BOOL ShowDropMark();
+    void ClearDropMark();
+    CWnd* GetDropMarkBar() const;
+    int GetDropMarkIndex() const;
+    BOOL OnCreateControlBars(CFrameWnd* pContainer, CFrameWnd* pInPlace);
+    BOOL DestroyInPlaceBars();
+    BOOL RestoreMainFrameBars();
+    CFont* GetFrameFont() const;
+    BOOL IsInPlaceEnable(DWORD dwId);
+    // The notification pairs of a command, from the active, third and base
+    // manager, go to a window (the menu's update messages WM_USER+0x65 and
+    // WM_USER+0x66 among them).
+    void SendCommandMessages(CWnd* pFrame, DWORD dwId);
+    // The focus to the active window of the current drawing.
+    static BOOL SetFocusToDrawing();
+    static HMENU FindSubMenuByText(HMENU hMenu, const CString& strText);
+    // A toolbar's name and, when its window is enabled, its window texts.
+    static BOOL SetToolBarCaption(CVelkToolBar* pBar, const CString& strName);
+    // Back to the default command source (1, no window). After a page
+    // choice (command 33023, kinds 3 and 4) the page of the list or combo
+    // box that sent it becomes its tool box's active page; TRUE then.
+    BOOL RestoreCommandSource();
 
     // --- Life cycle ---------------------------------------------------
     // The main window's menu and a new base manager (kind 1), loaded.

@@ -33,6 +33,15 @@ class CControlBarInfo;
 
 typedef void (*B_NotifyProc)(DWORD id, WORD w1, WORD w2);
 
+// The bytes of a bitmap file ("BM", the 14-byte file header, a bitmap
+// information header of at least 40 bytes) as a bitmap compatible with the
+// screen. Only what lies inside the bytes is read: the information header,
+// a colour table of biClrUsed entries (2^bits when 0) for 1, 4 and 8 bits
+// per pixel and none for more, and the pixel rows at bfOffBits, which must
+// all lie inside the bytes. Uncompressed images of 1, 4, 8, 16, 24 and 32
+// bits, at most 4096 pixels a side; anything else answers null.
+HBITMAP bfrBitmapFromFileBytes(const BYTE* p, size_t n);
+
 struct BFR_MenuManage {
     DWORD dwMenuId;
     DWORD dwMenuKind;
@@ -119,6 +128,14 @@ public:
     // frees it); the byte count, 0 on failure.
     DWORD BuildFrameData(void** ppBlob);
     BOOL ReleaseFrameSet();
+    // The tool boxes, toolbars and dock state of the module's built-in
+    // frame data again (after DiscardBars), made in the frame; FALSE when
+    // the resource is missing or a step fails.
+    BOOL ReloadBarsFromResource(CFrameWnd* pFrame);
+    // Menu resource 131 of the module as the context-menu container
+    // again (merged with the base manager's when the manager asks for
+    // it) and prepared; null when it cannot be loaded or prepared.
+    HMENU ReloadContextMenus();
     // Main menu and the main, in-place container and in-place server
     // accelerator tables are all there.
     BOOL IsFrameSetComplete() const;
@@ -215,7 +232,13 @@ public:
     // The descriptor of a command's item (horizontal or vertical), 0 a
     // separator; FALSE when the main list lacks the command.
     BOOL BuildItem(DWORD dwCmdId, BFR_ItemDesc* pDesc, CWnd* pParent, BOOL bHorz);
+    // Loads the image of an image button (types 2, 7, 9) into the
+    // descriptor unless it holds one: a bitmap resource of the module
+    // whose range holds the id, or a user's bitmap file.
     BOOL LoadItemImage(BFR_ItemDesc* pDesc);
+    // A user's bitmap file made a bitmap of the screen (see
+    // bfrBitmapFromFileBytes); null when it cannot be read or is refused.
+    static HBITMAP LoadBitmapFile(const char* pszPath);
     HBITMAP LoadOwnBitmap(DWORD dwResId);
     static BOOL IsOwnBitmapId(DWORD dwResId, BYTE byKind);
     BOOL IsUserToolBarId(DWORD dwId) const;
@@ -229,6 +252,61 @@ public:
     BOOL IsToolBoxBar(DWORD dwBarId) const;
     // Inserts a bar into a list in id order.
     static BOOL InsertToolBar(B_CAEAR<CVelkToolBar*>& list, CVelkToolBar* pBar);
+
+    // --- Lookups, drop mark and item widths (BFR_FrameLookup.cpp) -----------
+    // A command text split into its prefix ('#', '$', '@' or 0) and the
+    // rest; an empty source changes nothing unless bClearWhenEmpty.
+    static void SplitCommandPrefix(CString* pText, char* pPrefix, BOOL bClearWhenEmpty, const CString& strSource);
+    // The file opens, reads whole and starts with "BM".
+    static BOOL IsBitmapFile(const CString& strPath);
+    // The first tool box of a list with the bar as a page, null when none.
+    static CVelkToolBox* FindToolBoxOfBar(const CVelkToolBar* pBar, const B_CAEAR<CVelkToolBox*>& list);
+    BFR_MenuManage* GetMenuRecord(int nIndex);
+    // A new menu of every item of the menus in order (pop-ups as deep
+    // copies); the menus stay as they are.
+    static HMENU MergeMenus(const std::vector<HMENU>& menus);
+    // The drop mark: a drag rectangle (client coordinates of the bar)
+    // drawn into the bar and kept with the insertion index it stands for.
+    void DrawDropMark(CWnd* pBar, const RECT& rc, BOOL bErase);
+    void DrawDropMarkAt(CWnd* pBar, int nIndex);
+    void ClearDropMark();
+    // Draws a drop-mark rectangle without changing the stored mark.
+    static void DrawDropRect(CWnd* pBar, const RECT& rc);
+    // The widths of the command-input bar's items 36097 to 36100 by the
+    // screen width; TRUE.
+    BOOL SetCommandItemWidth(DWORD dwCmdId, BFR_ItemDesc* pDesc);
+
+    // --- Menus of the set (BFR_FrameMenus.cpp) -------------------------------
+    // Makes menu record n the main menu (not while the main window is an
+    // in-place frame); the new menu, null when nothing changed.
+    HMENU SelectMenu(int nIndex);
+    // The menus of OLE in-place activation, kept by the manager.
+    HMENU BuildContainerMenu();
+    HMENU BuildServerMenu();
+
+    // --- Items, user toolbars, in-place bars, drops (BFR_FrameBars.cpp) ----
+    // The control of a descriptor in a parent (control id the command id);
+    // FALSE when it cannot be made (the error code names the line).
+    BOOL CreateItemControl(DWORD dwCmdId, BFR_ItemDesc* pDesc, CWnd* pParent);
+    // The windows of an item (its control, for a pop-up list the bar and
+    // the list, else the bar) registered for, unregistered from, or sent
+    // the item messages of its command's pairs.
+    void RegisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, HWND hBar);
+    void UnregisterItemWindows(DWORD dwCmdId, const BFR_ItemDesc* pDesc, HWND hBar);
+    void PostItemMessages(DWORD dwCmdId, const BFR_ItemDesc* pDesc, HWND hBar);
+    // Every target of a window leaves the notification table.
+    void RemoveNotifyTargets(HWND hWnd);
+    DWORD NewUserToolBarId() const;
+    BOOL AddToolBar(CVelkToolBar* pBar);
+    BOOL RemoveToolBar(DWORD dwId);
+    int FindToolBarByName(const CString& strName) const;
+    BOOL CreateInPlaceBars(CFrameWnd* pContainer, CFrameWnd* pInPlace);
+    BOOL RestoreMainFrameBars(CFrameWnd* pFrame);
+    BOOL DestroyInPlaceBars();
+    // The bars and the dock state go (the first half of a reset).
+    void DiscardBars();
+    // Moves a button by drag and drop in customise mode.
+    void DropButton(CWnd* pSource, const RECT& rcButton, CPoint ptStart, const BFR_ToolItem& item);
 
     BYTE GetKind() const { return m_byKind; }
     void SetKind(BYTE byKind) { m_byKind = byKind; }
@@ -263,7 +341,7 @@ public:
     B_CAEAR<BFR_CmdInfo*> m_secondCommands;
     B_CAEAR<BFR_NotifyEntry> m_notifies;
     CString m_strModuleName;
-    HFONT m_hFont = nullptr;
+    CFont m_font;
     int m_nListRowHeight = -1;
     CWnd* m_pDropBar = nullptr;
     CRect m_rcDrop;

@@ -923,10 +923,7 @@ BOOL BFR_CFrameManager::ReleaseFrameSet()
     m_hFrameAccelBefore = nullptr;
     if (m_notifies.IsCreated() || m_notifies.GetSize())
         ClearNotifyTable();
-    if (m_hFont) {
-        ::DeleteObject(m_hFont);
-        m_hFont = nullptr;
-    }
+    m_font.DeleteObject();
     m_dwAttached = 0;
     m_dwBarsPutAway = 0;
     return TRUE;
@@ -1122,4 +1119,88 @@ int BFR_CFrameManager::GetNotifyTargetCount(DWORD dwNotify) const
         if (m_notifies.GetAt(i)->dwNotify == dwNotify)
             return static_cast<int>(m_notifies.GetAt(i)->pTargets->GetSize());
     return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Resets of the tool-button and right-click menu dialogs.
+
+BOOL BFR_CFrameManager::ReloadBarsFromResource(CFrameWnd* pFrame)
+{
+    HINSTANCE hModule = m_strModuleName.IsEmpty() ? AfxGetResourceHandle() : ::GetModuleHandleA(m_strModuleName);
+    if (!hModule || !pFrame)
+        return FALSE;
+    BFR_CResourceSwitch sw(m_strModuleName);
+    HRSRC hRes = ::FindResourceA(hModule, "FrameData", "FRAME");
+    HGLOBAL hGlobal = hRes ? ::LoadResource(hModule, hRes) : nullptr;
+    const BYTE* p = hGlobal ? static_cast<const BYTE*>(::LockResource(hGlobal)) : nullptr;
+    const size_t n = hRes ? ::SizeofResource(hModule, hRes) : 0;
+    tagBFL_StdHead head = {};
+    if (!p || n < sizeof head)
+        return FALSE;
+    std::memcpy(&head, p, sizeof head);
+    if (!bfileCheckHead(&head, 7))
+        return FALSE;
+    uint16_t wKind = 0;
+    BFR_FmtChunkRef chunks[BFR_CHUNKS];
+    if (!bfrfmtSplitBlob(p + sizeof head, n - sizeof head, wKind, chunks))
+        return FALSE;
+    const uint32_t dwDockSize = bfrfmtGet32(p + sizeof head + 8 + 8 * 3);
+    BFR_CFrameManager* pBase = m_pFacade ? m_pFacade->GetBaseManager() : nullptr;
+    BFR_CFrameManager* pThird = m_pFacade ? m_pFacade->GetThirdManager() : nullptr;
+    const BOOL bWithBase = m_byKind != 1 && pBase && pBase != this;
+    const BOOL bWithThird = m_byKind != 1 && m_byKind != 16 && pThird && pThird != this;
+    const BOOL bOk =
+        Step([&] {
+            if (!m_toolBoxes.IsCreated())
+                m_toolBoxes.Create(10, 10, CompareToolBox);
+            if (!m_inPlaceToolBoxes.IsCreated())
+                m_inPlaceToolBoxes.Create(10, 10, CompareToolBox);
+            if (!m_toolBars.IsCreated())
+                m_toolBars.Create(20, 10, CompareToolBar);
+            if (bWithBase)
+                CopyToolBoxes(pBase);
+            if (bWithThird)
+                CopyToolBoxes(pThird);
+            return ReadToolBoxChunk(chunks[2].p, chunks[2].n);
+        }) &&
+        Step([&] {
+            if (bWithBase)
+                CopyToolBars(pBase);
+            if (bWithThird)
+                CopyToolBars(pThird);
+            return ReadToolBarChunk(chunks[1].p, chunks[1].n);
+        }) &&
+        Step([&] {
+            CompleteToolBoxPages();
+            return TRUE;
+        }) &&
+        (dwDockSize == 0 || Step([&] { return ReadDockStateChunk(chunks[3].p, chunks[3].n); }));
+    if (!bOk)
+        return FALSE;
+    if (IsActiveManager())
+        PruneBars();
+    return CreateBars(pFrame, m_toolBars, m_toolBoxes);
+}
+
+HMENU BFR_CFrameManager::ReloadContextMenus()
+{
+    BFR_CResourceSwitch sw(m_strModuleName);
+    DestroyMenuHandle(m_hContextMenus);
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(131));
+    if (!hMenu)
+        return nullptr;
+    const BFR_CFrameManager* pBase = m_pFacade ? m_pFacade->GetBaseManager() : nullptr;
+    if (IsMergeBaseMenu() && pBase && pBase != this && pBase->m_hContextMenus) {
+        HMENU hMerged = MergeMenus({hMenu, pBase->m_hContextMenus});
+        ::DestroyMenu(hMenu);
+        hMenu = hMerged;
+        if (!hMenu)
+            return nullptr;
+    }
+    if (!PrepareMenu(hMenu)) {
+        ::DestroyMenu(hMenu);
+        return nullptr;
+    }
+    m_hContextMenus = hMenu;
+    return hMenu;
 }

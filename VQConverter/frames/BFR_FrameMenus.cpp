@@ -8,6 +8,7 @@
 #include "BFR_CFrameAccess.h"
 #include "VelkBase.h"
 #include "NXBCOMMN/bgbCmdTitle.h"
+#include "afx/afxole.h"
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -473,4 +474,120 @@ HMENU BFR_CFrameManager::MenuFromFormat(const std::vector<BFR_FmtMenuItem>& item
         }
     }
     return hMenu;
+}
+
+// ---------------------------------------------------------------------------
+// Menu selection and the menus of OLE in-place activation.
+
+HMENU BFR_CFrameManager::SelectMenu(int nIndex)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pMain);
+    if (!pFrame || !pFrame->m_hWnd || pFrame->IsKindOf(RUNTIME_CLASS(COleIPFrameWnd)))
+        return nullptr;
+    const BFR_MenuManage* pRecord = GetMenuRecord(nIndex);
+    if (!pRecord)
+        return nullptr;
+    HMENU hMenu = nullptr;
+    {
+        BFR_CResourceSwitch sw(m_strModuleName);
+        hMenu = LoadMenuResource(LOWORD(pRecord->dwMenuId));
+    }
+    if (!hMenu)
+        return nullptr;
+    DestroyMenuHandle(m_hMainMenu);
+    DestroyMenuHandle(m_hContainerMenu);
+    DestroyMenuHandle(m_hEmbeddingMenu);
+    m_hMainMenu = hMenu;
+    InstallMainMenu(pFrame);
+    pFrame->DrawMenuBar();
+    SetCurMenu(nIndex);
+    m_nCurMenu = nIndex;
+    if (HMENU hWindowMenu = ::GetMenu(pFrame->m_hWnd))
+        SetMenuAccelText(hWindowMenu, pFrame->m_hAccelTable);
+    SetMenuAccelText(m_hMainMenu, pFrame->m_hAccelTable);
+    return m_hMainMenu;
+}
+
+namespace {
+CString WithoutBase(const CString& s)
+{
+    return s.Left(4) == "base" ? s.Mid(4) : s;
+}
+
+bool StartsWith(const CString& s, const char* pszHead)
+{
+    return std::strncmp(s, pszHead, std::strlen(pszHead)) == 0;
+}
+} // namespace
+
+HMENU BFR_CFrameManager::BuildContainerMenu()
+{
+    if (!m_hMainMenu)
+        return nullptr;
+    HMENU hNew = ::CreateMenu();
+    if (!hNew)
+        return nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(m_hMainMenu); ++i) {
+        const CString strText = WithoutBase(ItemText(m_hMainMenu, i));
+        HMENU hSub = ::GetSubMenu(m_hMainMenu, i);
+        if (!hSub)
+            continue;
+        const UINT nState = ::GetMenuState(m_hMainMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        const UINT nFlags = MF_POPUP | MF_STRING | (nState & 0xFF & ~MF_POPUP);
+        if (StartsWith(strText, "ﾌｧｲﾙ")) {
+            HMENU hCopy = DeepCopyPopup(hSub);
+            if (hCopy)
+                ::AppendMenuA(hNew, nFlags, reinterpret_cast<UINT_PTR>(hCopy), strText);
+            ::AppendMenuA(hNew, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuA(hNew, MF_SEPARATOR, 0, nullptr);
+        } else if (StartsWith(strText, "ｳｨﾝﾄﾞｳ")) {
+            HMENU hCopy = DeepCopyPopup(hSub);
+            if (!hCopy)
+                continue;
+            // the child-window list goes, and a separator left at the end
+            for (int k = ::GetMenuItemCount(hCopy) - 1; k >= 0; --k)
+                if (!::GetSubMenu(hCopy, k) && ::GetMenuItemID(hCopy, k) >= 0xFF00 &&
+                    ::GetMenuItemID(hCopy, k) != static_cast<UINT>(-1))
+                    ::DeleteMenu(hCopy, static_cast<UINT>(k), MF_BYPOSITION);
+            const int nLast = ::GetMenuItemCount(hCopy) - 1;
+            if (nLast >= 0 && IsSeparatorAt(hCopy, nLast))
+                ::DeleteMenu(hCopy, static_cast<UINT>(nLast), MF_BYPOSITION);
+            ::AppendMenuA(hNew, nFlags, reinterpret_cast<UINT_PTR>(hCopy), strText);
+        }
+    }
+    DestroyMenuHandle(m_hContainerMenu);
+    m_hContainerMenu = hNew;
+    return hNew;
+}
+
+HMENU BFR_CFrameManager::BuildServerMenu()
+{
+    if (!m_hMainMenu)
+        return nullptr;
+    HMENU hNew = ::CreateMenu();
+    if (!hNew)
+        return nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(m_hMainMenu); ++i) {
+        if (IsBitmapAt(m_hMainMenu, i))
+            continue;
+        const CString strText = WithoutBase(ItemText(m_hMainMenu, i));
+        if (StartsWith(strText, "ﾍﾙﾌﾟ")) {
+            ::AppendMenuA(hNew, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuA(hNew, MF_SEPARATOR, 0, nullptr);
+        }
+        if (StartsWith(strText, "ﾌｧｲﾙ") || StartsWith(strText, "ｳｨﾝﾄﾞｳ"))
+            continue;
+        const UINT nState = ::GetMenuState(m_hMainMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (HMENU hSub = ::GetSubMenu(m_hMainMenu, i)) {
+            if (HMENU hCopy = DeepCopyPopup(hSub))
+                ::AppendMenuA(hNew, MF_POPUP | MF_STRING | (nState & 0xFF & ~MF_POPUP),
+                              reinterpret_cast<UINT_PTR>(hCopy), strText);
+        } else if (!IsSeparatorAt(m_hMainMenu, i)) {
+            ::AppendMenuA(hNew, MF_STRING | (nState & 0xFF), ::GetMenuItemID(m_hMainMenu, i), strText);
+        }
+    }
+    // the in-place frame owns the menu it was given before
+    m_hServerMenu = hNew;
+    return hNew;
 }

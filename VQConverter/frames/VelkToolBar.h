@@ -1,24 +1,54 @@
-// CVelkToolBar: the toolbar of a frame set.
+// CVelkToolBar: the toolbar of a frame set, and CVelkPopup, the pop-up
+// window a pop-up button opens under itself.
 //
-// The bars are made by the frame-set engine when a frame set is loaded,
-// which a converter-mode start leaves out; every toolbar a frame manager
-// owns sits in its normal list or its in-place list. A bar holds its item
-// records (one per button or control: the command id and the horizontal
-// and vertical item descriptors) and its own notification pairs; its
-// name may carry the application-common suffix "#@AppCom".
+// Every toolbar a frame manager owns sits in its normal list or its
+// in-place list; the tool boxes use CVelkToolBoxBar (VelkToolBox.h). A bar
+// holds its item records (the command id and the horizontal and vertical
+// item descriptors) and builds from them two button layouts: one for the
+// top and bottom (horizontal) and one for the left and right or a tall
+// floating bar (vertical). Item controls (edits, combo boxes, push
+// buttons) sit on separators as wide as the descriptor says, in the
+// horizontal layout only; a pop-up button (type 9) opens its list in the
+// bar's CVelkPopup. The managers drive the buttons through item messages
+// (0x465 enable, 0x466 check, 0x467 the command shown, 0x46C show,
+// 0x46E visibility test, 0x47C in-place availability), not through the
+// framework's idle update.
 //
-// The window a bar makes here is a tool bar of its items: image buttons
-// with their bitmaps, separators, and a gap of the control's width where
-// an item is a control. The process-wide force-visible flag (0 at start)
-// is set only while a docked bar handles a press, during which every bar
-// answers IsVisible TRUE.
+// The bars exist only with a loaded frame set, which a converter-mode
+// start never loads. The class derives from the framework's CToolBar
+// directly: the base libraries' bar class adds nothing the bar relies on.
+//
+// Process-wide state: the force-visible flag (set only while a docked bar
+// handles a press; every bar answers IsVisible TRUE meanwhile), the id of
+// the button pressed last (from a press or a double click to the next
+// release) and the cached test of the common controls' version.
 #pragma once
 #include <windows.h>
+#include <vector>
+#include <utility>
 #include "afx/afx.h"
 #include "bliCAEAR.h"
 #include "BFR_FrameTypes.h"
 
-class BFR_CFrameManager;
+class CVelkToolBar;
+
+// The pop-up window of a bar's pop-up buttons: a bordered pop-up that
+// holds the button's list. It is a window only between OpenPopup and
+// ClosePopup; the object lives as long as its bar.
+class CVelkPopup : public CWnd {
+    DECLARE_DYNAMIC(CVelkPopup)
+public:
+    CVelkPopup() = default;
+    ~CVelkPopup() override;
+    CVelkToolBar* m_pOwnerBar = nullptr;
+    // 1 while a press of the bar opened or closed the pop-up; 0 after
+    // WM_MOUSEACTIVATE and after the list's release or keys.
+    LONG m_nClickOpen = 0;
+
+protected:
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    DECLARE_MESSAGE_MAP()
+};
 
 class CVelkToolBar : public CToolBar {
     DECLARE_DYNAMIC(CVelkToolBar)
@@ -28,11 +58,28 @@ public:
     CVelkToolBar(const CVelkToolBar& other);
     ~CVelkToolBar() override;
 
+    CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
+    // The framework's update only while no drawing view is active.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     // TRUE while the force-visible flag is set; otherwise FALSE for a
     // disabled bar window, else the control bar's answer.
     BOOL IsVisible() const override;
+    // Makes the bar window in the frame (null: the frame set before);
+    // FALSE without a frame or when the window cannot be made.
+    virtual BOOL CreateBar(CFrameWnd* pFrame);
+    // Inserts a record (-1 appends), drops surplus separators, rebuilds
+    // the present layout and its bitmap and lays the frame out; TRUE.
+    virtual BOOL AddItem(const BFR_ToolItem& item, int nIndex);
+    // Deletes a record with its controls and the separators it leaves
+    // surplus; the number of records that went (0 past the end).
+    virtual int DeleteItem(int nIndex);
+    // The button index a dragged button (screen rectangle) would be
+    // dropped at; -1 when no row takes it.
+    virtual int GetDropIndex(const RECT& rcDrop);
+
     static void SetForceVisible(BOOL bForce);
     static BOOL IsForceVisible();
+    static DWORD GetLastPressedId();
 
     // The name: a trailing "#@AppCom" is cut off and sets the
     // application-common flag. The full name has it back.
@@ -42,22 +89,86 @@ public:
     // Name, item records, pairs and the application-common flag (not the id).
     void CopyFrom(const CVelkToolBar& other);
 
-    // Item records (indexes are item indexes).
+    // --- Item records (indexes are item indexes, not button indexes) ----
     BOOL InsertItem(UINT nId, int nIndex);
+    // Deletes the controls of both descriptors and the record; an index
+    // past the end answers the count and changes nothing.
+    int RemoveItem(int nIndex);
     BOOL SetItemRecord(const BFR_ToolItem& item, int nIndex);
     BOOL GetItemRecord(int nIndex, BFR_ToolItem* pItem) const;
     BFR_ToolItem* GetItemPtr(int nIndex) const;
     int GetItemCount() const { return static_cast<int>(m_items.GetSize()); }
     int FindItem(UINT nId) const;
     void RemoveAllItems();
+    // Deletes the control a descriptor holds (types 3, 5, 6, 8, 10: the
+    // control; type 9: the list box), its windows taken out of the
+    // notification table first.
     static void DeleteItemControl(BFR_ItemDesc* pDesc);
+    // Surplus separators of a list: mode 1 counts the horizontal types,
+    // -1 the vertical ones, 0 either (an item is shown when its type is
+    // neither 0 nor 1). Leading and trailing ones go, and the first of two
+    // in a row; an emptied list gets one separator.
+    static void RemoveSurplusSeparators(B_CAEAR<BFR_ToolItem>& items, int nMode);
 
-    // Makes the window in the frame from the item records (null: the
-    // frame set before); FALSE without a frame.
-    virtual BOOL CreateBar(CFrameWnd* pFrame);
-    // The image strip of the present orientation's image buttons (the
-    // manager loads the images); TRUE when the bar took it.
-    BOOL SetButtonBitmap(BOOL bHorz, BFR_CFrameManager* pManager);
+    // --- Buttons ---------------------------------------------------------
+    void EnableButton(UINT nId, BOOL bEnable);
+    void CheckButton(UINT nId, BOOL bCheck);
+    // TRUE for id 0 and for no such button.
+    BOOL IsButtonEnabled(UINT nId) const;
+    // TRUE while the buttons hold the vertical layout.
+    BOOL IsVerticalBuilt() const { return m_byVertBuilt != 0; }
+    // The descriptor of the present layout.
+    BFR_ItemDesc& CurrentDesc(BFR_ToolItem& item) const { return m_byVertBuilt ? item.vert : item.horz; }
+    BOOL LayoutHorizontal();
+    BOOL LayoutVertical();
+    // Moves the item controls of the horizontal layout onto their
+    // separators (centred in height) and shows them.
+    void PlaceControls();
+    HBITMAP BuildButtonBitmap(BOOL bHorz);
+    BOOL SetButtonBitmap(BOOL bHorz);
+    void RebuildButtonBitmap();
+    void RefreshButtons();
+    static BOOL IsDrawingViewActive();
+    // The layout the bar's alignment asks for.
+    BOOL IsHorzStyle() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || !(m_dwStyle & CBRS_ORIENT_VERT); }
+
+    // --- Positions (screen coordinates) ----------------------------------
+    // The first button whose rectangle, one pixel wider to the right and
+    // the bottom, holds the point; -1 when none.
+    int ItemIndexFromPoint(POINT ptScreen) const;
+    // A button index to its item index (past the last button: the item
+    // count); FALSE when no record matches.
+    virtual BOOL ButtonToItemIndex(int& nIndex) const;
+    // The button most covered by the rectangle (width + height of the
+    // overlap; the first on ties), -1 when none is touched.
+    int FindButtonByRect(const RECT& rc) const;
+    int GetSeparatorInsertIndex(const RECT& rcMoved, const RECT& rcStart) const;
+    int GetSeparatorRemoveIndex(const RECT& rcMoved, const RECT& rcStart) const;
+    // The screen rectangle of button n.
+    CRect GetButtonScreenRect(int nButton) const;
+
+    // --- Menu images -------------------------------------------------------
+    void UpdateMenuImages(BOOL bAdd);
+    // Every button image leaves the owner-drawn menus (XP menus only).
+    static void RemoveAllMenuImages();
+    static BOOL CollectButtonImages(CToolBar* pBar, UINT nId, std::vector<std::pair<HIMAGELIST, int>>& images);
+
+    // --- Pop-up ---------------------------------------------------------
+    // Opens the pop-up list of a type-9 button: the list control, or null.
+    CWnd* OpenPopup(UINT nId);
+    BOOL ClosePopup();
+    // Places a pop-up rectangle (screen) at button nButton inside the
+    // screen's work size.
+    void PlacePopupRect(int nButton, RECT& rc) const;
+    CVelkPopup* GetPopup() const { return m_pPopup; }
+    // Runs a command as the bar's buttons and controls do: the owner (the
+    // bar's owner, else its parent window) handles it.
+    CWnd* GetCommandOwner() const;
+    void RunCommand(UINT nId) const;
+
+    // A press at a client point in customise mode: starts a button drag
+    // when a button lies there (TRUE), else FALSE.
+    BOOL BeginDragAt(CPoint ptClient);
 
     DWORD m_dwBarId;
     CString m_strName;
@@ -71,58 +182,33 @@ public:
     BYTE m_byCustomize = 0;
     CFrameWnd* m_pParentFrame = nullptr;
     CWnd* m_pOwner = nullptr;
+    CVelkPopup* m_pPopup = nullptr;
     DWORD m_dwLastChange[2] = {0, 0};
+
+    // The layout of the present orientation and its bitmap again.
+    void Rebuild();
+
+protected:
+    // The records that a layout shows, as button ids (0 a separator), and
+    // the records behind them.
+    BOOL BuildButtons(BOOL bHorz);
+    void PlainPress(UINT nFlags, CPoint point);
+    LRESULT ChangeButtonTo(DWORD dwCmdId);
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg LRESULT OnItemEnable(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemCheck(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemChange(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemShowBar(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemVisibleTest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemInPlace(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnItemPress(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
-// A page bar of a tool box: a tool bar whose id is the tool-box id times
-// 256 plus the page value.
-class CVelkToolBox;
-class CVelkToolBoxBar : public CVelkToolBar {
-    DECLARE_DYNAMIC(CVelkToolBoxBar)
-public:
-    explicit CVelkToolBoxBar(DWORD dwBarId = 0) : CVelkToolBar(dwBarId) {}
-    CVelkToolBox* m_pToolBox = nullptr;
-    void* m_pPage = nullptr;
-    BYTE m_byInSheet = 0;
-};
-
-// A tool box: pages of tool bars shown one at a time. The window of the
-// tool box as a property sheet is its own business; the engine creates,
-// places and takes down its page bars.
-struct BFR_ToolBoxPage {
-    DWORD dwBarId;
-    CVelkToolBoxBar* pBar;
-    void* pPage;
-};
-
-class CVelkToolBox : public CPropertySheet {
-    DECLARE_DYNAMIC(CVelkToolBox)
-public:
-    CVelkToolBox();
-    // Id, name, pairs, enabled flag; every page gets a new page bar copied
-    // from the other's.
-    CVelkToolBox(const CVelkToolBox& other);
-    ~CVelkToolBox() override;
-
-    // A page bar (id x 256 | value) at an index (-1 appends).
-    CVelkToolBoxBar* AddPageBar(DWORD dwValue, int nIndex);
-    int GetPageBarCount() const { return static_cast<int>(m_pages.GetSize()); }
-    CVelkToolBoxBar* GetPageBar(int nIndex) const;
-    BOOL HasPageBarId(DWORD dwBarId) const;
-    BOOL HasPageBar(const CVelkToolBar* pBar) const;
-    // The page shown (the current page, else the first); null without pages.
-    CVelkToolBoxBar* GetCurrentPageBar() const;
-
-    DWORD m_dwId = 0;
-    CString m_strName;
-    B_CAEAR<BFR_ToolBoxPage> m_pages;
-    B_CAEAR<BFR_NotifyPair> m_pairs;
-    int m_nCurPage = -1;
-    CFrameWnd* m_pFrame = nullptr;
-    CWnd* m_pOwnerFrame = nullptr;
-    BYTE m_byPlaceholder = 0;
-    BYTE m_byEnabled = 1;
-    int m_nMaxTabWidth = 9999;
-    int m_nMinTabWidth = 0;
-    CVelkToolBoxBar* m_pWidest = nullptr;
-};
+#include "VelkToolBox.h"

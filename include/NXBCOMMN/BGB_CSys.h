@@ -444,6 +444,9 @@ public:
     // Display option of the files a conversion job in state 0x1000 opens
     // (0 for the import types 6 and 7, 1 for every other file).
     BYTE m_byJobDispOption = 0;
+    // Tool tips of the bars ("ﾎﾞﾀﾝ名の表示" of the toolbar dialog): 1 on
+    // (the default), 0 off; kept for the session.
+    BYTE m_byToolTip = 1;
 
     // Printing.
     //  - print settings word: bit 23, the print size is given by scale or

@@ -33,6 +33,11 @@
 //    the extension word) is that name, "_2", "_3", ... is added until it is
 //    free. Writes at most MAX_PATH bytes with the NUL; FALSE (and name
 //    empty) when it cannot.
+//  - blibCheckFileVersionInfo(file, ms, ls): TRUE when the file version
+//    of the module or file (a loaded module's, else the file's found on
+//    the system's search path) is at least ms.ls (the two halves of the
+//    version resource's file version: major << 16 | minor, build << 16 |
+//    revision); FALSE when it is older or has no version resource.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -47,5 +52,6 @@ NXBLIBRY_API int blibCountInstances(const char* pszPath);
 NXBLIBRY_API BOOL bliDoubleToFRACTScale(double dValue, long* pNumer, long* pDenom);
 NXBLIBRY_API BOOL bliAddAllowedFileSecurity(const char* pszPath, const char* pszAccount, DWORD dwMask,
                                             int nInherit, bool bKeep, int nReserved);
+NXBLIBRY_API BOOL blibCheckFileVersionInfo(const char* pszFile, DWORD dwVersionMS, DWORD dwVersionLS);
 NXBLIBRY_API BOOL blibCreateFileNameFromUserName(char* pszName, const char* pszWord, const char* pszFolder,
                                                  const std::vector<std::string>* pPending);

@@ -310,7 +310,9 @@ public:
     BOOL LoadBitmap(UINT nIDResource);
     BOOL SetBitmap(HBITMAP hbmImageWell);
     // One button per id (0: a separator), images in order; a null array
-    // makes nIDCount separators.
+    // makes nIDCount separators. A separator may carry an id (a control's
+    // place, SetButtonInfo); GetButtonInfo, GetItemID and CommandToIndex
+    // see it.
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
     int GetCount() const;
     int CommandToIndex(UINT nIDFind) const;
@@ -328,6 +330,10 @@ public:
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
+    // The command id of the button (not a separator) at the client point,
+    // the button's rectangle as the tool; a child window there answers as
+    // CWnd's does; -1 for none.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
 
     HBITMAP m_hbmImageWell;
     BOOL m_bOwnImageWell;
@@ -349,6 +355,12 @@ protected:
     // The extent of button i across its row.
     int ButtonWidth(int i) const;
     BOOL IsDragPoint(CPoint point) const;
+    // The layout of the bar's place again (a delayed layout is pending
+    // after the buttons changed); the paint runs it first.
+    void DelayedLayout();
+    // The control's tool tips follow CBRS_TOOLTIPS.
+    void ActivateToolTips();
+    afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()

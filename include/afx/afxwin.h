@@ -256,6 +256,15 @@ public:
     int SaveDC();
     BOOL RestoreDC(int nSavedDC);
     HGDIOBJ SelectObject(HGDIOBJ hObject);
+    HGDIOBJ SelectObject(const class CGdiObject* pObject);
+    void FillRect(LPCRECT lpRect, HBRUSH hBrush);
+    void FrameRect(LPCRECT lpRect, HBRUSH hBrush);
+    void InvertRect(LPCRECT lpRect);
+    // The two edges of a 3-D rectangle: top-left in one colour, bottom-right
+    // in the other.
+    void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+    BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
     COLORREF SetTextColor(COLORREF crColor);
     COLORREF SetBkColor(COLORREF crColor);
     int SetBkMode(int nBkMode);
@@ -311,6 +320,80 @@ public:
     ~CClientDC() override;
 protected:
     HWND m_hWnd;
+};
+
+// The window device context of a window, frame and caption included
+// (GetWindowDC / ReleaseDC); the desktop's for a null window.
+class AFX_API CWindowDC : public CDC
+{
+public:
+    explicit CWindowDC(CWnd* pWnd);
+    ~CWindowDC() override;
+protected:
+    HWND m_hWnd;
+};
+
+// ---------------------------------------------------------------------------
+// GDI objects: an object owns its handle and deletes it when it goes
+// (DeleteObject earlier); Attach takes a handle over, Detach gives it back.
+class AFX_API CGdiObject : public CObject
+{
+    DECLARE_DYNCREATE(CGdiObject)
+public:
+    HGDIOBJ m_hObject;
+    CGdiObject();
+    ~CGdiObject() override;
+    operator HGDIOBJ() const { return AfxSafeMember(this, &CGdiObject::m_hObject); }
+    HGDIOBJ GetSafeHandle() const { return AfxSafeMember(this, &CGdiObject::m_hObject); }
+    BOOL Attach(HGDIOBJ hObject);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    int GetObject(int nCount, LPVOID lpObject) const;
+    // OBJ_FONT, OBJ_PEN, ... of the handle; 0 without one.
+    UINT GetObjectType() const;
+private:
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+};
+
+class AFX_API CFont : public CGdiObject
+{
+    DECLARE_DYNCREATE(CFont)
+public:
+    CFont() = default;
+    operator HFONT() const { return static_cast<HFONT>(GetSafeHandle()); }
+    BOOL CreateFontIndirect(const LOGFONTA* lpLogFont);
+    int GetLogFont(LOGFONTA* pLogFont) const;
+};
+
+class AFX_API CPen : public CGdiObject
+{
+    DECLARE_DYNCREATE(CPen)
+public:
+    CPen() = default;
+    CPen(int nPenStyle, int nWidth, COLORREF crColor);
+    operator HPEN() const { return static_cast<HPEN>(GetSafeHandle()); }
+    BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
+};
+
+class AFX_API CBrush : public CGdiObject
+{
+    DECLARE_DYNCREATE(CBrush)
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF crColor);
+    operator HBRUSH() const { return static_cast<HBRUSH>(GetSafeHandle()); }
+    BOOL CreateSolidBrush(COLORREF crColor);
+};
+
+class AFX_API CBitmap : public CGdiObject
+{
+    DECLARE_DYNCREATE(CBitmap)
+public:
+    CBitmap() = default;
+    operator HBITMAP() const { return static_cast<HBITMAP>(GetSafeHandle()); }
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    int GetBitmap(BITMAP* pBitMap) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -539,6 +622,11 @@ public:
     // A tool tip for the window: its text is asked for with TTN_NEEDTEXT,
     // whose command id is the window's id.
     BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // The tool at a client point, for a tool tip: the id of the tool and
+    // *pTI filled (window, id, rectangle, text), or -1 for none. The
+    // default names the visible child window at the point (TTF_IDISHWND,
+    // text asked for with TTN_NEEDTEXT).
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
     // Hands a notification its parent received to this control's map.
     BOOL SendChildNotifyLastMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
@@ -658,6 +746,14 @@ public:
     int GetCheck() const;
     void SetCheck(int nCheck);
     HBITMAP SetBitmap(HBITMAP hBitmap);
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
+    // An owner-drawn button draws itself here (the parent's WM_DRAWITEM
+    // reflected to it); the default draws nothing.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A button drawn from up to four bitmaps (up, down, focused, disabled):
@@ -714,6 +810,77 @@ public:
     BOOL SetEditSel(int nStartChar, int nEndChar);
     void ShowDropDown(BOOL bShowIt = TRUE);
     BOOL GetDroppedState() const;
+    void GetDroppedControlRect(LPRECT lprect) const;
+    int GetItemHeight(int nIndex) const;
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetTopIndex() const;
+    int SetTopIndex(int nIndex);
+    int GetDroppedWidth() const;
+    int SetDroppedWidth(UINT nWidth);
+    BOOL LimitText(int nMaxChars);
+    // Owner drawing of the items (the parent's WM_DRAWITEM and
+    // WM_MEASUREITEM reflected to the combo box); the defaults do nothing.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+class AFX_API CListBox : public CWnd
+{
+    DECLARE_DYNAMIC(CListBox)
+public:
+    CListBox();
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);
+    int AddString(LPCSTR lpszItem);
+    int InsertString(int nIndex, LPCSTR lpszItem);
+    int DeleteString(UINT nIndex);
+    void ResetContent();
+    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const;
+    int GetText(int nIndex, LPSTR lpszBuffer) const;
+    void GetText(int nIndex, CString& rString) const;
+    int GetTextLen(int nIndex) const;
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int GetItemHeight(int nIndex) const;
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    int GetItemRect(int nIndex, LPRECT lpRect) const;
+    int GetTopIndex() const;
+    int SetTopIndex(int nIndex);
+    // The item nearest the client point; bOutside tells whether the point
+    // lies outside every item.
+    UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
+    // Owner drawing (reflected from the parent); the defaults do nothing.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// A tool-tip control. A tool named by a window alone (nIDTool 0) is that
+// window (TTF_IDISHWND); LPSTR_TEXTCALLBACKA asks its owner for the text.
+class AFX_API CToolTipCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CToolTipCtrl)
+public:
+    CToolTipCtrl();
+    ~CToolTipCtrl() override;
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+    BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACKA, LPCRECT lpRectTool = nullptr,
+                 UINT_PTR nIDTool = 0);
+    void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
+    void UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+    // The text of a tool; empty when there is none.
+    CString GetText(CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+    void RelayEvent(LPMSG lpMsg);
+    void Activate(BOOL bActivate);
+    int GetToolCount() const;
 };
 
 // The framework's window procedure, for window classes of a program that

@@ -162,3 +162,29 @@ BOOL blibCreateFileNameFromUserName(char* pszName, const char* pszWord, const ch
     lstrcpynA(pszName, candidate.c_str(), MAX_PATH);
     return TRUE;
 }
+
+BOOL blibCheckFileVersionInfo(const char* pszFile, DWORD dwVersionMS, DWORD dwVersionLS)
+{
+    if (!pszFile || !*pszFile)
+        return FALSE;
+    char szPath[MAX_PATH] = "";
+    HMODULE hModule = ::GetModuleHandleA(pszFile);
+    if (!hModule || !::GetModuleFileNameA(hModule, szPath, MAX_PATH))
+        if (!::SearchPathA(nullptr, pszFile, nullptr, MAX_PATH, szPath, nullptr))
+            return FALSE;
+    DWORD dwHandle = 0;
+    const DWORD n = ::GetFileVersionInfoSizeA(szPath, &dwHandle);
+    if (!n)
+        return FALSE;
+    std::vector<BYTE> block(n);
+    if (!::GetFileVersionInfoA(szPath, 0, n, block.data()))
+        return FALSE;
+    VS_FIXEDFILEINFO* pInfo = nullptr;
+    UINT nInfo = 0;
+    if (!::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&pInfo), &nInfo) || !pInfo ||
+        nInfo < sizeof(VS_FIXEDFILEINFO))
+        return FALSE;
+    if (pInfo->dwFileVersionMS != dwVersionMS)
+        return pInfo->dwFileVersionMS > dwVersionMS;
+    return pInfo->dwFileVersionLS >= dwVersionLS;
+}

@@ -20,6 +20,7 @@ BOOL GetButton(HWND hWnd, int nIndex, TBBUTTON& button)
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -55,7 +56,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
         m_pDockSite = pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pParentWnd)
                                                                       : pParentWnd->GetParentFrame();
     DWORD wsStyle = (dwStyle & ~CBRS_ALL & 0xFFFF0000) | (dwCtrlStyle & 0xFFFF) | CCS_NOPARENTALIGN | CCS_NOMOVEY |
-                    CCS_NODIVIDER | CCS_NORESIZE;
+                    CCS_NODIVIDER | CCS_NORESIZE | TBSTYLE_TOOLTIPS;
     static bool s_init = [] {
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};
         return ::InitCommonControlsEx(&icc) != FALSE;
@@ -70,7 +71,32 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     SetSizes(m_sizeButton, m_sizeImage);
     if (m_hbmImageWell)
         SetBitmap(m_hbmImageWell);
+    ActivateToolTips();
     return TRUE;
+}
+
+void CToolBar::ActivateToolTips()
+{
+    if (HWND hTip = m_hWnd ? reinterpret_cast<HWND>(::SendMessageA(m_hWnd, TB_GETTOOLTIPS, 0, 0)) : nullptr)
+        ::SendMessageA(hTip, TTM_ACTIVATE, (m_dwStyle & CBRS_TOOLTIPS) ? TRUE : FALSE, 0);
+}
+
+void CToolBar::DelayedLayout()
+{
+    m_bDelayedButtonLayout = FALSE;
+    if (IsFloating() && (m_dwStyle & CBRS_SIZE_DYNAMIC))
+        CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    else if (m_dwStyle & CBRS_ORIENT_HORZ)
+        CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    else if (m_dwStyle & CBRS_ORIENT_VERT)
+        CalcDynamicLayout(0, LM_VERTDOCK | LM_COMMIT);
+}
+
+void CToolBar::OnPaint()
+{
+    if (m_bDelayedButtonLayout)
+        DelayedLayout();
+    Default();
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
@@ -188,7 +214,9 @@ int CToolBar::CommandToIndex(UINT nIDFind) const
     int n = GetCount();
     for (int i = 0; i < n; ++i) {
         TBBUTTON b;
-        if (GetButton(m_hWnd, i, b) && !(b.fsStyle & TBSTYLE_SEP) && static_cast<UINT>(b.idCommand) == nIDFind)
+        // a plain separator (id 0) is never found; one that carries a
+        // control's id is
+        if (GetButton(m_hWnd, i, b) && nIDFind != 0 && static_cast<UINT>(b.idCommand) == nIDFind)
             return i;
     }
     return -1;
@@ -197,7 +225,7 @@ int CToolBar::CommandToIndex(UINT nIDFind) const
 UINT CToolBar::GetItemID(int nIndex) const
 {
     TBBUTTON b;
-    if (!GetButton(m_hWnd, nIndex, b) || (b.fsStyle & TBSTYLE_SEP))
+    if (!GetButton(m_hWnd, nIndex, b))
         return 0;
     return static_cast<UINT>(b.idCommand);
 }
@@ -250,7 +278,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
         iImage = 0;
         return;
     }
-    nID = (b.fsStyle & TBSTYLE_SEP) ? 0 : static_cast<UINT>(b.idCommand);
+    nID = static_cast<UINT>(b.idCommand);
     nStyle = MAKELONG(b.fsStyle, b.fsState) ^ TBBS_DISABLED;
     iImage = b.iBitmap;
 }
@@ -263,7 +291,7 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     UINT nFlipped = nStyle ^ TBBS_DISABLED;
     b.fsStyle = static_cast<BYTE>(LOWORD(nFlipped));
     b.fsState = static_cast<BYTE>(HIWORD(nFlipped));
-    b.idCommand = (b.fsStyle & TBSTYLE_SEP) ? 0 : static_cast<int>(nID);
+    b.idCommand = static_cast<int>(nID);
     b.iBitmap = iImage;
     ::SendMessageA(m_hWnd, TB_DELETEBUTTON, static_cast<WPARAM>(nIndex), 0);
     ::SendMessageA(m_hWnd, TB_INSERTBUTTONA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&b));
@@ -330,8 +358,9 @@ CToolBar::Layout CToolBar::CalcLayout(int nWidth, BOOL bDocked) const
         const bool sep = (b.fsStyle & TBSTYLE_SEP) != 0;
         const int w = ButtonWidth(i);
         if (nWidth == 0) {
-            // one button per row; a separator is a gap between rows
-            layout.wraps[static_cast<size_t>(i)] = true;
+            // one button per row (the last ends the bar); a separator is
+            // a gap between rows
+            layout.wraps[static_cast<size_t>(i)] = i + 1 < n;
             height += sep ? w : m_sizeButton.cy;
             maxWidth = std::max<int>(maxWidth, sep ? 0 : m_sizeButton.cx);
             continue;
@@ -443,6 +472,8 @@ void CToolBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle)
 {
     if ((dwOldStyle ^ dwNewStyle) & (CBRS_ALIGN_ANY | CBRS_FLOATING | CBRS_GRIPPER))
         m_bDelayedButtonLayout = TRUE;
+    if ((dwOldStyle ^ dwNewStyle) & CBRS_TOOLTIPS)
+        ActivateToolTips();
 }
 
 BOOL CToolBar::IsDragPoint(CPoint point) const
@@ -516,7 +547,8 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     state.m_nIndexMax = static_cast<UINT>(GetCount());
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         state.m_nID = GetItemID(static_cast<int>(state.m_nIndex));
-        if (state.m_nID != 0)
+        // separators are skipped, also those that carry a control's id
+        if (state.m_nID != 0 && !(GetButtonStyle(static_cast<int>(state.m_nIndex)) & TBBS_SEPARATOR))
             state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
 }
@@ -609,4 +641,25 @@ BOOL CDialogBar::PreTranslateMessage(MSG* pMsg)
         (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
         return ::IsDialogMessageA(m_hWnd, pMsg);
     return CControlBar::PreTranslateMessage(pMsg);
+}
+
+INT_PTR CToolBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    if (!m_hWnd)
+        return -1;
+    HWND hChild = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+    if (hChild && hChild != m_hWnd)
+        return CControlBar::OnToolHitTest(point, pTI);
+    POINT pt = point;
+    int n = static_cast<int>(::SendMessageA(m_hWnd, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&pt)));
+    TBBUTTON b;
+    if (n < 0 || !GetButton(m_hWnd, n, b) || (b.fsStyle & TBSTYLE_SEP))
+        return -1;
+    if (pTI && pTI->cbSize >= TTTOOLINFOA_V1_SIZE) {
+        pTI->hwnd = m_hWnd;
+        GetItemRect(n, &pTI->rect);
+        pTI->uId = static_cast<UINT_PTR>(b.idCommand);
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return b.idCommand;
 }

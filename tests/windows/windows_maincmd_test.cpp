@@ -99,6 +99,8 @@ public:
         auto* p = new CVelkToolBar(id, title);
         p->CreateBar(pMain);
         pMain->DockControlBar(p, AFX_IDW_DOCKBAR_TOP);
+        // a bar's window is made hidden; the frame set shows it
+        pMain->ShowControlBar(p, TRUE, FALSE);
         pMain->RecalcLayout();
         if (!m_toolBars.IsCreated()) m_toolBars.Create(4, 4);
         InsertToolBar(m_toolBars, p);
