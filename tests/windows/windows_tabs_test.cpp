@@ -599,8 +599,10 @@ TEST_F(Tabs, SheetListAndGroupMenu)
     // no groups: no group menu
     BGB_sCSys.m_userSet.SetSheetGrpTab(2);
     Rebuild();
+    ASSERT_GT(m_pBar->GetCaptionWidth(), 0) << "the caption shows the normal group";
     ltraceClear();
-    ASSERT_EQ(m_pBar->GetCaptionWidth(), m_pBar->GetCaptionWidth());
+    Click(POINT{2, 3});
+    EXPECT_TRUE(ltraceEntries("CMenu::TrackPopupMenu(").empty());
     // two groups of one name: the menu passes the group by its place
     BGB_CSheetGrp* g1 = m_pZum->AddSheetGrp();
     BGB_CSheetGrp* g2 = m_pZum->AddSheetGrp();
