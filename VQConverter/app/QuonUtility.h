@@ -27,6 +27,7 @@
 #include "afx/afx.h"
 
 class BGB_CZum;
+class CCrtZum;
 
 class CQuonUtility {
 public:
@@ -53,6 +54,11 @@ public:
     static int CheckFileAccess(const char* pszPath, int nMode, BOOL bDocFlag, CDocument* pDoc);
     // Warns (message 0x404DD) when a template was written by a newer build.
     static void CheckTemplateHead(const char* pszPath);
+    // A drawing made from a template takes the new-drawing dialog's values
+    // (none without a dialog): the template's history goes; a name and a
+    // number given replace the drawing's; a creator or memo given makes
+    // the first history entry (dated now); the dialog's four keys are set.
+    static void ApplyNewDrawingSettings(BGB_CZum* pZum, CCrtZum* pDialog);
 
     static int SysInitNotifyReg(WORD w1, WORD w2);
     static void ChangeEquipment(WORD wKind);

@@ -4,6 +4,9 @@
 #include "VelkBase.h"
 #include "VelkDocShell.h"
 #include "NXBZLINK/BFL_CZum.h"
+#include "NXBCMDLB/BIF_CSetZumenKey.h"
+#include "CrtZum.h"
+#include <cstdio>
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -94,4 +97,30 @@ void CQuonUtility::CheckTemplateHead(const char* pszPath)
         bmsgSet(0x404DD, 0, "\n", nullptr);
         bmsgDispMsgBox(0);
     }
+}
+
+void CQuonUtility::ApplyNewDrawingSettings(BGB_CZum* pZum, CCrtZum* pDialog)
+{
+    if (!pZum) return;
+    // the template's own history is not the new drawing's
+    pZum->ClearHist();
+    pZum->SetHistWritten(FALSE);
+    if (!pDialog) return;
+    if (!pDialog->m_strName.IsEmpty()) pZum->SetZumenName(pDialog->m_strName);
+    if (!pDialog->m_strNumber.IsEmpty()) pZum->SetNumber(pDialog->m_strNumber);
+    BGB_ZumHist h = {};
+    h.edition = 1;
+    if (!pDialog->m_strCreator.IsEmpty()) lstrcpynA(h.name, pDialog->m_strCreator, sizeof h.name);
+    if (!pDialog->m_strMemo.IsEmpty()) lstrcpynA(h.comment, pDialog->m_strMemo, sizeof h.comment);
+    if (!pDialog->m_strCreator.IsEmpty() || !pDialog->m_strMemo.IsEmpty()) {
+        SYSTEMTIME st;
+        ::GetLocalTime(&st);
+        std::snprintf(h.date, sizeof h.date, "%u%2u%2u", (unsigned)st.wYear % 10000u, (unsigned)st.wMonth,
+                      (unsigned)st.wDay);
+        std::snprintf(h.time, sizeof h.time, "%02u%02u", (unsigned)st.wHour, (unsigned)st.wMinute);
+        pZum->SetZumHist(h);
+        pZum->SetHistWritten(TRUE);
+        pZum->SetHeadChanged(TRUE);
+    }
+    for (int k = 1; k <= 4; ++k) pZum->SetDrawingKey(pDialog->m_pKeyDlg->GetKey(k), k);
 }

@@ -9,6 +9,8 @@
 #include "VelkMainFrm.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
+#include "VerShift.h"
+#include "VelkSplash.h"
 #include "resource.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
@@ -192,7 +194,12 @@ BOOL CVelkApp::InitInstanceBody()
 
     if (!IsRegisterOrUnregister()) {
         // the version shift and the splash window run only outside converter mode
+        if (!m_bConverterMode && m_bInteractive) {
+            CVerShift shift;
+            shift.Run();
+        }
         if (InitSystem(cmdInfo) == 0xFFFF) return FALSE;
+        if (!m_bConverterMode) CSplash::Start();
         if (BGB_sCSys.m_wEquipKind != 1 && BGB_sCSys.m_wEquipKind != 15) {
             BGB_sCSys.m_byEquipOption[0] = BGB_sCSys.m_byEquipOption[1] = BGB_sCSys.m_byEquipOption[2] = 0;
             bgbMsgNotify(81, 0, 0);

@@ -6,11 +6,13 @@
 // VelkAppRun.cpp; the shell-command processing in VelkAppShell.cpp.
 #pragma once
 #include <map>
+#include <vector>
 #include <windows.h>
 #include "afx/afx.h"
 
 class BOP_CCommandLineInfo;
 class CVelkOleState;
+class CCrtZum;
 
 // The pending new-drawing settings: the values of a new-drawing dialog that
 // used no template, taken once by the next new document (which applies
@@ -83,7 +85,21 @@ public:
     static void SetJobDisplayOptions(int nImportType);
     // Opens a template as a new, untitled drawing (the dialog's values are
     // applied when one is given).
-    BOOL NewFromTemplate(const char* pszPath, void* pDialog);
+    BOOL NewFromTemplate(const char* pszPath, CCrtZum* pDialog);
+    // The drawing open or save prompt (CVelkFileDialog): the title from the
+    // string table, the caller's flags; a document template gives the
+    // default extension (its filter extension).
+    // Saving starts in the folder of strPath with its name (no extension)
+    // and asks again, after message 0x40584, when the name chosen is an
+    // existing Velk drawing; strPath then holds the name chosen. Opening
+    // shows the read-only box when pReadOnly is given, and adds every
+    // chosen path to pPaths (FALSE after message 0x90015 for a path that
+    // does not exist). FALSE when cancelled.
+    BOOL PromptFileName(CString& strPath, UINT nIDSTitle, DWORD dwFlags, BOOL bOpen, CDocTemplate* pTemplate,
+                        BOOL* pReadOnly,
+                        std::vector<CString>* pPaths);
+    // The file-type filter chosen in the last prompt (0-based).
+    int m_nFileFilterIndex = 0;
     // A plain new document of the template whose new-file name is the
     // document name of string nStringId.
     void NewFromDocTemplate(UINT nStringId);
@@ -93,7 +109,36 @@ public:
     afx_msg void OnFileOpenCmd();
     afx_msg void OnOpenRecentCmd(UINT nID);
     afx_msg void OnFileNewCmd();
+
+    // The commands of the File and Help menus that belong to no document or
+    // frame (VelkAppCmd.cpp).
+    afx_msg void OnAppAboutCmd();
+    afx_msg void OnFileNewDlgCmd();
+    // The restore of unsaved drawings: enabled exactly when the three work
+    // files are in the user folder; it restores no drawing (the recent-file
+    // list of the registry is read into a list of its own and dropped, the
+    // session's list stays).
+    afx_msg void OnFileRestoreCmd();
+    afx_msg void OnUpdateFileRestore(CCmdUI* pCmdUI);
+    // The base libraries' drawing search, list output, batch conversion
+    // and continuous print, each under a user-interface hold.
+    afx_msg void OnZumSearchCmd();
+    afx_msg void OnOutputListCmd();
+    afx_msg void OnBatchConvCmd();
+    afx_msg void OnBatchPrintCmd();
+    // Open DWF: with a DWF centre, its tool bar is shown when it is not
+    // visible, then the bar's open runs; without one nothing happens.
+    afx_msg void OnOpenDwfCmd();
+    afx_msg void OnEquipBaseCmd();
+    afx_msg void OnEquipKrCmd();
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The application's own copy of the active frame manager's font, made
+    // on the first call (none while no manager font exists); the exit
+    // deletes it.
+    HFONT GetFrameFontCopy();
+protected:
 
     // The start-up body, run inside the structured exception frame.
     BOOL InitInstanceBody();
@@ -136,6 +181,7 @@ public:
     HIMC m_hImc = nullptr;
     int m_nDdeShowCmd = SW_SHOWNORMAL; // the show command kept by a DDE start
     HFONT m_hFrameFont = nullptr; // the frame-font copy, when one was made
+    BOOL m_bFrameFontMade = FALSE; // the copy was made (its handle may be none)
     // The cursor of the application's cursor sets with a cursor resource
     // id (the shape cursors 75 to 89 and 1300 to 1314, 1321, 176, 177);
     // none while the sets are not loaded, which start-up does outside

@@ -14,6 +14,9 @@
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBCOMMN/BGB_CContDsp.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
+#include "NXBZLINK/BFL_CIllegalVerMsgDlg.h"
+#include "VelkFileDialog.h"
+#include "cp932.h"
 #include "NXBCNV/bcnv.h"
 #include "NXBDRIVE/bfig.h"
 #include "BRENORST/lfile.h"
@@ -286,33 +289,21 @@ void CVelkApp::CloseInitialDrawing()
 }
 
 // ---------------------------------------------------------------------------
-// Commands: open, recent files, new
-
-BEGIN_MESSAGE_MAP(CVelkApp, CWinApp)
-    ON_COMMAND(ID_FILE_OPEN, &CVelkApp::OnFileOpenCmd)
-    ON_COMMAND(33283, &CVelkApp::OnFileOpenCmd)
-    ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, &CVelkApp::OnOpenRecentCmd)
-    ON_COMMAND(ID_FILE_NEW, &CVelkApp::OnFileNewCmd)
-    ON_COMMAND(33282, &CVelkApp::OnFileNewCmd)
-END_MESSAGE_MAP()
+// Commands: open, recent files, new (the message map is in VelkAppCmd.cpp)
 
 void CVelkApp::OnFileOpenCmd()
 {
     AutoSavePause pause;
     BTM_CWorkingTimeMng::Instance()->BeginNotCommand(8);
     m_bBatchOpen = FALSE;
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
-    static const char s_szTitle[] = "ファイルを開く";
-    dlg.m_ofn.lpstrTitle = s_szTitle;
-    if (dlg.DoModal() == IDOK) {
-        std::vector<CString> paths;
-        POSITION pos = dlg.GetStartPosition();
-        while (pos) paths.push_back(dlg.GetNextPathName(pos));
+    CString strPath;
+    BOOL bReadOnly = FALSE;
+    std::vector<CString> paths;
+    if (PromptFileName(strPath, 2028, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, TRUE, nullptr, &bReadOnly, &paths))
         for (const CString& p : paths) {
-            m_bBatchOpen = dlg.GetReadOnlyPref();
+            m_bBatchOpen = bReadOnly;
             OpenDocumentFile(p);
         }
-    }
     m_bBatchOpen = FALSE;
     BTM_CWorkingTimeMng::Instance()->EndNotCommand();
 }
@@ -354,7 +345,7 @@ void CVelkApp::NewFromDocTemplate(UINT nStringId)
     CWinApp::OnFileNew();
 }
 
-BOOL CVelkApp::NewFromTemplate(const char* pszPath, void*)
+BOOL CVelkApp::NewFromTemplate(const char* pszPath, CCrtZum* pDialog)
 {
     AutoSavePause pause;
     CString strPath = pszPath ? pszPath : "";
@@ -401,7 +392,11 @@ BOOL CVelkApp::NewFromTemplate(const char* pszPath, void*)
     BGB_sCSys.m_bTemplateOpen = 0;
     BFL_CZum::UnlockIfMine(szTemp);
     if (!pDoc) {
-        if (observer.IsInjusticeZum()) observer.ClearStatus();
+        if (observer.IsInjusticeZum()) {
+            BFL_CIllegalVerMsgDlg dlg(strPath, 2, 0, nullptr);
+            dlg.DoModal();
+            observer.ClearStatus();
+        }
         ::DeleteFileA(szTemp);
         return fail(0x404AF, strPath);
     }
@@ -416,6 +411,7 @@ BOOL CVelkApp::NewFromTemplate(const char* pszPath, void*)
         pZum->SetFileName("");
         bgblzumSetNameData(pZum);
         pDoc->SetPathName(pZum->GetFileName(), FALSE);
+        CQuonUtility::ApplyNewDrawingSettings(pZum, pDialog);
     }
     if (m_pRecentFileList)
         for (int i = 0; i < 4 && i < m_pRecentFileList->GetSize(); ++i) (*m_pRecentFileList)[i] = mru[i];
@@ -461,4 +457,77 @@ CString CVelkApp::RebuildLongPathName(const CString& strName)
         strResult += *it;
     }
     return strResult;
+}
+
+// ---------------------------------------------------------------------------
+// The drawing file prompt
+
+BOOL CVelkApp::PromptFileName(CString& strPath, UINT nIDSTitle, DWORD dwFlags, BOOL bOpen, CDocTemplate* pTemplate,
+                              BOOL* pReadOnly, std::vector<CString>* pPaths)
+{
+    CString strDefExt;
+    if (pTemplate) pTemplate->GetDocString(strDefExt, CDocTemplate::filterExt);
+    CVelkFileDialog dlg(bOpen ? CVelkFileDialog::KIND_OPEN : CVelkFileDialog::KIND_SAVE, bOpen,
+                        strDefExt.IsEmpty() ? nullptr : (LPCSTR)strDefExt, nullptr,
+                        dwFlags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    CString strTitle;
+    strTitle.LoadString(nIDSTitle);
+    dlg.m_ofn.lpstrTitle = strTitle;
+    CString strFolder;
+    if (!bOpen) {
+        dlg.m_ofn.Flags &= ~OFN_ALLOWMULTISELECT;
+        char szDrive[_MAX_DRIVE] = "", szDir[_MAX_DIR] = "", szName[_MAX_FNAME] = "", szExt[_MAX_EXT] = "";
+        if (strPath.GetLength() < MAX_PATH) _splitpath(strPath, szDrive, szDir, szName, szExt);
+        strFolder = CString(szDrive) + szDir;
+        // the name without its extension, cut to the field (never inside a
+        // double-byte character)
+        const size_t n = Cp932FitLen(szName, dlg.m_ofn.nMaxFile - 1);
+        memcpy(dlg.m_ofn.lpstrFile, szName, n);
+        dlg.m_ofn.lpstrFile[n] = 0;
+    } else if (pReadOnly) {
+        dlg.m_ofn.Flags &= ~OFN_HIDEREADONLY;
+    }
+    if (strFolder.IsEmpty()) {
+        BGB_sCSys.m_userSet.GetDefDirectory(&strFolder, 0);
+        if (!strFolder.IsEmpty()) ::SetCurrentDirectoryA(strFolder);
+    }
+    dlg.m_ofn.lpstrInitialDir = strFolder.IsEmpty() ? nullptr : (LPCSTR)strFolder;
+    for (;;) {
+        if (dlg.DoModal() != IDOK) return FALSE;
+        if (bOpen) break;
+        const CString strChosen = dlg.GetPathName();
+        if (lfileCheckPath(strChosen) == -1 || !BFL_CVelkZumen::IsVelkFamily(strChosen)) break;
+        // a Velk drawing is never overwritten: another name, or nothing
+        bmsgSet(0x40584, 0, "QuonCnv", "VELK図面", nullptr);
+        if (bmsgDispMsgBox(0) != IDYES) return FALSE;
+    }
+    m_nFileFilterIndex = dlg.GetFilterIndex();
+    if (!bOpen) {
+        strPath = dlg.GetPathName();
+        return TRUE;
+    }
+    if (pReadOnly) *pReadOnly = dlg.GetReadOnlyPref();
+    strPath = dlg.GetPathName();
+    if (strPath.IsEmpty() || !pPaths) return TRUE;
+    std::vector<CString> chosen;
+    if (!(dlg.m_ofn.Flags & OFN_ALLOWMULTISELECT)) {
+        chosen.push_back(strPath);
+    } else {
+        POSITION pos = dlg.GetStartPosition();
+        while (pos) {
+            CString p = dlg.GetNextPathName(pos);
+            // "C:\\name": the doubled backslash after the drive goes
+            if (p.GetLength() > 3 && p[1] == ':' && p[2] == '\\' && p[3] == '\\') p = p.Left(3) + p.Mid(4);
+            chosen.push_back(p);
+        }
+    }
+    for (const CString& p : chosen) {
+        if (lfileCheckPath(p) == -1) {
+            bmsgSet(0x90015, 0, (LPCSTR)p, nullptr);
+            bmsgDispMsgBox(0);
+            return FALSE;
+        }
+        pPaths->push_back(p);
+    }
+    return TRUE;
 }

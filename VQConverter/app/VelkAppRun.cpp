@@ -356,6 +356,7 @@ int CVelkApp::ExitInstance()
     ExitStep([&] {
         if (m_hFrameFont) ::DeleteObject(m_hFrameFont);
         m_hFrameFont = nullptr;
+        m_bFrameFontMade = FALSE;
     });
     ExitStep([&] {
         if (m_bJobParam)

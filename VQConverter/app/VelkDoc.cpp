@@ -2,6 +2,7 @@
 // drawing with the native reader, any other file with the converter) and
 // the lock check before a native read.
 #include "VelkDoc.h"
+#include "NXBZLINK/BFL_CIllegalVerMsgDlg.h"
 #include <float.h>
 #include <stdio.h>
 #include "VelkBase.h"
@@ -298,7 +299,15 @@ BOOL CVelkDoc::OpenBody(LPCSTR pszPath)
     };
     auto readFailed = [&]() -> BOOL {
         if (observer.IsInjusticeZum()) {
-            if (observer.IsMessageFlag() && !InJob()) ReportLibraryMessage();
+            if (BGB_sCSys.m_bTemplateOpen) {
+                // a template becoming a new drawing: its caller tells the user
+                observer.PassOut();
+                return fail();
+            }
+            if (observer.IsMessageFlag() && !InJob()) {
+                BFL_CIllegalVerMsgDlg dlg(pszPath, 0, 0, nullptr);
+                dlg.DoModal();
+            }
             observer.ClearStatus();
         } else if (!InJob()) {
             ReportLibraryMessage();

@@ -28,8 +28,9 @@ struct CVelkSaveInfo {
     CString strTime;
     CString strKeys[4];
     BOOL bKeysChanged = FALSE;
-    // Runs the dialog: IDOK or IDCANCEL. A test scripts the answer under
-    // "BIF_CSaveZumen::DoModal"; an unattended process without one fails.
+    // Runs the command library's save-information dialog (BIF_CSaveZumen,
+    // template 31004) on the fields: IDOK (the fields as the user left
+    // them) or IDCANCEL (unchanged).
     int DoModal();
 };
 

@@ -10,6 +10,7 @@
 #include "QuonUtility.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBCMDLB/BIF_CSaveZumen.h"
 #include "NXBGENRL/bgnl.h"
 #include "NXBCOMMN/BGB_CWin.h"
 #include "VelkPrintCtrl.h"
@@ -60,10 +61,20 @@ void DeleteWorkFile(BGB_CZum* pZum)
 
 int CVelkSaveInfo::DoModal()
 {
-    long n = IDOK;
-    if (lscriptTake("BIF_CSaveZumen::DoModal", &n)) return (int)n;
-    if (lscriptIsUnattended() && lscriptRequire("BIF_CSaveZumen::DoModal", &n)) return (int)n;
-    // the fields stand as filled
+    BIF_CSaveZumen dlg(AfxGetMainWnd());
+    dlg.m_strZumenName = strZumenName;
+    dlg.m_strHistName = strHistName;
+    dlg.m_strComment = strComment;
+    dlg.m_strEdition = strEdition;
+    dlg.m_strDate = strDate;
+    dlg.m_strTime = strTime;
+    for (int k = 0; k < 4; ++k) dlg.m_keyDlg.SetKey(k + 1, strKeys[k]);
+    if (dlg.DoModal() != IDOK) return IDCANCEL;
+    strZumenName = dlg.m_strZumenName;
+    strHistName = dlg.m_strHistName;
+    strComment = dlg.m_strComment;
+    bKeysChanged = dlg.m_bKeysChanged;
+    for (int k = 0; k < 4; ++k) strKeys[k] = dlg.m_keyDlg.GetKey(k + 1);
     return IDOK;
 }
 
@@ -191,10 +202,11 @@ BOOL CVelkDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
         }
         int nExt = BFL_CZum::CheckExtention(strNew, 0);
         if (nExt != 1 && nExt != 2) ReplaceExtension(strNew);
-        CWinApp* pApp = AfxGetApp();
+        CVelkApp* pApp = VelkGetApp();
         for (;;) {
-            if (!pApp || !pApp->DoPromptFileName(strNew, bReplace ? 2030 : AFX_IDS_SAVEFILECOPY,
-                                                 OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
+            if (!pApp || !pApp->PromptFileName(strNew, bReplace ? 2030 : AFX_IDS_SAVEFILECOPY,
+                                               OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate, nullptr,
+                                               nullptr))
                 return FALSE;
             bool bSame = strNew.CompareNoCase(strFormer) == 0;
             int nCheck = CQuonUtility::CheckFileAccess(strNew, bSame ? 1 : 2, bSame ? 1 : 0, this);
@@ -272,16 +284,7 @@ BOOL CVelkDoc::EditSaveInfo(BGB_CZum* pZum, CVelkSaveInfo& dlg, BOOL bKeep, BOOL
         dlg.strDate.Format("%u%2u%2u", (unsigned)st.wYear, (unsigned)st.wMonth, (unsigned)st.wDay);
         dlg.strTime.Format("%02u%02u", (unsigned)st.wHour, (unsigned)st.wMinute);
     }
-    bgbBeginModal();
-    int nAnswer = IDCANCEL;
-    try {
-        nAnswer = dlg.DoModal();
-    } catch (...) {
-        bgbEndModal();
-        throw;
-    }
-    bgbEndModal();
-    if (nAnswer == IDCANCEL) return FALSE;
+    if (bgbRunModal([&] { return dlg.DoModal(); }) == IDCANCEL) return FALSE;
     pZum->SetZumenName(dlg.strZumenName);
     if (bForce || (dwNext == 1 && !pZum->GetAuthorName()[0])) pZum->SetAuthorName(dlg.strHistName);
     BGB_ZumHist h = {};

@@ -5,6 +5,7 @@
 #include "BFR_CBaseFrameManager.h"
 #include "VelkToolBar.h"
 #include "VelkBase.h"
+#include "VerShift.h"
 #include "NXBCOMMN/BOP_CManager.h"
 #include <cstdlib>
 #include <cstring>
@@ -206,7 +207,12 @@ BOOL BFR_CFrameAccess::Terminate()
 CString BFR_CFrameAccess::GetFrameFileName()
 {
     char szName[MAX_PATH] = "";
-    const std::vector<std::string> pending;   // the version shift is left out of converter mode
+    // the frame names the version shift has still to carry over
+    std::vector<std::string> pending;
+    CStringArray names;
+    CVerShift shift;
+    shift.GetPendingEntries(names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) pending.push_back((LPCSTR)names[i]);
     if (!blibCreateFileNameFromUserName(szName, "FRM", BGB_sCSys.GetDir_User(), &pending))
         return CString(szName);
     return CString(BGB_sCSys.GetDir_User()) + szName + ".FRM";

@@ -617,7 +617,7 @@ int CVelkLkDnFrm::OnCreate(LPCREATESTRUCT lpcs)
     if (!m_wndCombo.Create(0x50200402, rc, m_pToolBar, VQ_ID_LKDN_RATE)) return -1;
     m_wndCombo.SetItemHeight(-1, 21);
     if (CVelkApp* pApp = VelkGetApp())
-        if (pApp->m_hFrameFont) m_wndCombo.SendMessage(WM_SETFONT, (WPARAM)pApp->m_hFrameFont, TRUE);
+        if (HFONT hFont = pApp->GetFrameFontCopy()) m_wndCombo.SendMessage(WM_SETFONT, (WPARAM)hFont, TRUE);
     FillRates(FALSE);
     if (!CreateInputButton(pCtrl ? pCtrl->GetLookDnInputMode() : 0)) return -1;
     if (HWND hEdit = ::GetWindow(m_wndCombo.GetSafeHwnd(), GW_CHILD)) {

@@ -5,5 +5,6 @@
 #include "BRENORST/laear.h"
 #include "BRENORST/lmemfile.h"
 #include "BRENORST/lfile.h"
+#include "BRENORST/lcmdline.h"
 #include "BRENORST/ldbg.h"
 #include "BRENORST/lmtrans.h"

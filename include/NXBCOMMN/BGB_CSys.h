@@ -8,7 +8,10 @@
 //   data root    VQ_DATA_ROOT when that environment variable is set,
 //                else %APPDATA%\BRENORG\VtoQCv\1.10\ ; below it:
 //   common data  <root>Common\ , equipment data <root>Equip\ ,
-//   user <root>User\ , work <root>Work\ , temp <root>Temp\ .
+//   user <root>User\ , work <root>Work\ , temp <root>Temp\ ;
+//   the shift folder <root>VerShift\ (the pending environment shifts;
+//   named here, made by the shift itself when it writes there; it is known
+//   before the folders are set up, as the shift runs first at start-up).
 // bgbSysSetUpFolders makes them (and the root) on first start; the first
 // call of bgblsysGetRegInfoAndSetPathData runs it.
 // The "current equipment" folders add the equipment's sub-folder:
@@ -204,11 +207,15 @@ private:
     DWORD m_dwTopic = 0;
 };
 
-// Product record filled by the equipment library.
+// Product record filled by the equipment library; when its flag is set it
+// takes precedence over the base libraries' version data (the version box
+// shows it): name, major and minor version and build (wNum[0..2]), and the
+// copyright text.
 struct BGB_ProductInfo {
     int nFlag;
     char szName[32];
     WORD wNum[3];
+    char szCopyRight[128];
 };
 
 // Current template record: path and use flag.
@@ -293,6 +300,9 @@ public:
     const char* GetDir_Work() const { return m_szWorkDir; }
     const char* GetDir_Temp() const { return m_szTempDir; }
     const char* GetDir_DataRoot() const { return m_szDataRoot; }
+    // The shift folder; named from the data root on first use when the
+    // folders are not set up yet (nothing is made).
+    const char* GetDir_VerShift();
     void GetDir_ProgramFile_CurrentEquip(CString* out) const;
     void GetDir_CommonData_CurrentEquip(CString* out) const;
     // "Aircon\", "Sanitary\" or "" for an equipment kind.
@@ -500,6 +510,7 @@ public:
     char m_szUserDir[MAX_PATH];
     char m_szWorkDir[MAX_PATH];
     char m_szTempDir[MAX_PATH];
+    char m_szVerShiftDir[MAX_PATH];
 
 private:
     int m_nPrintMode;
@@ -553,3 +564,18 @@ NXBCOMMN_API int bgbGetWinIds(WORD zid, WORD* ids, int max);
 // standard exception).
 NXBCOMMN_API void bgbBeginModal();
 NXBCOMMN_API void bgbEndModal();
+// Runs a modal dialog (any callable answering its result) inside the
+// modal bracket, which closes on an exception too.
+template <class F>
+auto bgbRunModal(F&& run) -> decltype(run())
+{
+    bgbBeginModal();
+    try {
+        auto result = run();
+        bgbEndModal();
+        return result;
+    } catch (...) {
+        bgbEndModal();
+        throw;
+    }
+}

@@ -25,7 +25,9 @@ NXBCOMMN_API BOOL bcmnregSetComnInfo(const char* value, const char* section, con
 NXBCOMMN_API HKEY bcmnregOpenEquipmentKey(WORD kind);
 NXBCOMMN_API BOOL bcmnregCreateEquipmentKey(WORD kind);
 NXBCOMMN_API const char* bcmnregGetEquipmentKeyName(WORD kind);
-// path below the library's root when parent is NULL, else below parent.
+// path below the library's root when parent is NULL, else below parent; a
+// path that begins with "Software\" (any case) and no parent names a key
+// below HKEY_CURRENT_USER itself (another application's installation key).
 NXBCOMMN_API HKEY bcmnregOpenKeyEx(const char* path, HKEY parent);
 // flag 1 flushes the key before it is closed.
 NXBCOMMN_API BOOL bcmnregCloseKey(HKEY key, int flag);

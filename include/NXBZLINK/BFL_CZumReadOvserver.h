@@ -21,6 +21,10 @@ public:
     BOOL IsInjusticeZum() const { return m_bIllegal; }
     BOOL IsMessageFlag() const { return m_bMessage; }
     void ClearStatus() { m_bIllegal = m_bMessage = FALSE; }
+    // Hands the report on to the observer around this one (when there is
+    // one) and clears it here: an open inside another leaves the report
+    // to its caller.
+    void PassOut();
 
     // Called by the reader.
     static void ReportIllegal(BOOL bMessage);

@@ -28,6 +28,18 @@ public:
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
 
+    // The dialog's check and notices, as the system dialog gives them (an
+    // explorer hook). OnFileNameOK answers nonzero to refuse the name: the
+    // dialog stays open. Under the modal driver every answer goes through
+    // OnFileNameOK, and a refused answer takes the next one (none left: the
+    // dialog counts as not answered and ends with IDCANCEL).
+    virtual BOOL OnFileNameOK();
+    virtual void OnInitDone();
+    virtual void OnTypeChange();
+    virtual void OnLBSelChangedNotify(UINT nIDBox, UINT iCurSel, UINT nCode);
+    // The system dialog's window while it runs, else NULL.
+    HWND GetFileDlgWindow() const { return m_hWndFileDlg; }
+
     OPENFILENAMEA m_ofn;
     BOOL m_bOpenFileDialog;
     CString m_strFilter;
@@ -38,6 +50,13 @@ protected:
     std::vector<char> m_fileBuffer;  // m_ofn.lpstrFile
     char m_szFileTitle[MAX_PATH];
     std::vector<std::string> m_paths;  // the chosen paths
+    HWND m_hWndFileDlg = nullptr;
+    // Replaces the (first) chosen path, from a check.
+    void SetChosenPath(LPCSTR lpszPath);
+    // The answers of the modal driver, each through OnFileNameOK; FALSE
+    // when the driver holds no answer.
+    BOOL TakeTestAnswer(int& nResult);
+    static UINT_PTR CALLBACK FileHookProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The print dialog over the system's PrintDlg. m_pd is the PRINTDLG the

@@ -24,7 +24,8 @@
 //    "DocumentPropertiesA", IDCANCEL) cancels it. No sheet is shown.
 //  - File dialogs (CFileDialog::DoModal): AfxTestAnswerFileDialog(path)
 //    answers IDOK with that path (null: IDCANCEL); no dialog is shown.
-//    lscriptPush("CFileDialog::DoModal", IDOK) accepts the proposed name.
+//    lscriptPush("CFileDialog::DoModal", IDOK) accepts the proposed name
+//    (a bare name in the dialog's initial folder).
 //
 // Each call is recorded in the trace when it is on: "AfxMessageBox(text)",
 // "CDialog::DoModal(id)", "CFileDialog::DoModal(title)",

@@ -1683,6 +1683,9 @@ public:
     // runs a print dialog on them and keeps what it chose.
     BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
     virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+    // ID_FILE_PRINT_SETUP: the print-setup dialog on the application's
+    // printer (DoPrintDialog).
+    afx_msg void OnFilePrintSetup();
     void UpdatePrinterSelection(BOOL bForceDefaults);
     void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
 

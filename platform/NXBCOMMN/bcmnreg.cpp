@@ -117,8 +117,14 @@ HKEY bcmnregOpenKeyEx(const char* path, HKEY parent)
         return key;
     }
     char full[MAX_PATH * 2];
-    if (!JoinKey(full, sizeof(full), path))
+    if (path && _strnicmp(path, "Software\\", 9) == 0) {
+        // a key of its own below the user's hive (another application's)
+        if (strlen(path) >= sizeof(full))
+            return nullptr;
+        strcpy(full, path);
+    } else if (!JoinKey(full, sizeof(full), path)) {
         return nullptr;
+    }
     if (RegOpenKeyExA(HKEY_CURRENT_USER, full, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return nullptr;
     return key;

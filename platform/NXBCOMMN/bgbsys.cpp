@@ -135,7 +135,7 @@ BGB_CSys::BGB_CSys()
     m_nZumStartMode = 0;
     strcpy(m_szRegRoot, "Software\\BRENORG\\VtoQCv\\1.10");
     m_szProgramDir[0] = m_szDataRoot[0] = m_szCommonDir[0] = m_szEquipDir[0] = 0;
-    m_szUserDir[0] = m_szWorkDir[0] = m_szTempDir[0] = 0;
+    m_szUserDir[0] = m_szWorkDir[0] = m_szTempDir[0] = m_szVerShiftDir[0] = 0;
     memset(m_readProc, 0, sizeof(m_readProc));
     memset(m_writeProc, 0, sizeof(m_writeProc));
     memset(m_sabunProc, 0, sizeof(m_sabunProc));
@@ -214,6 +214,54 @@ BOOL BGB_CSys::SetHiroiOption(WORD kind, BYTE option)
 
 BYTE BGB_CSys::GetHiroiOption(WORD kind) const { return kind < BGB_EQUIP_MAX ? m_byHiroiOption[kind] : 0; }
 
+namespace {
+
+// The data root (ends with a backslash): the root given, else VQ_DATA_ROOT,
+// else the user's application-data folder's BRENORG\VtoQCv\1.10.
+BOOL ResolveDataRoot(char* base, size_t size, const char* root, BOOL bCreateAppData)
+{
+    char env[MAX_PATH];
+    if (root && *root) {
+        if (!CopyText(base, size, root)) return FALSE;
+    } else {
+        DWORD e = GetEnvironmentVariableA("VQ_DATA_ROOT", env, sizeof(env));
+        if (e > 0 && e < sizeof(env) && e < size) {
+            strcpy(base, env);
+        } else {
+            char app[MAX_PATH];
+            if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | (bCreateAppData ? CSIDL_FLAG_CREATE : 0), nullptr,
+                                        0, app)))
+                return FALSE;
+            if (_snprintf(base, size, "%s\\BRENORG\\VtoQCv\\1.10", app) < 0)
+                return FALSE;
+            base[size - 1] = 0;
+        }
+    }
+    return EndWithBackslash(base, size);
+}
+
+void ShiftFolderOf(const char* base, char* out)
+{
+    if (strlen(base) + sizeof "VerShift\\" <= MAX_PATH) {
+        strcpy(out, base);
+        strcat(out, "VerShift\\");
+    } else {
+        out[0] = 0;
+    }
+}
+
+} // namespace
+
+const char* BGB_CSys::GetDir_VerShift()
+{
+    // named before the folders are set up: the shift runs first at start-up
+    if (!m_szVerShiftDir[0]) {
+        char base[MAX_PATH];
+        if (ResolveDataRoot(base, sizeof(base), nullptr, FALSE)) ShiftFolderOf(base, m_szVerShiftDir);
+    }
+    return m_szVerShiftDir;
+}
+
 BOOL bgbSysSetUpFolders(const char* root)
 {
     BGB_CSys& s = BGB_sCSys;
@@ -232,23 +280,7 @@ BOOL bgbSysSetUpFolders(const char* root)
     prog[cut + 1] = 0;
 
     char base[MAX_PATH];
-    char env[MAX_PATH];
-    if (root && *root) {
-        if (!CopyText(base, sizeof(base), root)) return FALSE;
-    } else {
-        DWORD e = GetEnvironmentVariableA("VQ_DATA_ROOT", env, sizeof(env));
-        if (e > 0 && e < sizeof(env)) {
-            strcpy(base, env);
-        } else {
-            char app[MAX_PATH];
-            if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, app)))
-                return FALSE;
-            if (_snprintf(base, sizeof(base), "%s\\BRENORG\\VtoQCv\\1.10", app) < 0)
-                return FALSE;
-            base[sizeof(base) - 1] = 0;
-        }
-    }
-    if (!EndWithBackslash(base, sizeof(base)))
+    if (!ResolveDataRoot(base, sizeof(base), root, TRUE))
         return FALSE;
     const char* subs[5] = {"Common\\", "Equip\\", "User\\", "Work\\", "Temp\\"};
     char* dsts[5] = {s.m_szCommonDir, s.m_szEquipDir, s.m_szUserDir, s.m_szWorkDir, s.m_szTempDir};
@@ -265,6 +297,7 @@ BOOL bgbSysSetUpFolders(const char* root)
     strcpy(s.m_szDataRoot, base);
     for (int i = 0; i < 5; ++i)
         strcpy(dsts[i], tmp[i]);
+    ShiftFolderOf(base, s.m_szVerShiftDir);
     // Equipment keys of the kinds this system knows.
     const WORD kinds[4] = {1, 4, 5, 6};
     for (WORD k : kinds)

@@ -22,6 +22,15 @@ void BFL_CZumReadOvserver::ReportIllegal(BOOL bMessage)
     g_top->m_bMessage = bMessage;
 }
 
+void BFL_CZumReadOvserver::PassOut()
+{
+    if (m_pOuter && m_bIllegal) {
+        m_pOuter->m_bIllegal = TRUE;
+        m_pOuter->m_bMessage = m_bMessage;
+    }
+    ClearStatus();
+}
+
 BOOL bflIvZumIsIllegalVersion(const char* path)
 {
     BFL_ZumHead head;

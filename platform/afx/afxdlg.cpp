@@ -2,6 +2,7 @@
 // the file dialog.
 #include "afx/afxwin.h"
 #include "afx/afxdlgs.h"
+#include "cp932.h"
 #include "afx/afxtest.h"
 #include "BRENORST/ltrace.h"
 #include <cstdio>
@@ -564,62 +565,86 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     if (lpszFilter) {
         // "a|b|c|d||" becomes "a\0b\0c\0d\0\0".
         m_strFilter = lpszFilter;
+        const int n = m_strFilter.GetLength();
         LPSTR p = m_strFilter.GetBuffer(0);
-        for (LPSTR q = p; *q; q = const_cast<LPSTR>(AfxCharNext932(q)))
+        // by characters over the whole text: a separator made a zero does
+        // not end the walk
+        for (LPSTR q = p; q < p + n; q += Cp932CharLen(p, (size_t)(q - p), (size_t)n))
             if (*q == '|')
                 *q = '\0';
-        m_strFilter.ReleaseBuffer(m_strFilter.GetLength());
+        m_strFilter.ReleaseBuffer(n);
         m_ofn.lpstrFilter = m_strFilter;
     }
 }
 
 CFileDialog::~CFileDialog() {}
 
+BOOL CFileDialog::TakeTestAnswer(int& nResult)
+{
+    std::vector<std::string> answer;
+    if (!AfxTestTakeFileDialog(m_strTitle, nResult, answer))
+        return FALSE;
+    if (nResult == -1) {
+        // The proposed name is taken, in the initial folder as the system
+        // dialog takes a bare name.
+        nResult = IDOK;
+        std::string name = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
+        const bool bRooted = name.size() >= 2 && (name[1] == ':' || (name[0] == '\\' && name[1] == '\\'));
+        if (!name.empty() && !bRooted && m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) {
+            std::string dir = m_ofn.lpstrInitialDir;
+            if (dir.back() != '\\') dir += '\\';
+            name = dir + name;
+        }
+        answer.push_back(name);
+    }
+    if (nResult == IDOK) {
+        m_paths = answer;
+        const std::string first = m_paths.empty() ? std::string() : m_paths.front();
+        // The buffer as the system dialog leaves it: one path, or for
+        // several files of one folder "folder\0name\0name\0\0".
+        std::string buffer = first;
+        buffer.push_back('\0');
+        if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_paths.size() > 1) {
+            size_t slash = first.find_last_of('\\');
+            std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash);
+            bool sameFolder = !folder.empty();
+            for (const std::string& p : m_paths)
+                sameFolder = sameFolder && p.size() > folder.size() && p.compare(0, folder.size() + 1, folder + "\\") == 0 &&
+                             p.find('\\', folder.size() + 1) == std::string::npos;
+            if (sameFolder) {
+                buffer = folder;
+                buffer.push_back('\0');
+                for (const std::string& p : m_paths) {
+                    buffer += p.substr(folder.size() + 1);
+                    buffer.push_back('\0');
+                }
+            }
+        }
+        buffer.push_back('\0');
+        if (m_ofn.lpstrFile && m_ofn.nMaxFile >= buffer.size())
+            std::memcpy(m_ofn.lpstrFile, buffer.data(), buffer.size());
+        else if (m_ofn.lpstrFile && m_ofn.nMaxFile)
+            lstrcpynA(m_ofn.lpstrFile, first.c_str(), static_cast<int>(m_ofn.nMaxFile));
+        size_t slash = first.find_last_of('\\');
+        std::string name = slash == std::string::npos ? first : first.substr(slash + 1);
+        if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle)
+            lstrcpynA(m_ofn.lpstrFileTitle, name.c_str(), static_cast<int>(m_ofn.nMaxFileTitle));
+    }
+    return TRUE;
+}
+
 INT_PTR CFileDialog::DoModal()
 {
     if (m_ofn.lpstrTitle)
         m_strTitle = m_ofn.lpstrTitle;
     int nResult = 0;
-    std::vector<std::string> answer;
     m_paths.clear();
-    if (AfxTestTakeFileDialog(m_strTitle, nResult, answer)) {
-        if (nResult == -1) {
-            // The proposed name is taken.
-            nResult = IDOK;
-            answer.push_back(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
-        }
-        if (nResult == IDOK) {
-            m_paths = answer;
-            const std::string first = m_paths.empty() ? std::string() : m_paths.front();
-            // The buffer as the system dialog leaves it: one path, or for
-            // several files of one folder "folder\0name\0name\0\0".
-            std::string buffer = first;
-            buffer.push_back('\0');
-            if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_paths.size() > 1) {
-                size_t slash = first.find_last_of('\\');
-                std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash);
-                bool sameFolder = !folder.empty();
-                for (const std::string& p : m_paths)
-                    sameFolder = sameFolder && p.size() > folder.size() && p.compare(0, folder.size() + 1, folder + "\\") == 0 &&
-                                 p.find('\\', folder.size() + 1) == std::string::npos;
-                if (sameFolder) {
-                    buffer = folder;
-                    buffer.push_back('\0');
-                    for (const std::string& p : m_paths) {
-                        buffer += p.substr(folder.size() + 1);
-                        buffer.push_back('\0');
-                    }
-                }
-            }
-            buffer.push_back('\0');
-            if (m_ofn.lpstrFile && m_ofn.nMaxFile >= buffer.size())
-                std::memcpy(m_ofn.lpstrFile, buffer.data(), buffer.size());
-            else if (m_ofn.lpstrFile && m_ofn.nMaxFile)
-                lstrcpynA(m_ofn.lpstrFile, first.c_str(), static_cast<int>(m_ofn.nMaxFile));
-            size_t slash = first.find_last_of('\\');
-            std::string name = slash == std::string::npos ? first : first.substr(slash + 1);
-            if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle)
-                lstrcpynA(m_ofn.lpstrFileTitle, name.c_str(), static_cast<int>(m_ofn.nMaxFileTitle));
+    if (TakeTestAnswer(nResult)) {
+        // a name the check refuses keeps the dialog open for the next answer
+        while (nResult == IDOK && OnFileNameOK()) {
+            m_paths.clear();
+            if (!TakeTestAnswer(nResult))
+                return IDCANCEL;
         }
         return nResult;
     }
@@ -627,7 +652,12 @@ INT_PTR CFileDialog::DoModal()
         CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
         m_ofn.hwndOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
     }
+    m_ofn.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
+    m_ofn.lpfnHook = &CFileDialog::FileHookProc;
+    m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
     BOOL ok = AfxCallSystem([&] { return m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn); });
+    m_hWndFileDlg = nullptr;
+    AfxRethrowPendingException();
     if (!ok)
         return IDCANCEL;
     // Multiple selection: "folder\0name\0name\0\0"; otherwise one path.
@@ -647,6 +677,62 @@ INT_PTR CFileDialog::DoModal()
         m_paths.push_back(first);
     }
     return IDOK;
+}
+
+BOOL CFileDialog::OnFileNameOK() { return FALSE; }
+void CFileDialog::OnInitDone() {}
+void CFileDialog::OnTypeChange() {}
+void CFileDialog::OnLBSelChangedNotify(UINT, UINT, UINT) {}
+
+void CFileDialog::SetChosenPath(LPCSTR lpszPath)
+{
+    const std::string path = lpszPath ? lpszPath : "";
+    if (m_paths.empty())
+        m_paths.push_back(path);
+    else
+        m_paths.front() = path;
+    if (m_ofn.lpstrFile && m_ofn.nMaxFile)
+        lstrcpynA(m_ofn.lpstrFile, path.c_str(), static_cast<int>(m_ofn.nMaxFile));
+}
+
+// The explorer hook: the hook's dialog is a child of the system dialog.
+UINT_PTR CALLBACK CFileDialog::FileHookProc(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
+{
+    try {
+        if (message == WM_INITDIALOG) {
+            const OPENFILENAMEA* pOfn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+            ::SetWindowLongPtrA(hDlg, GWLP_USERDATA, pOfn ? pOfn->lCustData : 0);
+            if (CFileDialog* pDlg = pOfn ? reinterpret_cast<CFileDialog*>(pOfn->lCustData) : nullptr)
+                pDlg->m_hWndFileDlg = ::GetParent(hDlg);
+            return TRUE;
+        }
+        CFileDialog* pDlg = reinterpret_cast<CFileDialog*>(::GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+        if (!pDlg || message != WM_NOTIFY)
+            return FALSE;
+        const OFNOTIFYA* pNotify = reinterpret_cast<const OFNOTIFYA*>(lParam);
+        switch (pNotify->hdr.code) {
+        case CDN_INITDONE:
+            pDlg->OnInitDone();
+            return FALSE;
+        case CDN_TYPECHANGE:
+            if (pNotify->lpOFN) pDlg->m_ofn.nFilterIndex = pNotify->lpOFN->nFilterIndex;
+            pDlg->OnTypeChange();
+            return FALSE;
+        case CDN_FILEOK: {
+            // the name as the system dialog has it
+            pDlg->m_paths.assign(1, std::string(pDlg->m_ofn.lpstrFile ? pDlg->m_ofn.lpstrFile : ""));
+            const BOOL bRefused = pDlg->OnFileNameOK();
+            pDlg->m_paths.clear();
+            ::SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, bRefused ? 1 : 0);
+            return bRefused ? TRUE : FALSE;
+        }
+        default:
+            return FALSE;
+        }
+    } catch (...) {
+        AfxKeepPendingException(std::current_exception());
+        return FALSE;
+    }
 }
 
 CString CFileDialog::GetPathName() const

@@ -249,8 +249,10 @@ INT_PTR CPrintDialog::DoModal()
         m_pd.hwndOwner = h;
     }
     if (bSetup) {
-        m_pd.Flags |= PD_ENABLESETUPHOOK;
+        // Wine's setup dialog calls the print hook: both are set
+        m_pd.Flags |= PD_ENABLESETUPHOOK | PD_ENABLEPRINTHOOK;
         m_pd.lpfnSetupHook = &CPrintDialog::PrintHookProc;
+        m_pd.lpfnPrintHook = &CPrintDialog::PrintHookProc;
     } else {
         m_pd.Flags |= PD_ENABLEPRINTHOOK;
         m_pd.lpfnPrintHook = &CPrintDialog::PrintHookProc;

@@ -514,13 +514,15 @@ TEST_F(Convert, SaveTargetsOfAnotherKindAreRefusedAndTemplateSavesMarkTheHistory
     lscriptPush("bmsgDispMsgBox", IDNO);
     CVelkDoc* v = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(src.c_str()));
     ASSERT_NE(v, nullptr);
-    // a name of another kind: message 0x4049C and the prompt again
-    AfxTestAnswerFileDialog(P("tsave.dxf").c_str());
+    // a name of another kind (too long for the prompt to add ".qns"):
+    // message 0x4049C and the prompt again
+    const std::string other = s_dir + std::string(MAX_PATH - 3 - s_dir.size() - 4, 'x') + ".dxf";
+    AfxTestAnswerFileDialog(other.c_str());
     AfxTestAnswerFileDialog((LPCSTR) nullptr);
     lscriptPush("bmsgDispMsgBox", IDOK);
     EXPECT_FALSE(v->DoSave(nullptr, TRUE));
     EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x4049C"), 0);
-    EXPECT_EQ(FileSize(P("tsave.dxf")), -1);
+    EXPECT_EQ(FileSize(other), -1);
     EXPECT_EQ(AfxTestPendingCount(), 0) << "asked twice";
 
     BGB_CZum* z = v->GetZum();

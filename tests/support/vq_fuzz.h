@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace vqfuzz {
@@ -162,6 +163,66 @@ struct Mutator {
         return b;
     }
 };
+
+// Mutations of a line-oriented text file (lists, settings): bytes changed,
+// pieces that matter to a reader put in (quotes, blanks, line ends, NULs,
+// lead bytes of code page 932 without their trail, trail bytes 0x5C), runs
+// cut out or doubled, lines swapped, the text cut. tokens adds pieces of
+// the reader's own format.
+inline std::string MutateText(const std::string& seed, Rng& r, const std::vector<std::string>& tokens = {})
+{
+    static const char* const pieces[] = {"\"", " ", "  ", "\t", "\r\n", "\n", "\r",
+                                         "\x81", "\x95\x5C", "\\", "..", ":", "\xFC", "\x82\xA0"};
+    std::string b = seed;
+    int n = 1 + (int)(r() % 4);
+    for (int k = 0; k < n; ++k) {
+        size_t at = b.empty() ? 0 : r() % (b.size() + 1);
+        switch (r() % 7) {
+        case 0:  // a byte changed
+            if (!b.empty()) b[r() % b.size()] = (char)r();
+            break;
+        case 1: {  // a piece put in
+            std::string p;
+            if (!tokens.empty() && r() % 2)
+                p = tokens[r() % tokens.size()];
+            else if (r() % 8 == 0)
+                p = std::string(1, '\0');
+            else
+                p = pieces[r() % (sizeof(pieces) / sizeof(pieces[0]))];
+            b.insert(at, p);
+            break;
+        }
+        case 2:  // a run cut out
+            if (at < b.size()) b.erase(at, 1 + r() % (b.size() - at < 40 ? b.size() - at : 40));
+            break;
+        case 3:  // a run doubled
+            if (at < b.size()) {
+                size_t len = 1 + r() % (b.size() - at < 80 ? b.size() - at : 80);
+                b.insert(at, b.substr(at, len));
+            }
+            break;
+        case 4: {  // two lines swapped
+            size_t a = b.find('\n', at);
+            if (a != std::string::npos) {
+                size_t e = b.find('\n', a + 1);
+                if (e != std::string::npos) {
+                    std::string line = b.substr(a + 1, e - a);
+                    b.erase(a + 1, e - a);
+                    b.insert(0, line);
+                }
+            }
+            break;
+        }
+        case 5:  // cut
+            b.resize(at);
+            break;
+        case 6:  // a long run
+            b.insert(at, std::string(1 + r() % 3000, (char)(r() % 2 ? 'x' : ' ')));
+            break;
+        }
+    }
+    return b;
+}
 
 // A buffer whose last byte ends right before a page that cannot be read:
 // reading past it faults. It grows to hold whatever it is given.
