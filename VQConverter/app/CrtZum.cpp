@@ -226,11 +226,13 @@ void CCrtZum::OnPaperChange()
 
 void CCrtZum::SetIme(BOOL bOpen)
 {
-    HWND hFocus = ::GetFocus();
-    if (!hFocus) hFocus = m_hWnd;
-    if (HIMC hImc = ::ImmGetContext(hFocus)) {
+    // the edit that sent the notice
+    const MSG* pMsg = GetCurrentMessage();
+    HWND hEdit = pMsg ? (HWND)pMsg->lParam : nullptr;
+    if (!hEdit || !::IsWindow(hEdit)) return;
+    if (HIMC hImc = ::ImmGetContext(hEdit)) {
         ::ImmSetOpenStatus(hImc, bOpen);
-        ::ImmReleaseContext(hFocus, hImc);
+        ::ImmReleaseContext(hEdit, hImc);
     }
 }
 

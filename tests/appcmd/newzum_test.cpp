@@ -290,3 +290,56 @@ TEST_F(NewDrawing, ATemplateOfANewerVersionShowsTheIllegalVersionDialog)
     EXPECT_NE(shown.find("newer.qnt"), std::string::npos) << shown << "\n" << TraceTail();
     EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x404AF"), 0);
 }
+
+TEST_F(NewDrawing, TheMarginAndKeyDialogsValuesReachTheDrawing)
+{
+    RunDialog([](CCrtZum& dlg) {
+        dlg.SetDlgItemText(1000, "M");
+        AfxTestOnDialog(31001, [](CDialog& m) {
+            CString name;
+            m.GetDlgItemText(1001, name);
+            EXPECT_STREQ(name, "M") << "the margin dialog names the drawing";
+            const char* values[4] = {"5", "6", "7", "8"};  // top, bottom, left, right
+            for (int i = 0; i < 4; ++i) m.SetDlgItemText(1011 + i, values[i]);
+            AfxTestPressButton(m, IDOK);
+        });
+        AfxTestPressButton(dlg, 1366);
+        AfxTestOnDialog(BIF_CSetZumenKey::IDD, [](CDialog& k) {
+            k.SetDlgItemText(BIF_CSetZumenKey::IDC_KEY1 + 2, "third");
+            AfxTestPressButton(k, IDOK);
+        });
+        AfxTestPressButton(dlg, 1105);
+        EXPECT_TRUE(dlg.m_bKeysEdited);
+        AfxTestPressButton(dlg, IDOK);
+    });
+    CVelkDoc* pDoc = OnlyDocument();
+    ASSERT_NE(pDoc, nullptr);
+    double top = 0, bottom = 0, left = 0, right = 0;
+    pDoc->GetZum()->GetPrintMargin(&top, &bottom, &left, &right);
+    EXPECT_DOUBLE_EQ(top, 5.0);
+    EXPECT_DOUBLE_EQ(bottom, 6.0);
+    EXPECT_DOUBLE_EQ(left, 7.0);
+    EXPECT_DOUBLE_EQ(right, 8.0);
+    EXPECT_EQ(pDoc->GetZum()->GetMarginFlag(), 1);
+    EXPECT_STREQ(pDoc->GetZum()->GetDrawingKey(3), "third");
+}
+
+TEST_F(NewDrawing, TheTextFieldsSwitchTheInputMethodOnAndOff)
+{
+    RunDialog([](CCrtZum& dlg) {
+        HWND hName = dlg.GetDlgItem(1000)->m_hWnd;
+        HIMC hImc = ImmGetContext(hName);
+        if (!hImc) {
+            ADD_FAILURE() << "the edit has no input context";
+            AfxTestPressButton(dlg, IDCANCEL);
+            return;
+        }
+        ImmSetOpenStatus(hImc, FALSE);
+        Notify(dlg, 1000, EN_SETFOCUS);
+        EXPECT_TRUE(ImmGetOpenStatus(hImc));
+        Notify(dlg, 1000, EN_KILLFOCUS);
+        EXPECT_FALSE(ImmGetOpenStatus(hImc));
+        ImmReleaseContext(hName, hImc);
+        AfxTestPressButton(dlg, IDCANCEL);
+    });
+}
