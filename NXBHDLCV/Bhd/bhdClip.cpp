@@ -105,17 +105,13 @@ int bhdlcSubClipAux(std::vector<B_FigNode*>& pieces, BHDL_CDimMotifBase& span, c
     return (int)pieces.size();
 }
 
-namespace {
-
-// Blank: nothing but blanks once leading white space is trimmed.
-BOOL IsBlank(const B_FigNode* t)
+BOOL bhdlcIsBlank(const B_FigNode* t)
 {
     std::string s = bhdlTextString(t);
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// A plain figure of the sheet made from a form (flag and paint bits off).
-B_FigNode* Plain(BGB_CSheet* sheet, const B_FigNode* form)
+B_FigNode* bhdlcPlainFigure(BGB_CSheet* sheet, const B_FigNode* form)
 {
     B_FigNode* f = bhdlCopyNode(form);
     bhdlSetAttrWord(f, bhdlAttrWord(f) & ~BHDL_AW_PAINT);
@@ -123,8 +119,6 @@ B_FigNode* Plain(BGB_CSheet* sheet, const B_FigNode* form)
     bfigFreeNode(f);
     return n;
 }
-
-}  // namespace
 
 // ---- clipping a continuous dimension line (43)
 
@@ -267,7 +261,7 @@ int bhdlcDimcExplode(const BhdlCall& c)
     BOOL failed = FALSE;
     auto plain = [&](const B_FigNode* f) {
         if (!f || failed || bfrmIsPoint(f)) return (B_FigNode*)nullptr;
-        B_FigNode* n = Plain(sheet, f);
+        B_FigNode* n = bhdlcPlainFigure(sheet, f);
         if (!n) failed = TRUE;
         else made.push_back(n);
         return n;
@@ -280,11 +274,11 @@ int bhdlcDimcExplode(const BhdlCall& c)
         s.SetDimMotif(line, sp);
         // 1. The texts.
         for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()})
-            if (t && bhdlIsShown(t) && !IsBlank(t)) plain(t);
+            if (t && bhdlIsShown(t) && !bhdlcIsBlank(t)) plain(t);
         // 2. The correction.
         if (s.IsCorrectAttr()) {
             B_FigNode* ct = s.GetCorrect();
-            if (ct && !IsBlank(ct)) plain(ct);
+            if (ct && !bhdlcIsBlank(ct)) plain(ct);
             bfigFreeNode(ct);
             std::vector<B_FigNode*> lines = s.GetCancelLine();
             for (B_FigNode* l : lines) plain(l);
@@ -333,15 +327,8 @@ int bhdlcDimcExplode(const BhdlCall& c)
 
 // ---- conversion output of a span (0xC0000068)
 
-int bhdlcSubMakeCnv(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s)
+void bhdlcCnvParts(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s)
 {
-    B_FigNode* span = s.GetSpan();
-    if (!p || !span) return 0;
-    if (s.IsHideDimMotif()) return 0;
-    BOOL aux = s.IsAuxDimMotif();
-    if (aux && (p->aux == 0 || p->mode == 2)) return 0;
-    if (!aux && p->filter && !p->FilterSpan(span->Parent(), span)) return 0;
-    if (p->mode == 2 && span->Parent()) p->figKind = span->Parent()->Kind();
     for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()})
         if (t && bhdlIsShown(t)) p->AddForm(t);
     for (B_FigNode* l : {s.GetPull1(), s.GetPull2()})
@@ -355,6 +342,47 @@ int bhdlcSubMakeCnv(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s)
         for (B_FigNode* l : lines) p->AddForm(l);
         bhdlFreeForms(lines);
     }
+}
+
+void bhdlcCnvAuxAndTips(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s, std::vector<B_FigNode*>& list, int clipMode)
+{
+    if (s.GetAux() && !s.IsHideAux()) {
+        std::vector<B_FigNode*> pieces;
+        if (bhdlcSubClipAux(pieces, s, list, clipMode) == 0) p->AddForm(s.GetAux());
+        for (B_FigNode* piece : pieces) {
+            bhdlSetAttrWord(piece, bhdlAttrWord(piece) & ~BHDL_AW_PAINT);
+            p->AddForm(piece);
+        }
+        bhdlFreeForms(pieces);
+    }
+    for (B_FigNode* t : list) {
+        BOOL filled = ((bhdlAttrWord(t) & BHDL_AW_PAINT) >> 16) == 1;
+        bhdlSetAttrWord(t, bhdlAttrWord(t) & ~BHDL_AW_PAINT);
+        int r;
+        if (filled) {
+            tagB_FigAttrPaint paint{};
+            paint.pen = t->attr.color;
+            p->PushAttr(paint);
+            r = p->AddForm(t);
+            p->PopAttr();
+        } else {
+            r = p->AddForm(t);
+        }
+        if (r == 0) break;
+    }
+    bhdlFreeForms(list);
+}
+
+int bhdlcSubMakeCnv(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s)
+{
+    B_FigNode* span = s.GetSpan();
+    if (!p || !span) return 0;
+    if (s.IsHideDimMotif()) return 0;
+    BOOL aux = s.IsAuxDimMotif();
+    if (aux && (p->aux == 0 || p->mode == 2)) return 0;
+    if (!aux && p->filter && !p->FilterSpan(span->Parent(), span)) return 0;
+    if (p->mode == 2 && span->Parent()) p->figKind = span->Parent()->Kind();
+    bhdlcCnvParts(p, s);
     double k = bhdlcZumScale(s.GetSheet());
     std::vector<B_FigNode*> list;
     if (s.GetPrevFlag()) {
@@ -389,32 +417,7 @@ int bhdlcSubMakeCnv(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s)
         keep.insert(keep.end(), points.begin(), points.end());
         list.swap(keep);
     }
-    if (s.GetAux() && !s.IsHideAux()) {
-        std::vector<B_FigNode*> pieces;
-        int r = bhdlcSubClipAux(pieces, s, list, 0);
-        if (r == 0) p->AddForm(s.GetAux());
-        for (B_FigNode* piece : pieces) {
-            bhdlSetAttrWord(piece, bhdlAttrWord(piece) & ~BHDL_AW_PAINT);
-            p->AddForm(piece);
-        }
-        bhdlFreeForms(pieces);
-    }
-    for (B_FigNode* t : list) {
-        BOOL filled = ((bhdlAttrWord(t) & BHDL_AW_PAINT) >> 16) == 1;
-        bhdlSetAttrWord(t, bhdlAttrWord(t) & ~BHDL_AW_PAINT);
-        int r;
-        if (filled) {
-            tagB_FigAttrPaint paint{};
-            paint.pen = t->attr.color;
-            p->PushAttr(paint);
-            r = p->AddForm(t);
-            p->PopAttr();
-        } else {
-            r = p->AddForm(t);
-        }
-        if (r == 0) break;
-    }
-    bhdlFreeForms(list);
+    bhdlcCnvAuxAndTips(p, s, list, 0);
     p->figKind = 0;
     return 0;
 }

@@ -350,9 +350,7 @@ BOOL bhdlcPlaceText(B_FigNode* t, const double S[4], const B_CFigAttrDimDX& attr
 
 // ---- creation (6)
 
-namespace {
-
-void ScaleSizes(B_CFigAttrDimDX& a, double f)
+void bhdlcScaleSizes(B_CFigAttrDimDX& a, double f)
 {
     for (int i = 0; i < 3; ++i) {
         a.Str().height[i] *= f;
@@ -360,6 +358,8 @@ void ScaleSizes(B_CFigAttrDimDX& a, double f)
         a.Str().spacing[i] *= f;
     }
 }
+
+namespace {
 
 // The angle of the base triangle: P0 -> P2 against P0 -> P1, 0 to 360.
 double TriAngle(const tagRPT b[3])
@@ -399,65 +399,133 @@ BBATR_Color Resolve(BBATR_Color c, BBATR_Color fallback) { return c < BHDL_COLOR
 
 }  // namespace
 
-int bhdlcDimcCreate(const BhdlCall& c)
+BOOL bhdlcSortPoints(const BHDL_CDimcDxLineParm& rec, BHDL_CDimPtList& pts, int* dup)
 {
-    BHDL_CDimcDxLineParm* rec = (BHDL_CDimcDxLineParm*)c.parameter;
-    B_FigNode* line = c.node;
-    if (!rec || !line || !rec->points || rec->GetPointCount() < 2) return bhdlRefuse();
-    BHDL_CDimPtList pts(rec->base);
-    for (int i = 0; i < rec->GetPointCount(); ++i) pts.Add(rec->GetPoint(i));
+    for (int i = 0; i < rec.GetPointCount(); ++i) pts.Add(rec.GetPoint(i));
     pts.Sort();
-    int n = pts.GetCount();
     BOOL any = FALSE;
-    int dup = 0;
-    for (int i = 0; i + 1 < n; ++i) {
+    int d = 0;
+    for (int i = 0; i + 1 < pts.GetCount(); ++i) {
         if (!pts.SameProj(i, i + 1)) any = TRUE;
-        else dup = std::max(dup, std::max(pts.GetAt(i).index, pts.GetAt(i + 1).index));
+        else d = std::max(d, std::max(pts.GetAt(i).index, pts.GetAt(i + 1).index));
     }
-    rec->dupIndex = dup;
-    if (!any) return bhdlRefuse();
+    if (dup) *dup = d;
+    return any;
+}
 
-    BGB_CSheet* sheet = bhdlSheetOf(line);
-    BGB_CZum* zum = sheet ? sheet->GetZum() : nullptr;
-    double k = bhdlcZumScale(sheet);
-    // 3. and 4. The attribute.
-    B_CFigAttrDimDX attr = rec->attr;
-    if (attr.GetFormType()) ScaleSizes(attr, k);
-    if (rec->oblique) ObliqueSlant(attr, rec->base);
-    // 5. Stored on the new figure; aid and border from the point polyline.
+void bhdlcStoreLineAttr(B_FigNode* line, const B_CFigAttrDimDX& attr)
+{
     attr.Store(line, BDM_MASK_ALL);
-    DWORD pw = bhdlAttrWord(rec->points);
-    line->attr = rec->points->attr;
+    // The dimension relation every reader adds when it is missing.
+    if (!bhdlGetAttr(line, BHDL_ATTR_RELATION)) {
+        BYTE rel[32] = {};
+        bhdlSetAttr(line, BHDL_ATTR_RELATION, rel, sizeof(rel));
+    }
+}
+
+DWORD bhdlcBeginLine(B_FigNode* line, const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, const tagRPT b[3])
+{
+    bhdlcStoreLineAttr(line, attr);
+    DWORD pw = bhdlAttrWord(rec.points);
+    line->attr = rec.points->attr;
     line->attr.layer = (BBATR_Layer)(pw & BHDL_AW_LAYER);
     line->attr.reserved = (WORD)((pw & 0xA0000000u) >> 16);
-    // 6. The base polyline.
-    tagRPT b[3] = {rec->base[0], rec->base[1], rec->base[2]};
-    bhdlcNormalise(b);
-    if (attr.GetTurnMode() == 0 && rec->mirror) b[2] = Reflect(b[2], b[0], b[1]);
     double g[6] = {b[0].x, b[0].y, b[1].x, b[1].y, b[2].x, b[2].y};
-    B_FigNode* base = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &rec->points->attr);
+    B_FigNode* base = bhdlNewForm(B_FIGKIND_POLYLINE, g, 6, &rec.points->attr);
     // The base polyline is a construction form: it is never drawn.
     bhdlSetAttrWord(base, pw & ~(BHDL_AW_PAINT | BHDL_AW_SHOWN));
     bfigAppendChild(line, base);
-    // 7. The span record.
+    return pw;
+}
+
+void bhdlcLineSpanRec(tagBHDL_DimcDXCreateParm& sr, B_FigNode* line, const BHDL_CDimcDxLineParm& rec,
+                      const B_CFigAttrDimDX& attr, const tagRPT b[3], DWORD pw)
+{
+    BGB_CZum* zum = bhdlZumOf(line);
     BBATR_Color cur = zum ? zum->GetCurStdAttr().color : 0;
-    BBATR_Color auxColor = Resolve(rec->auxColor, cur);
-    BBATR_Color planColor = attr.GetColorPlan() != 0 ? attr.GetColorPlan() : auxColor;
-    tagBHDL_DimcDXCreateParm sr;
+    BBATR_Color auxColor = Resolve(rec.auxColor, cur);
     sr.line = line;
     sr.hasBase = TRUE;
     sr.p0 = b[0];
     sr.p1 = b[1];
     sr.unit = bhdlcSub(b[2], b[0]);
     sr.attr = &attr;
-    sr.textColor = planColor;
+    sr.textColor = attr.GetColorPlan() != 0 ? attr.GetColorPlan() : auxColor;
     sr.layer = (WORD)(pw & BHDL_AW_LAYER);
     sr.aid = (pw & 0x80000000u) != 0;
-    sr.spanFlag = rec->spanFlag;
-    sr.pullWidth = rec->pullWidth;
-    sr.pullColor = Resolve(rec->pullColor, auxColor);
+    sr.spanFlag = rec.spanFlag;
+    sr.pullWidth = rec.pullWidth;
+    sr.pullColor = Resolve(rec.pullColor, auxColor);
     sr.auxColor = auxColor;
-    sr.textWidth = rec->textWidth;
+    sr.textWidth = rec.textWidth;
+}
+
+void bhdlcLineSpanTexts(tagBHDL_DimcDXCreateParm& sr, const BHDL_CDimcDxLineParm& rec, int i)
+{
+    sr.plan = rec.GetText(0, i);
+    sr.msr = rec.GetText(1, i);
+    sr.err = rec.GetText(2, i);
+    sr.hasMsr = sr.msr != nullptr;
+    // A pair of its own for a span whose pair has a text (an empty pair:
+    // the line's texts).
+    sr.hasAddStr = FALSE;
+    sr.front.clear();
+    sr.back.clear();
+    if (i < (int)rec.addStrings.size()) {
+        sr.front = rec.addStrings[(size_t)i].front.GetString();
+        sr.back = rec.addStrings[(size_t)i].back.GetString();
+        sr.hasAddStr = !sr.front.empty() || !sr.back.empty();
+    }
+    sr.addAttr = i < (int)rec.addStrAttrs.size() ? &rec.addStrAttrs[(size_t)i] : nullptr;
+    sr.correct = i < (int)rec.corrections.size() ? &rec.corrections[(size_t)i] : nullptr;
+    sr.values = i < (int)rec.values.size() ? &rec.values[(size_t)i] : nullptr;
+}
+
+B_FigNode* bhdlcMakeLineSpan(BGB_CSheet* sheet, WORD kind, const tagBHDL_DimcDXCreateParm& sr,
+                             const BHDL_CDimcDxLineParm& rec)
+{
+    B_FigNode* span = bobjCreate(sheet, kind, 6, (void*)&sr, 0);
+    if (span && rec.upperKind) span->kind |= ((DWORD)rec.upperKind << 16) & 0x0FFF0000u;
+    return span;
+}
+
+void bhdlcAuxThrough(B_FigNode* line, const BHDL_CDimcDxLineParm& rec)
+{
+    for (const tagRPT& p : rec.auxPt) {
+        if (p.x == 0 && p.y == 0) continue;
+        BHDL_AuxPosParm ap;
+        ap.pt = p;
+        ap.reserved = rec.reserved2;
+        ap.update = 1;
+        bobjSend(line, 1213u, &ap);
+    }
+}
+
+int bhdlcDimcCreate(const BhdlCall& c)
+{
+    BHDL_CDimcDxLineParm* rec = (BHDL_CDimcDxLineParm*)c.parameter;
+    B_FigNode* line = c.node;
+    if (!rec || !line || !rec->points || rec->GetPointCount() < 2) return bhdlRefuse();
+    BHDL_CDimPtList pts(rec->base);
+    BOOL any = bhdlcSortPoints(*rec, pts, &rec->dupIndex);
+    if (!any) return bhdlRefuse();
+    int n = pts.GetCount();
+
+    BGB_CSheet* sheet = bhdlSheetOf(line);
+    double k = bhdlcZumScale(sheet);
+    // 3. and 4. The attribute.
+    B_CFigAttrDimDX attr = rec->attr;
+    if (attr.GetFormType()) bhdlcScaleSizes(attr, k);
+    if (rec->oblique) ObliqueSlant(attr, rec->base);
+    // 5. and 6. Stored on the new figure with aid and border from the point
+    // polyline; the base polyline.
+    tagRPT b[3] = {rec->base[0], rec->base[1], rec->base[2]};
+    bhdlcNormalise(b);
+    if (attr.GetTurnMode() == 0 && rec->mirror) b[2] = Reflect(b[2], b[0], b[1]);
+    DWORD pw = bhdlcBeginLine(line, *rec, attr, b);
+    // 7. The span record.
+    tagBHDL_DimcDXCreateParm sr;
+    bhdlcLineSpanRec(sr, line, *rec, attr, b, pw);
     // 8. The spans.
     B_FigNode* first = nullptr;
     int made = 0;
@@ -472,24 +540,9 @@ int bhdlcDimcCreate(const BhdlCall& c)
         // Extension line 2 of a later span lies on the preceding span's
         // extension line 1.
         sr.hidePull2 = made > 0;
-        sr.plan = rec->GetText(0, i);
-        sr.msr = rec->GetText(1, i);
-        sr.err = rec->GetText(2, i);
-        sr.hasMsr = sr.msr != nullptr;
-        // A pair of its own for a span whose pair has a text (an empty pair:
-        // the line's texts).
-        sr.hasAddStr = FALSE;
-        if (i < (int)rec->addStrings.size()) {
-            sr.front = rec->addStrings[(size_t)i].front.GetString();
-            sr.back = rec->addStrings[(size_t)i].back.GetString();
-            sr.hasAddStr = !sr.front.empty() || !sr.back.empty();
-        }
-        sr.addAttr = i < (int)rec->addStrAttrs.size() ? &rec->addStrAttrs[(size_t)i] : nullptr;
-        sr.correct = i < (int)rec->corrections.size() ? &rec->corrections[(size_t)i] : nullptr;
-        sr.values = i < (int)rec->values.size() ? &rec->values[(size_t)i] : nullptr;
-        B_FigNode* span = bobjCreate(sheet, B_FIGKIND_DIMCMOTIF, 6, &sr, 0);
+        bhdlcLineSpanTexts(sr, *rec, i);
+        B_FigNode* span = bhdlcMakeLineSpan(sheet, B_FIGKIND_DIMCMOTIF, sr, *rec);
         if (!span) continue;
-        if (rec->upperKind) span->kind |= ((DWORD)rec->upperKind << 16) & 0x0FFF0000u;
         bfigAppendChild(line, span);
         // 9. The result points.
         if (!first) {
@@ -503,14 +556,7 @@ int bhdlcDimcCreate(const BhdlCall& c)
     }
     if (!made) return bhdlRefuse();
     // 10. The dimension line through the dimension-line points.
-    for (const tagRPT& p : rec->auxPt) {
-        if (p.x == 0 && p.y == 0) continue;
-        BHDL_AuxPosParm ap;
-        ap.pt = p;
-        ap.reserved = rec->reserved2;
-        ap.update = 1;
-        bobjSend(line, 1213, &ap);
-    }
+    bhdlcAuxThrough(line, *rec);
     return 0;
 }
 
@@ -532,12 +578,13 @@ int bhdlcDimcCopy(const BhdlCall& c)
     if (!rec->keepSize && (attr.Str().word27 & BDM_T_SHEETSCALE) && rec->source) {
         double from = bhdlScaleFactor(bhdlSheetOf(rec->source)), to = bhdlScaleFactor(bhdlSheetOf(line));
         if (from > 0 && !lgeoIsSame(from, to)) {
-            ScaleSizes(attr, to / from);
+            bhdlcScaleSizes(attr, to / from);
             bfigAltAttrCopy(line);
             attr.Store(line, BDM_MASK_TEXT);
         }
     }
     alt.End();
+    if (c.node->Kind() == B_FIGKIND_DIMACC) return bhdlcAccCheck(line, FALSE);
     if (c.node->Kind() != B_FIGKIND_DIMC) return bobjSend(line, 0x800004D4u, nullptr);
     return bhdlcRejoin(line, c.message);
 }
@@ -546,8 +593,9 @@ int bhdlcDimcCopy(const BhdlCall& c)
 
 namespace {
 
-// The design text style of a preview.
-B_FigNode* PreviewText(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum)
+}  // namespace
+
+B_FigNode* bhdlcPreviewStyle(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum)
 {
     BGB_StringStyle st;
     if (!BGB_sCSys.m_word.GetStringAttr(attr.GetSzTypePlan(), &st)) BGB_sCSys.m_word.GetStringAttr(0, &st);
@@ -579,8 +627,6 @@ B_FigNode* PreviewText(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& a
     }
     return t;
 }
-
-}  // namespace
 
 int bhdlcDimcPreview(const BhdlCall& c)
 {
@@ -618,7 +664,7 @@ int bhdlcDimcPreview(const BhdlCall& c)
                                 &cur));
     }
     // 6. Texts and end symbols, from the last span back.
-    B_FigNode* style = PreviewText(*rec, attr, k, zum);
+    B_FigNode* style = bhdlcPreviewStyle(*rec, attr, k, zum);
     double base6[6] = {rec->base[0].x, rec->base[0].y, rec->base[1].x, rec->base[1].y, rec->base[2].x, rec->base[2].y};
     B_FigNode* kept = nullptr;
     int firstSpan = -1, lastSpan = -1;
@@ -706,13 +752,11 @@ int DirClass(double a)
 
 }  // namespace
 
-int bhdlcDimcPlacement(const BhdlCall& c)
+void bhdlcSubPlacementBase(B_FigNode* line, DWORD message)
 {
-    B_FigNode* line = c.node;
-    if (!line) return 0;
     B_FigNode* base = bfigNodeChild(line, 0);
     BFG_CAlt alt;
-    alt.Begin(line, c.message);
+    alt.Begin(line, message);
     // 1. The legacy base form becomes a polyline.
     if (bhdlIsForm(base) && base->Kind() == B_FIGKIND_POLYGON) {
         B_FigNode* f = bhdlCopyNode(base);
@@ -727,7 +771,13 @@ int bhdlcDimcPlacement(const BhdlCall& c)
         if (!layer && zum) layer = zum->GetCurrentLayer();
         if (layer) bobjSend(line, B_MSG_SETLAYER, &layer);
     }
-    alt.End();
+}
+
+int bhdlcDimcPlacement(const BhdlCall& c)
+{
+    B_FigNode* line = c.node;
+    if (!line) return 0;
+    bhdlcSubPlacementBase(line, c.message);
     // 3. The children and the attribute.
     bhdlDispatchMessage(c.message, c.parameter, c.extra, c.element);
     bobjSend(line, 0x800004D4u, nullptr);

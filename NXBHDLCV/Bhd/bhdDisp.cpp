@@ -40,74 +40,48 @@ B_FigNode* PrevSpan(B_FigNode* span)
     return (p && bhdlIsSpanKind(p->Kind())) ? p : nullptr;
 }
 
-}  // namespace
-
-// ---- display data (0xC0000009)
-
-int bhdlcSpanDisplay(const BhdlCall& c)
+// Record 6: the end symbols (a filled one first as a region on plane 4).
+void TipRecord(BDP_CMakeDspDat* d, const std::vector<B_FigNode*>& tips)
 {
-    BDP_CMakeDspDat* d = (BDP_CMakeDspDat*)c.parameter;
-    B_FigNode* line = c.node ? c.node->Parent() : nullptr;
-    if (!d || !line || (line->kind & B_FIGFLAG_MARK)) return 0;
-    BHDL_CDimDxMotif s;
-    s.SetDimMotif(line, c.node);
-    BFG_CAlt alt;
-    alt.Begin(c.node, c.message);
-    // 1. The extension lines.
-    if (s.GetPull1() && !s.IsHidePull1()) {
-        d->StartRec(1);
-        AddForm(d, s.GetPull1());
-    }
-    if (s.GetPull2() && !s.IsHidePull2()) {
-        d->StartRec(2);
-        AddForm(d, s.GetPull2());
-    }
-    // 2. The end symbols, with the preceding span's for the clipping.
-    double k = bhdlcZumScale(bhdlSheetOf(line));
-    std::vector<B_FigNode*> tips = s.GetTip(k);
-    std::vector<B_FigNode*> both;
-    std::vector<B_FigNode*> prevTips;
-    if (B_FigNode* prev = PrevSpan(c.node)) {
-        BHDL_CDimDxMotif ps;
-        ps.SetDimMotif(line, prev);
-        prevTips = ps.GetTip(k);
-        both = prevTips;
-    }
-    both.insert(both.end(), tips.begin(), tips.end());
-    // 3. The dimension line, clipped.
-    if (B_FigNode* aux = s.GetAux()) {
-        d->StartRec(3);
-        if (s.IsHideAux()) {
-            d->AddPen(aux);
-        } else {
-            std::vector<B_FigNode*> pieces;
-            int r = bhdlcSubClipAux(pieces, s, both, 1);
-            if (r == 0) AddForm(d, aux);
-            else if (r < 0) d->AddPen(aux);
-            for (B_FigNode* p : pieces) {
-                bhdlSetAttrWord(p, bhdlAttrWord(p) & ~BHDL_AW_PAINT);
-                AddForm(d, p);
-            }
-            bhdlFreeForms(pieces);
+    if (tips.empty()) return;
+    d->StartRec(6);
+    for (B_FigNode* t : tips) {
+        if (PaintKind(t) == 1) {
+            int plane = d->GetPlane();
+            d->SetPlane(4);
+            d->AddRegion(t);
+            d->SetPlane(plane);
         }
+        bhdlSetAttrWord(t, bhdlAttrWord(t) & ~BHDL_AW_PAINT);
+        AddForm(d, t);
     }
-    // 4. The end symbols.
-    if (!tips.empty()) {
-        d->StartRec(6);
-        for (B_FigNode* t : tips) {
-            if (PaintKind(t) == 1) {
-                int plane = d->GetPlane();
-                d->SetPlane(4);
-                d->AddRegion(t);
-                d->SetPlane(plane);
-            }
-            bhdlSetAttrWord(t, bhdlAttrWord(t) & ~BHDL_AW_PAINT);
-            AddForm(d, t);
-        }
+}
+
+// Record 3: the dimension line clipped by the end symbols.
+void AuxRecord(BDP_CMakeDspDat* d, BHDL_CDimMotifBase& s, const std::vector<B_FigNode*>& clipBy)
+{
+    B_FigNode* aux = s.GetAux();
+    if (!aux) return;
+    d->StartRec(3);
+    if (s.IsHideAux()) {
+        d->AddPen(aux);
+        return;
     }
-    bhdlFreeForms(tips);
-    bhdlFreeForms(prevTips);
-    // 5. The design text, with the correction on plane 6.
+    std::vector<B_FigNode*> pieces;
+    int r = bhdlcSubClipAux(pieces, s, clipBy, 1);
+    if (r == 0) AddForm(d, aux);
+    else if (r < 0) d->AddPen(aux);
+    for (B_FigNode* p : pieces) {
+        bhdlSetAttrWord(p, bhdlAttrWord(p) & ~BHDL_AW_PAINT);
+        AddForm(d, p);
+    }
+    bhdlFreeForms(pieces);
+}
+
+// Records 0, 4 and 5: the texts, the correction on plane 6 with the
+// design text.
+void TextRecords(BDP_CMakeDspDat* d, BHDL_CDimMotifBase& s)
+{
     if (B_FigNode* plan = s.GetPlan(); plan && !s.IsHidePlan()) {
         d->StartRec(0);
         if (Blanked(bhdlTextString(plan)).empty()) {
@@ -133,7 +107,6 @@ int bhdlcSpanDisplay(const BhdlCall& c)
             d->SetPlane(plane);
         }
     }
-    // 6. The measured and error texts.
     if (s.GetMsr() && !s.IsHideMsr()) {
         d->StartRec(4);
         AddForm(d, s.GetMsr());
@@ -142,6 +115,93 @@ int bhdlcSpanDisplay(const BhdlCall& c)
         d->StartRec(5);
         AddForm(d, s.GetErr());
     }
+}
+
+void PullRecords(BDP_CMakeDspDat* d, BHDL_CDimMotifBase& s)
+{
+    if (s.GetPull1() && !s.IsHidePull1()) {
+        d->StartRec(1);
+        AddForm(d, s.GetPull1());
+    }
+    if (s.GetPull2() && !s.IsHidePull2()) {
+        d->StartRec(2);
+        AddForm(d, s.GetPull2());
+    }
+}
+
+}  // namespace
+
+// ---- display data (0xC0000009)
+
+int bhdlcSpanDisplay(const BhdlCall& c)
+{
+    BDP_CMakeDspDat* d = (BDP_CMakeDspDat*)c.parameter;
+    B_FigNode* line = c.node ? c.node->Parent() : nullptr;
+    if (!d || !line || (line->kind & B_FIGFLAG_MARK)) return 0;
+    BHDL_CDimDxMotif s;
+    s.SetDimMotif(line, c.node);
+    BFG_CAlt alt;
+    alt.Begin(c.node, c.message);
+    // 1. The extension lines.
+    PullRecords(d, s);
+    // 2. The end symbols, with the preceding span's for the clipping.
+    double k = bhdlcZumScale(bhdlSheetOf(line));
+    std::vector<B_FigNode*> tips = s.GetTip(k);
+    std::vector<B_FigNode*> both;
+    std::vector<B_FigNode*> prevTips;
+    if (B_FigNode* prev = PrevSpan(c.node)) {
+        BHDL_CDimDxMotif ps;
+        ps.SetDimMotif(line, prev);
+        prevTips = ps.GetTip(k);
+        both = prevTips;
+    }
+    both.insert(both.end(), tips.begin(), tips.end());
+    // 3. The dimension line, clipped; 4. the end symbols.
+    AuxRecord(d, s, both);
+    TipRecord(d, tips);
+    bhdlFreeForms(tips);
+    bhdlFreeForms(prevTips);
+    // 5. and 6. The texts.
+    TextRecords(d, s);
+    return 0;
+}
+
+int bhdlcAccSpanDisplay(const BhdlCall& c)
+{
+    BDP_CMakeDspDat* d = (BDP_CMakeDspDat*)c.parameter;
+    B_FigNode* line = c.node ? c.node->Parent() : nullptr;
+    if (!d || !line || (line->kind & B_FIGFLAG_MARK)) return 0;
+    BHDL_CDimAccMotif s;
+    s.SetDimMotif(line, c.node);
+    BFG_CAlt alt;
+    alt.Begin(c.node, c.message);
+    PullRecords(d, s);
+    if (s.GetAux() && !s.IsHideAux()) {
+        // The end symbols of every span of the line.
+        double k = bhdlcZumScale(bhdlSheetOf(line));
+        std::vector<B_FigNode*> tips;
+        for (int i = 0;; ++i) {
+            BHDL_CDimAccMotif o;
+            if (!o.SetDimMotif(line, i)) break;
+            std::vector<B_FigNode*> t = o.GetTip(k);
+            tips.insert(tips.end(), t.begin(), t.end());
+        }
+        AuxRecord(d, s, tips);
+        TipRecord(d, tips);
+        bhdlFreeForms(tips);
+    }
+    TextRecords(d, s);
+    return 0;
+}
+
+int bhdlcStrSpanDisplay(const BhdlCall& c)
+{
+    BDP_CMakeDspDat* d = (BDP_CMakeDspDat*)c.parameter;
+    B_FigNode* line = c.node ? c.node->Parent() : nullptr;
+    if (!d || !line || (line->kind & B_FIGFLAG_MARK)) return 0;
+    BHDL_CDimStrMotif s;
+    s.SetDimMotif(line, c.node);
+    TextRecords(d, s);
     return 0;
 }
 
@@ -162,8 +222,14 @@ int bhdlcSpanMatxCopy(const BhdlCall& c)
         s.SetSheet(target);
         std::vector<B_FigNode*> e;
         if (!s.CopyMatx(t, &e)) return 0;
+        // What goes out, in order: a continuous span all its elements, a
+        // cumulative one all but extension line 2 (it lies at the origin),
+        // a line-less one its texts.
+        static const std::vector<int> chain{3, 2, 1, 5, 4, 0}, acc{3, 1, 5, 4, 0}, texts{5, 4, 0};
+        const std::vector<int>& order =
+            c.kind == B_FIGKIND_DIMACCMOTIF ? acc : c.kind == B_FIGKIND_DIMSTRMOTIF ? texts : chain;
         if (p->list && (!e[3] || !bfrmIsPoint(e[3]) || !s.GetPrevFlag())) {
-            for (int i : {3, 2, 1, 5, 4, 0})
+            for (int i : order)
                 if (e[(size_t)i] && bhdlIsShown(e[(size_t)i])) p->list->AddCopy(e[(size_t)i]);
             if (s.IsCorrectAttr()) {
                 // The corrected value of the copied design text.

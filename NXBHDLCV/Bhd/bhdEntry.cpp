@@ -16,7 +16,8 @@ int RunOp(const BhdlRow* row, int col, const BhdlCall& c)
 {
     BhdlOp op = row->op[col];
     if (!op) {
-        // Operations that are not built yet refuse.
+        // A cell without its operation refuses (the table test sees that
+        // none is left so).
         if (ltraceIsEnabled()) ltraceCall("bhdlPending", "%u,0x%X", (unsigned)(289 + col), (unsigned)c.message);
         return bhdlRefuse();
     }

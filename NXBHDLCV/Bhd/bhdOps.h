@@ -175,6 +175,9 @@ private:
 inline tagRPT bhdlcSub(const tagRPT& a, const tagRPT& b) { return tagRPT{a.x - b.x, a.y - b.y}; }
 inline double bhdlcDot(const tagRPT& a, const tagRPT& b) { return a.x * b.x + a.y * b.y; }
 inline double bhdlcCross(const tagRPT& a, const tagRPT& b) { return a.x * b.y - a.y * b.x; }
+// Where the line through p along u crosses the line through a along d;
+// FALSE when they are parallel.
+BOOL bhdlcCrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out);
 double bhdlcDist(const tagRPT& a, const tagRPT& b);
 BOOL bhdlcSame(const tagRPT& a, const tagRPT& b);
 
@@ -318,6 +321,18 @@ int bhdlcSpanMatxCopy(const BhdlCall& c);         // 0xC0000025
 int bhdlcSpanNear(const BhdlCall& c);             // 0xC0000037
 int bhdlcSpanScaleHold(const BhdlCall& c);        // 0xC0000038
 int bhdlcSpanElemForms(const BhdlCall& c);        // 0xC0000047
+// The box of the shown elements of every span of a line (a text by its
+// box, a circle or arc by its square); FALSE when none is shown.
+BOOL bhdlcShownExtent(B_FigNode* line, double ext[4]);
+// A copy of the span, set on s, placed for a scale hold's target sheet:
+// by the record's transform when the target is another drawing, else by
+// the change of interval; nullptr when it cannot be placed.
+B_FigNode* bhdlcHeldSpanCopy(const BHDL_ScaleHoldParm* p, BHDL_CDimMotifBase& real, BHDL_CDimMotifBase& s,
+                             BGB_CSheet** target);
+// A span's element forms with their layers to the callback: extension line
+// 1, extension line 2 when pull2, the dimension line (or its end point)
+// unless the record leaves it out, the three texts.
+void bhdlcGiveElemForms(BHDL_FormCallParm* p, BHDL_CDimMotifBase& s, BOOL pull2);
 int bhdlcSpanOutline(const BhdlCall& c);          // 0xC0000048
 int bhdlcSpanIntersect(const BhdlCall& c);        // 0xC0000049
 int bhdlcSpanAttrTest(const BhdlCall& c);         // 0xC000004D
@@ -338,6 +353,19 @@ int bhdlcSubTextAttr(const BhdlCall& c, BHDL_CDimMotifBase& span);
 int bhdlcSubRegionHit(BHDL_RegionHitParm* rec, BHDL_CDimMotifBase& span);
 int bhdlcSubPlanPick(BHDL_PlanPickParm* rec, BHDL_CDimMotifBase& span, BOOL accFlag);
 int bhdlcSubMakeCnv(BOB_CMakeCnvParm* target, BHDL_CDimMotifBase& span);
+// A blank text: nothing but white space.
+BOOL bhdlcIsBlank(const B_FigNode* t);
+// A plain figure of the sheet made from a form (creation mode 5, paint
+// bits off).
+B_FigNode* bhdlcPlainFigure(BGB_CSheet* sheet, const B_FigNode* form);
+// Conversion output of a span's shown texts and extension lines and its
+// correction (corrected value, strike-out lines).
+void bhdlcCnvParts(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s);
+// Conversion output of a shown dimension line clipped by the end symbols
+// in the list (whole when nothing clips it), then the symbols, a filled one
+// framed by a paint attribute; an output answer of 0 stops the symbols.
+// The list is freed.
+void bhdlcCnvAuxAndTips(BOB_CMakeCnvParm* p, BHDL_CDimMotifBase& s, std::vector<B_FigNode*>& list, int clipMode);
 
 // Shared workers of the record sequences for older readers.
 // Dimension-line clipping of a span (the pieces of its dimension line
@@ -362,6 +390,143 @@ int bhdlcWriteCollected(BFG_CNodeSeq* ns, std::vector<B_FigNode*>& collected, BO
 int bhdlcWriteFormGroup(BFG_CNodeSeq* ns, const B_FigNode* form, DWORD clearBits);
 // A form as a form record of the older readers.
 int bhdlcMakeForm(BFG_CNodeSeq* ns, const B_FigNode* form);
+
+// The design text style of a creation record's preview: the system's
+// string attribute of the design size type with the attribute's sizes,
+// slant, font, colour, decimals and size type (an empty text at 0, 0).
+B_FigNode* bhdlcPreviewStyle(const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, double k, BGB_CZum* zum);
+// What the creators of the three line kinds share.
+// The nine text sizes (heights, widths and spacings of the design,
+// measured and error texts) times f.
+void bhdlcScaleSizes(B_CFigAttrDimDX& a, double f);
+// The record's points sorted along the measuring direction; FALSE when no
+// two neighbouring projections differ. dup (when given) receives the
+// greatest input index of a point whose projection is its neighbour's.
+BOOL bhdlcSortPoints(const BHDL_CDimcDxLineParm& rec, BHDL_CDimPtList& pts, int* dup);
+// The attributes of a new line (0, 1, 2, 5 and 7; a relation of zeros
+// when the attribute has none).
+void bhdlcStoreLineAttr(B_FigNode* line, const B_CFigAttrDimDX& attr);
+// The attributes of a new line, its layer, aid and border from the point
+// polyline, and its base polyline as child 0 (b normalised); the point
+// polyline's attribute word.
+DWORD bhdlcBeginLine(B_FigNode* line, const BHDL_CDimcDxLineParm& rec, const B_CFigAttrDimDX& attr, const tagRPT b[3]);
+// A span record with what every span of a new line shares: the base
+// points, layer, aid, span flag, widths and colours (an unset colour falls
+// back to the dimension-line colour, that one to the current colour), the
+// attribute and the design colour it falls back to.
+void bhdlcLineSpanRec(tagBHDL_DimcDXCreateParm& sr, B_FigNode* line, const BHDL_CDimcDxLineParm& rec,
+                      const B_CFigAttrDimDX& attr, const tagRPT b[3], DWORD pw);
+// Entry i of the record's texts, additional strings and their attributes,
+// corrections and values.
+void bhdlcLineSpanTexts(tagBHDL_DimcDXCreateParm& sr, const BHDL_CDimcDxLineParm& rec, int i);
+// The looks of a new span taken from a span of the line: the extension-
+// line width and colour from pull (when given), the dimension line's
+// colour and layer, the design text's line width and colour.
+void bhdlcSpanLooks(tagBHDL_DimcDXCreateParm& r, BHDL_CDimMotifBase& tmpl, const B_FigNode* pull);
+// A span of the given kind with the record's upper kind word.
+B_FigNode* bhdlcMakeLineSpan(BGB_CSheet* sheet, WORD kind, const tagBHDL_DimcDXCreateParm& sr,
+                             const BHDL_CDimcDxLineParm& rec);
+// The dimension line moved through each of the record's dimension-line
+// points that is not (0, 0).
+void bhdlcAuxThrough(B_FigNode* line, const BHDL_CDimcDxLineParm& rec);
+// Steps of the placement fix-up that every line kind shares, inside an
+// alteration of the message: a legacy base form becomes a polyline, a line
+// on no layer takes the first layer below it (else the sheet's default).
+void bhdlcSubPlacementBase(B_FigNode* line, DWORD message);
+
+// ---- the cumulative dimension line (291) and its spans (292)
+// A line's base points and directions, scale factor and attribute.
+struct BHDL_AccCtx {
+    B_FigNode* line = nullptr;
+    BGB_CSheet* sheet = nullptr;
+    tagRPT b[3] = {};
+    tagRPT d{}, u{};            // measuring and extension directions (unit)
+    double k = 1.0, gap = 0.0, over = 0.0;
+    B_CFigAttrDimDX attr;
+    std::vector<B_FigNode*> spans;
+    // FALSE without a base polyline.
+    BOOL Load(B_FigNode* line);
+    // The projection of a point on the measuring line (along u) and its
+    // position along d from P0.
+    tagRPT Project(const tagRPT& p) const;
+    double Along(const tagRPT& p) const;
+    // The measured point of span i (extension line 1 moved back by the
+    // figure gap) and the origin (extension line 2 of the first span).
+    tagRPT Point(int i) const;
+    tagRPT Origin() const;
+    // The real end of span i's dimension line (its crossing with extension
+    // line 1) and the own stretch of span i: from the previous span's real
+    // end (for the origin span its own point) to its real end.
+    tagRPT RealEnd(int i) const;
+    void OwnStretch(int i, tagRPT* s, tagRPT* e) const;
+};
+// The cutting segment of a span's own stretch: turned by 90 degrees about
+// its midpoint (a zero-length one gets 1 added to both coordinates of its
+// first point).
+void bhdlcTurnedStretch(const tagRPT& s, const tagRPT& e, double seg[4]);
+// A line whose only span has a dimension line of length is no line: it is
+// deleted (from the tree when it stands in it) and the answer is 0x10000;
+// otherwise the rebuild's answer.
+int bhdlcAccCheck(B_FigNode* line, BOOL inTree);
+// The last span shows its dimension line (unless it is a point) and every
+// other span hides its own; the spans are updated.
+void bhdlcAccShowLast(B_FigNode* line);
+// A new span of the line from the origin to a point, made with the kind of
+// tmpl (or 292) and the line's attribute; the extension lines take the
+// width and colour of the template's extension line pullOf (1 or 2), the
+// dimension line and texts those of its dimension line and design text.
+// Not attached.
+B_FigNode* bhdlcAccNewSpan(const BHDL_AccCtx& x, B_FigNode* tmpl, int pullOf, const tagRPT& origin, const tagRPT& pt,
+                           BOOL originSpan, BOOL last);
+
+int bhdlcAccCreate(const BhdlCall& c);          // 6 of 291
+int bhdlcAccPreview(const BhdlCall& c);         // 0xE00004C0
+int bhdlcAccPlacement(const BhdlCall& c);       // 549 of 291
+int bhdlcAccOrient(const BhdlCall& c);          // 65544
+int bhdlcAccParamTrans(const BhdlCall& c);      // 28, 0xC000002A of 291
+int bhdlcAccAddPoints(const BhdlCall& c);       // 46
+int bhdlcAccAddPointsPreview(const BhdlCall& c);   // 0xC0000032
+int bhdlcAccDelPoint(const BhdlCall& c);        // 47
+int bhdlcAccDelPointPreview(const BhdlCall& c); // 0xC0000033
+int bhdlcAccJoin(const BhdlCall& c);            // 1204 of 291
+int bhdlcAccSplit(const BhdlCall& c);           // 24, 65543
+int bhdlcAccEndTest(const BhdlCall& c);         // 0xC0000030 of 291
+int bhdlcAccOutline(const BhdlCall& c);         // 0xC0000048 of 291
+int bhdlcAccAuxPos(const BhdlCall& c);          // 1207, 0xC00004B8
+int bhdlcAccLengthen(const BhdlCall& c);        // 1213, 0xC00004BE
+int bhdlcAccDrag(const BhdlCall& c);            // 1211, 0xC00004BC
+int bhdlcAccPick(const BhdlCall& c);            // 27, 0xC0000029
+int bhdlcAccSelElem(const BhdlCall& c);         // 0xC000004C of 291 and 293
+int bhdlcAccClip(const BhdlCall& c);            // 43 of 291
+int bhdlcAccExplode(const BhdlCall& c);         // 29 of 291
+int bhdlcAccStrings(const BhdlCall& c);         // 0xC0000244 of 291
+int bhdlcAccSpanDisplay(const BhdlCall& c);     // 0xC0000009 of 292
+int bhdlcAccSpanScaleHold(const BhdlCall& c);   // 0xC0000038 of 292
+int bhdlcAccSpanDimAttr(const BhdlCall& c);     // 1219 of 292
+int bhdlcAccSpanColor(const BhdlCall& c);       // 58 of 292 and 294
+int bhdlcAccSpanPlacement(const BhdlCall& c);   // 549 of 292
+int bhdlcAccSpanElemForms(const BhdlCall& c);   // 0xC0000047 of 292
+int bhdlcAccSpanOutline(const BhdlCall& c);     // 0xC0000048 of 292
+int bhdlcAccSpanIntersect(const BhdlCall& c);   // 0xC0000049 of 292
+int bhdlcAccSpanHitTurned(const BhdlCall& c);   // 0xC00004C8 of 292
+int bhdlcAccSpanHit(const BhdlCall& c);         // 0xC00004C9 of 292
+int bhdlcAccSpanMakeCnv(const BhdlCall& c);     // 0xC0000068 of 292
+
+// ---- the line-less dimension (293) and its span (294)
+int bhdlcStrCreate(const BhdlCall& c);          // 6 of 293
+int bhdlcStrPreview(const BhdlCall& c);         // 0xE00004C1
+int bhdlcStrParamTrans(const BhdlCall& c);      // 28 of 293
+int bhdlcStrPlacement(const BhdlCall& c);       // 549 of 293
+int bhdlcStrClip(const BhdlCall& c);            // 43 of 293
+int bhdlcStrExplode(const BhdlCall& c);         // 29 of 293
+int bhdlcStrHide(const BhdlCall& c);            // 569 of 293
+int bhdlcStrMoveTexts(const BhdlCall& c);       // 1226, 0xC00004CB of 293
+int bhdlcStrTurn(const BhdlCall& c);            // 1238 of 293
+int bhdlcStrSpanHide(const BhdlCall& c);        // 569 of 294
+int bhdlcStrSpanDisplay(const BhdlCall& c);     // 0xC0000009 of 294
+int bhdlcStrSpanStrings(const BhdlCall& c);     // 0xC0000244 of 294
+int bhdlcStrSpanDimAttr(const BhdlCall& c);     // 1219 of 294
+int bhdlcStrSpanAttrTest(const BhdlCall& c);    // 0xC000004D of 294
 
 // Debug record of a failure in a source file.
 void bhdlDebugError(const char* file, int line);

@@ -11,11 +11,7 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-
-// Where the line through p along u crosses the line through a along d.
-BOOL CrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out)
+BOOL bhdlcCrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT& d, tagRPT* out)
 {
     double den = bhdlcCross(u, d);
     if (std::fabs(den) < 1e-12) return FALSE;
@@ -23,6 +19,25 @@ BOOL CrossLines(const tagRPT& p, const tagRPT& u, const tagRPT& a, const tagRPT&
     *out = tagRPT{p.x + t * u.x, p.y + t * u.y};
     return TRUE;
 }
+
+void bhdlcSpanLooks(tagBHDL_DimcDXCreateParm& r, BHDL_CDimMotifBase& tmpl, const B_FigNode* pull)
+{
+    if (pull) {
+        r.pullColor = pull->attr.color;
+        r.pullWidth = pull->attr.lineWidth;
+    }
+    if (B_FigNode* a = tmpl.GetAux()) {
+        r.auxColor = a->attr.color;
+        r.layer = (WORD)(bhdlAttrWord(a) & BHDL_AW_LAYER);
+    }
+    if (B_FigNode* t = tmpl.GetPlan()) {
+        r.textWidth = t->attr.lineWidth;
+        r.textColor = t->attr.color;
+    }
+}
+
+namespace {
+
 
 struct Ctx {
     B_FigNode* line;
@@ -88,18 +103,7 @@ B_FigNode* NewSpan(const Ctx& c, const B_CFigAttrDimDX& attr, BHDL_CDimMotifBase
     r.pt1 = pt1;
     r.index = index;
     r.last = FALSE;
-    if (B_FigNode* p2 = tmpl.GetPull2()) {
-        r.pullColor = p2->attr.color;
-        r.pullWidth = p2->attr.lineWidth;
-    }
-    if (B_FigNode* a = tmpl.GetAux()) {
-        r.auxColor = a->attr.color;
-        r.layer = (WORD)(bhdlAttrWord(a) & BHDL_AW_LAYER);
-    }
-    if (B_FigNode* t = tmpl.GetPlan()) {
-        r.textWidth = t->attr.lineWidth;
-        r.textColor = t->attr.color;
-    }
+    bhdlcSpanLooks(r, tmpl, tmpl.GetPull2());
     B_FigNode* base = bfigNodeChild(c.line, 0);
     r.aid = base && (bhdlAttrWord(base) & 0x80000000u) != 0;
     return bobjCreate(c.sheet, B_FIGKIND_DIMCMOTIF, 6, &r, 0);
@@ -143,7 +147,7 @@ BOOL IsFront(const Ctx& c, const tagRPT& p)
     tagRPT s, e, x;
     if (!bhdlcChainAux(c.line, TRUE, &s, &e)) return FALSE;
     tagRPT dir = bhdlcSub(e, s);
-    if (!CrossLines(p, c.u, s, lgeoIsZero(std::hypot(dir.x, dir.y)) ? c.d : dir, &x)) return FALSE;
+    if (!bhdlcCrossLines(p, c.u, s, lgeoIsZero(std::hypot(dir.x, dir.y)) ? c.d : dir, &x)) return FALSE;
     return bhdlcDot(bhdlcSub(x, s), dir) < -LGEO_TOL;
 }
 
@@ -188,7 +192,7 @@ int bhdlcDimcAddPoints(const BhdlCall& c)
         double aux[4];
         if (!s.GetSegAux(aux)) continue;
         tagRPT foot;
-        if (!CrossLines(np, x.u, tagRPT{aux[0], aux[1]}, x.d, &foot)) continue;
+        if (!bhdlcCrossLines(np, x.u, tagRPT{aux[0], aux[1]}, x.d, &foot)) continue;
         double na[4] = {aux[0], aux[1], foot.x, foot.y};
         s.SetSegAux(na);
         double dd = bhdlcDist(np, foot);
@@ -702,7 +706,7 @@ int bhdlcDimcAlign(const BhdlCall& c)
             tagRPT v = x.u;
             if (p->qFlag) {
                 tagRPT foot;
-                if (CrossLines(a, x.u, p->q, x.d, &foot) && !bhdlcSame(foot, a)) v = bhdlcUnit(a.x - foot.x, a.y - foot.y);
+                if (bhdlcCrossLines(a, x.u, p->q, x.d, &foot) && !bhdlcSame(foot, a)) v = bhdlcUnit(a.x - foot.x, a.y - foot.y);
             }
             if (p->d < 0) v = tagRPT{-v.x, -v.y};
             double m = (std::fabs(p->d) - dist) * x.k;
@@ -720,7 +724,7 @@ int bhdlcDimcAlign(const BhdlCall& c)
             double ps[4];
             if (!bfrmGetSeg(pull, ps)) continue;
             tagRPT foot;
-            if (!CrossLines(tagRPT{ps[0], ps[1]}, x.u, through, x.d, &foot)) foot = p->p;
+            if (!bhdlcCrossLines(tagRPT{ps[0], ps[1]}, x.u, through, x.d, &foot)) foot = p->p;
             if (which == 1) s.StretchPull1(foot);
             else s.StretchPull2(foot);
         }

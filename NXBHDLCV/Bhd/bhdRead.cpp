@@ -37,6 +37,15 @@ BOOL FirstSpan(B_FigNode* line, BHDL_CDimMotifBase& span) { return span.SetDimMo
 // ends reading.
 int FixLine(B_FigNode* line, BGB_CZum* zum, BOOL cumulative)
 {
+    // A cumulative line is refused without its dimension and text
+    // attributes in full, whatever the drawing's version: the fix-ups below
+    // touch their fixed offsets.
+    if (cumulative) {
+        DWORD s0 = 0, s1 = 0;
+        if (!bhdlGetAttr(line, BHDL_ATTR_DIM, &s0) || s0 != sizeof(B_FigAttrDimDX) ||
+            !bhdlGetAttr(line, BHDL_ATTR_TEXT, &s1) || s1 != sizeof(B_FigAttrDimStringDX))
+            return BHDL_FAIL;
+    }
     // Drawings before build 2100: no extension-line indent.
     if (bhdlIsOlder(zum, 2100, 1)) {
         double v = -1.0;

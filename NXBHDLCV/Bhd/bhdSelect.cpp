@@ -107,23 +107,18 @@ int bhdlcDimcSnap(const BhdlCall& c)
     return 0;
 }
 
-// ---- element selection (0xC000004C)
-
-int bhdlcDimcSelElem(const BhdlCall& c)
+BOOL bhdlcShownExtent(B_FigNode* line, double ext[4])
 {
-    BOB_CSelElemBodyParm* p = (BOB_CSelElemBodyParm*)c.parameter;
-    if (!p || !c.node || !p->FilterKind(c.node->Kind())) return 0;
-    B_CEntRegion r(p->region[0], p->region[1]);
-    // The figure's extent.
-    double ext[4] = {1e300, 1e300, -1e300, -1e300};
+    ext[0] = ext[1] = 1e300;
+    ext[2] = ext[3] = -1e300;
     BOOL any = FALSE;
-    for (B_FigNode* sp : bhdlcSpans(c.node))
+    for (B_FigNode* sp : bhdlcSpans(line))
         for (B_FigNode* e = sp->child; e; e = e->next) {
-            if (!bhdlIsShown(e)) continue;
+            if (!bhdlIsForm(e) || !bhdlIsShown(e)) continue;
             double b[8];
             std::vector<double> pts = e->geom;
             if (e->Kind() == B_FIGKIND_TEXT && bfrmTextBox(e, b)) pts.assign(b, b + 8);
-            if (e->Kind() == B_FIGKIND_CIRCLE && pts.size() >= 3)
+            if ((e->Kind() == B_FIGKIND_CIRCLE || e->Kind() == B_FIGKIND_ARC) && pts.size() >= 3)
                 pts = {pts[0] - pts[2], pts[1] - pts[2], pts[0] + pts[2], pts[1] + pts[2]};
             for (size_t i = 0; i + 1 < pts.size(); i += 2) {
                 ext[0] = std::min(ext[0], pts[i]);
@@ -133,7 +128,19 @@ int bhdlcDimcSelElem(const BhdlCall& c)
                 any = TRUE;
             }
         }
-    if (!any) return 0;
+    return any;
+}
+
+// ---- element selection (0xC000004C)
+
+int bhdlcDimcSelElem(const BhdlCall& c)
+{
+    BOB_CSelElemBodyParm* p = (BOB_CSelElemBodyParm*)c.parameter;
+    if (!p || !c.node || !p->FilterKind(c.node->Kind())) return 0;
+    B_CEntRegion r(p->region[0], p->region[1]);
+    // The figure's extent.
+    double ext[4];
+    if (!bhdlcShownExtent(c.node, ext)) return 0;
     BOOL touchExt = !(ext[2] < r.m_rect[0] || ext[0] > r.m_rect[2] || ext[3] < r.m_rect[1] || ext[1] > r.m_rect[3]);
     BOOL extInside = ext[0] >= r.m_rect[0] && ext[2] <= r.m_rect[2] && ext[1] >= r.m_rect[1] && ext[3] <= r.m_rect[3];
     int mode = p->mode;
@@ -335,36 +342,52 @@ int bhdlcSpanPlanPick(const BhdlCall& c)
 
 // ---- preview forms under scale hold (0xC0000038 on a span)
 
+B_FigNode* bhdlcHeldSpanCopy(const BHDL_ScaleHoldParm* p, BHDL_CDimMotifBase& real, BHDL_CDimMotifBase& s,
+                             BGB_CSheet** target)
+{
+    B_FigNode* copy = bhdlCopyNode(real.GetSpan());
+    s.SetDimMotif(real.GetLine(), copy);
+    copy->kind = real.GetSpan()->kind;
+    BGB_CSheet* own = real.GetSheet();
+    *target = p->sheet ? p->sheet : own;
+    BOOL hold = own && *target && own->GetZum() == (*target)->GetZum();
+    if (hold) {
+        s.ChgInterval(bhdlScaleFactor(own), bhdlScaleFactor(*target));
+        return copy;
+    }
+    BHDL_CopyMatx t;
+    if (p->matrix) std::copy(p->matrix, p->matrix + 6, t.m);
+    t.srcScale = bhdlScaleFactor(own);
+    t.dstScale = bhdlScaleFactor(*target);
+    std::vector<B_FigNode*> elems;
+    if (!s.CopyMatx(t, &elems)) {
+        bfigFreeNode(copy);
+        return nullptr;
+    }
+    // The scratch copy takes the placed elements (no alteration records).
+    for (int i = 0; i < 6 && i < (int)elems.size(); ++i) {
+        B_FigNode* e = bfigNodeChild(copy, i);
+        if (e && elems[(size_t)i]) {
+            e->geom = elems[(size_t)i]->geom;
+            e->text = elems[(size_t)i]->text;
+            e->attr = elems[(size_t)i]->attr;
+            e->kind = elems[(size_t)i]->kind | B_FIGFLAG_MARK;
+        }
+    }
+    bhdlFreeForms(elems);
+    return copy;
+}
+
 int bhdlcSpanScaleHold(const BhdlCall& c)
 {
     BHDL_ScaleHoldParm* p = (BHDL_ScaleHoldParm*)c.parameter;
     if (!p || !p->forms || p->nHold <= 0) return 0;
     return bhdlWithSpan(c, [&](BHDL_CDimMotifBase& real) {
         if (!real.GetSpan()) return 0;
-        B_FigNode* copy = bhdlCopyNode(real.GetSpan());
         BHDL_CDimMotifBase s;
-        s.SetDimMotif(real.GetLine(), copy);
-        BGB_CSheet* own = real.GetSheet();
-        BGB_CSheet* target = p->sheet ? p->sheet : own;
-        BOOL hold = own && target && own->GetZum() == target->GetZum();
-        if (!hold) {
-            BHDL_CopyMatx t;
-            if (p->matrix) std::copy(p->matrix, p->matrix + 6, t.m);
-            t.srcScale = bhdlScaleFactor(own);
-            t.dstScale = bhdlScaleFactor(target);
-            std::vector<B_FigNode*> elems;
-            if (!s.CopyMatx(t, &elems)) {
-                bfigFreeNode(copy);
-                return 0;
-            }
-            for (int i = 0; i < 6; ++i) {
-                B_FigNode* e = bfigNodeChild(copy, i);
-                if (e && elems[(size_t)i]) bfrmAltReplace(e, elems[(size_t)i]);
-            }
-            bhdlFreeForms(elems);
-        } else {
-            s.ChgInterval(bhdlScaleFactor(own), bhdlScaleFactor(target));
-        }
+        BGB_CSheet* target = nullptr;
+        B_FigNode* copy = bhdlcHeldSpanCopy(p, real, s, &target);
+        if (!copy) return 0;
         // The end symbols as small black dots.
         B_CFigAttrDimDX dot = s.Attr();
         dot.SetTipType(0);
@@ -480,28 +503,33 @@ int bhdlcSpanIntersect(const BhdlCall& c)
 
 // ---- element forms (0xC0000047 on a span)
 
+void bhdlcGiveElemForms(BHDL_FormCallParm* p, BHDL_CDimMotifBase& s, BOOL pull2)
+{
+    auto give = [&](const B_FigNode* f) {
+        if (f) p->Form(f, (WORD)(bhdlAttrWord(f) & BHDL_AW_LAYER));
+    };
+    give(s.GetPull1());
+    if (pull2) give(s.GetPull2());
+    if (!p->noAux && s.GetAux()) {
+        int dir = s.GetPullDirection();
+        if (dir & 1) {
+            give(s.GetAux());
+        } else if (dir & 2) {
+            tagRPT e = bhdlcFormEnd(s.GetAux());
+            B_FigNode* pt = bfrmNewPoint(e.x, e.y, &s.GetAux()->attr);
+            give(pt);
+            bfigFreeNode(pt);
+        }
+    }
+    for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()}) give(t);
+}
+
 int bhdlcSpanElemForms(const BhdlCall& c)
 {
     BHDL_FormCallParm* p = (BHDL_FormCallParm*)c.parameter;
     if (!p) return 0;
     return bhdlWithSpan(c, [&](BHDL_CDimMotifBase& s) {
-        auto give = [&](const B_FigNode* f) {
-            if (f) p->Form(f, (WORD)(bhdlAttrWord(f) & BHDL_AW_LAYER));
-        };
-        give(s.GetPull1());
-        if (!s.GetPrevFlag()) give(s.GetPull2());
-        if (!p->noAux && s.GetAux()) {
-            int dir = s.GetPullDirection();
-            if (dir & 1) {
-                give(s.GetAux());
-            } else if (dir & 2) {
-                tagRPT e = bhdlcFormEnd(s.GetAux());
-                B_FigNode* pt = bfrmNewPoint(e.x, e.y, &s.GetAux()->attr);
-                give(pt);
-                bfigFreeNode(pt);
-            }
-        }
-        for (B_FigNode* t : {s.GetPlan(), s.GetMsr(), s.GetErr()}) give(t);
+        bhdlcGiveElemForms(p, s, !s.GetPrevFlag());
         return 0;
     });
 }

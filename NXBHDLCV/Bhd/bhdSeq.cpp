@@ -214,7 +214,11 @@ int WriteOldLayout(BFG_CNodeSeq* ns, B_FigNode* line, const B_CFigAttrDimDX& att
     });
 }
 
-int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line)
+// The exploded sequence. A continuous line clips each dimension line by
+// its own and the preceding span's end symbols and writes its own; a
+// cumulative line collects the end symbols of its spans and writes them all
+// with the first dimension line that is shown.
+int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line, BOOL cumulative = FALSE)
 {
     if (ns->MakeGrp(kKindExploded, 0) != 0) return BHDL_FAIL;
     double scale = bhdlScaleFactor(bhdlSheetOf(line));
@@ -223,7 +227,7 @@ int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line)
     int r = 0;
     for (B_FigNode* ch = line->child; r == 0 && ch; ch = ch->next) {
         if (bhdlIsForm(ch)) {
-            bhdlFreeForms(prevTips);
+            if (!cumulative) bhdlFreeForms(prevTips);
             continue;
         }
         BHDL_CDimMotifBase span;
@@ -232,8 +236,13 @@ int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line)
         if (r == 0 && span.GetPull1() && !span.IsHidePull1()) r = bhdlcWriteFormGroup(ns, span.GetPull1(), 0);
         if (r == 0 && span.GetPull2() && !span.IsHidePull2()) r = bhdlcWriteFormGroup(ns, span.GetPull2(), 0);
         std::vector<B_FigNode*> tips = span.GetTip(scale);
+        if (cumulative) {
+            prevTips.insert(prevTips.end(), tips.begin(), tips.end());
+            tips.clear();
+            if (span.GetAux() && !span.IsHideAux()) tips.swap(prevTips);
+        }
         if (r == 0 && span.GetAux() && !span.IsHideAux()) {
-            std::vector<B_FigNode*> clip = prevTips;
+            std::vector<B_FigNode*> clip = cumulative ? std::vector<B_FigNode*>() : prevTips;
             clip.insert(clip.end(), tips.begin(), tips.end());
             std::vector<B_FigNode*> pieces;
             int n = bhdlcSubClipAux(pieces, span, clip, 1);
@@ -276,8 +285,12 @@ int WriteExploded(BFG_CNodeSeq* ns, B_FigNode* line)
                 if (r == 0) r = bhdlcWriteFormGroup(ns, l, 0);
             bhdlFreeForms(lines);
         }
-        bhdlFreeForms(prevTips);
-        prevTips = tips;
+        if (cumulative) {
+            bhdlFreeForms(tips);
+        } else {
+            bhdlFreeForms(prevTips);
+            prevTips = tips;
+        }
     }
     bhdlFreeForms(prevTips);
     if (r != 0) return BHDL_FAIL;
@@ -332,6 +345,22 @@ int bhdlcNodeSeq(const BhdlCall& c)
     }
     if (turn == 0 || !perp) return WriteExploded(ns, line);
     return WriteOldLayout(ns, line, attr, TRUE);
+}
+
+int bhdlcAccStrings(const BhdlCall& c)
+{
+    BFG_CNodeSeq* ns = (BFG_CNodeSeq*)c.parameter;
+    if (!ns || !c.node) return bhdlRefuse();
+    return WriteExploded(ns, c.node, TRUE);
+}
+
+int bhdlcStrSpanStrings(const BhdlCall& c)
+{
+    BFG_CNodeSeq* ns = (BFG_CNodeSeq*)c.parameter;
+    if (!ns || !c.node) return bhdlRefuse();
+    for (B_FigNode* e = c.node->child; e; e = e->next)
+        if (bhdlIsForm(e) && e->Kind() == B_FIGKIND_TEXT && ns->MakeString(StringOf(e).c_str()) != 0) return BHDL_FAIL;
+    return 0;
 }
 
 // ---- old layout of the cumulative and line-less dimensions

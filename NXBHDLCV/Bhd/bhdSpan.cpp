@@ -87,11 +87,12 @@ int bhdlcSubMake(const BhdlCall& c, BHDL_CDimMotifBase&)
 int bhdlcSubCreate(const BhdlCall& c, BHDL_CDimMotifBase& span)
 {
     const tagBHDL_DimcDXCreateParm* rec = (const tagBHDL_DimcDXCreateParm*)c.parameter;
-    if (!rec || !c.node) return 1;
+    if (!rec || !c.node) return bhdlRefuse();
     span.SetDimMotif(rec->line, c.node);
     BFG_CAlt alt;
     alt.Begin(c.node, c.message);
-    if (!span.CreateDimMotif(*rec)) return 1;
+    // A span that cannot be made is refused like any creation.
+    if (!span.CreateDimMotif(*rec)) return bhdlRefuse();
     span.UpdateDimMotif();
     return 0;
 }
@@ -143,7 +144,8 @@ int bhdlcSubSetGeometry(const BhdlCall& c, BHDL_CDimMotifBase& real, BOOL keepHo
     if (span.GetPull2()) {
         span.SetSegPull2(rec->pull2, over);
         if (!bfrmIsPoint(span.GetPull2())) {
-            if (!keepHonoured || rec->keepPull2 == 0) span.HidePull2(0);
+            // Cumulative spans keep theirs: every one lies at the origin.
+            if (!span.IsAccMotif() && (!keepHonoured || rec->keepPull2 == 0)) span.HidePull2(0);
             hand(span.GetPull2());
         }
     }

@@ -100,6 +100,12 @@ int bhdlcDimcTransform(const BhdlCall& c)
     if (bhdlcBase(line, b) && !lgeoIsSamePt(b[0].x, b[0].y, b[1].x, b[1].y)) {
         bhdlcNormalise(b);
         bhdlcSetBase(line, b);
+        if (line->Kind() == B_FIGKIND_DIMACC) {
+            // Checked as after a copy.
+            alt.End();
+            bhdlcAccCheck(line, TRUE);
+            return 0;
+        }
         if (bhdlcSpanCount(line) > 0) {
             alt.End();
             int r = bhdlcRejoin(line, c.message);

@@ -138,6 +138,13 @@ struct tagBHDL_DimcDXCreateParm {
     const void* addAttr = nullptr;     // additional-string attribute record (passed on)
     const B_CFigAttrDimCorrect* correct = nullptr;   // a correction to keep
     const BHDL_DimSpanValues* values = nullptr;      // values to keep
+    // The origin span of a cumulative line: pt1 and pt2 coincide (the
+    // origin) and the dimension line is a point there.
+    BOOL origin = FALSE;
+    BOOL hideAux = FALSE;     // the dimension line is made hidden
+    // A line-less span: the dimension line runs between the measured points
+    // and the extension lines are points on them; all three are hidden.
+    BOOL lineless = FALSE;
 };
 
 // Copy transformation of a span (message 3): matrix (x' = m0 x + m1 y + m2,
@@ -165,7 +172,20 @@ struct BHDL_CopyMatx {
 //
 // Values of a span (attribute 8): design kind, design value, measured
 // value (millimetres) and the measured points. The design value of kind 0
-// is the real dimension line's length.
+// is the real dimension line's length; a span of a cumulative line adds
+// the line's base value to it.
+//
+// Spans of a cumulative line (IsAccMotif) all start at the line's origin.
+// Their texts stand at their own point: the design text runs along the
+// extension line, beyond it by half its height and the text distance, from
+// the dimension line outwards; texts slide with the end of the dimension
+// line; their design values of kind 0 follow the dimension line also when
+// the attribute fixes the texts (StrFix fixes where they stand). GetTip
+// gives the end symbol at the origin only for the first span
+// whose dimension line has length, so that the spans' symbols together
+// mark the origin once and every point once. A line-less span (kind 294)
+// places its design text over the middle of its dimension line, off it
+// along the line's normal.
 class NXBDRIVE_API BHDL_CDimMotifBase {
 public:
     BHDL_CDimMotifBase();
@@ -203,6 +223,13 @@ public:
     BOOL IsHidePull2() const { return !bhdlIsShown(GetPull2()); }
     BOOL IsHideAux() const { return !bhdlIsShown(GetAux()); }
     void HideErr(int hide) { Hide(5, hide); }
+    void HideAux(int hide) { Hide(3, hide); }
+    // A span of a cumulative line (kind 292, or its line of kind 291).
+    BOOL IsAccMotif() const;
+    // A span of a line-less dimension (kind 294, or its line of kind 293).
+    BOOL IsStrMotif() const;
+    // TRUE when the design text stands where InitStr would put it.
+    BOOL IsBirthPlacePlan() const;
     void HideMsr(int hide) { Hide(4, hide); }
     void HidePull1(int hide) { Hide(1, hide); }
     void HidePull2(int hide) { Hide(2, hide); }
@@ -384,6 +411,11 @@ protected:
     void Hide(int elem, int hide);
     void SetText(int elem, const B_FigNode* form);
     std::string PlanText(double mm) const;
+    // The design value of kind 0: the real dimension line's length (with
+    // the base value on a cumulative span).
+    double AuxValue() const;
+    // Where InitStr puts the design text (its base point and angle).
+    BOOL BirthPlace(double* x, double* y, double* ang) const;
     B_FigNode* m_pLine;
     B_FigNode* m_pSpan;
     int m_nIndex;

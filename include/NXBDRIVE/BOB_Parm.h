@@ -162,6 +162,24 @@ public:
     int undivided = 0;     // figures not divided
 };
 
+// Split of a cumulative line (24 finds the crossing, 65543 is given it):
+// crossing kind 1 lies inside the own stretch of span `span`, whose point
+// becomes the new line's origin; kind 3 lies at the point of span `span`,
+// and the next span starts the new line. `before` and `after` count the
+// spans before and from the new line's first span: kind 1 with one on each
+// side deletes the line. The new line is kept in `line` (and handed to
+// Receive when the caller takes it).
+class NXBDRIVE_API BHDL_AccSplitParm : public BHDL_SplitParm {
+public:
+    BOOL IsReceive() override { return TRUE; }
+    void Receive(B_FigNode* l) override { line = l; }
+    int cross = 0;
+    int span = 0;
+    int before = 0;
+    int after = 0;
+    B_FigNode* line = nullptr;
+};
+
 // ---- extension-line feet on a line (1207, 0xC00004B8)
 struct BHDL_PullAlignParm {
     tagRPT p{};            // a point of the target line (mode 0)

@@ -33,6 +33,11 @@
 //                         the form by bhdlTransMatrix (BOB_Parm.h);
 //                         children follow
 //   B_MSG_DELETE (531)    delete the figure
+//   B_MSG_EXPLODE (29)    explode: every shown form below the figure becomes
+//                         a plain figure of its sheet (texts without
+//                         characters and points passed over); parameter 1
+//                         deletes the figure after; B_OBJ_FAIL (nothing
+//                         made) when a part cannot be made
 //   57                    the figure's layer: parameter a WORD layer key
 //                         (forms keep their flag bits); children follow
 //   544                   attribute change: parameter BOB_CAltAttrParm; the
@@ -55,6 +60,10 @@
 //                         message to its other children
 //   B_MSG_SXF (584)       parameter BOB_CMakeCnvSXFParm: the figure's
 //                         picture (bobjSxfExportPicture)
+//   B_MSG_HIT (0xC000000C) parameter B_CEntRegion: B_OBJ_HIT when the
+//                         region (widened by one paper millimetre at the
+//                         drawing's scale) touches the shown form, or a
+//                         form or child figure of the figure
 // A message with B_MSG_NOSXF is served as the message without it. Any
 // other message answers 0.
 #pragma once
@@ -77,6 +86,7 @@ class BFG_CSeqNode;
 #define B_MSG_FROMFORM      5u
 #define B_MSG_CREATE        6u
 #define B_MSG_TRANSFORM     21u
+#define B_MSG_EXPLODE       29u
 #define B_MSG_SETCOLORWIDTH 58u
 #define B_MSG_DELETE        531u
 #define B_MSG_PLACEMENT     549u
@@ -86,6 +96,7 @@ class BFG_CSeqNode;
 #define B_MSG_SELECT        0xC000023Au
 #define B_MSG_OXEL          0xC000025Cu
 #define B_MSG_SXF           584u
+#define B_MSG_HIT           0xC000000Cu
 
 typedef int (*B_FigHandlerProc)(DWORD message, void* parameter, int extra, tagB_FigElem* element);
 

@@ -160,6 +160,18 @@ int ReadNode(B_FigNode* node, BFG_CSeqNode* seq)
     }
 }
 
+// The shown forms below a node, in tree order.
+void CollectShownForms(B_FigNode* node, std::vector<B_FigNode*>& out)
+{
+    for (B_FigNode* c = node->child; c; c = c->next) {
+        if (bhdlIsForm(c)) {
+            if (bhdlIsShown(c)) out.push_back(c);
+        } else {
+            CollectShownForms(c, out);
+        }
+    }
+}
+
 }  // namespace
 
 // Selection and the conversion targets (cnvsink.cpp).
@@ -266,6 +278,30 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
     case B_MSG_DELETE:
         bobjDelete(node, 0);
         return 0;
+    case B_MSG_EXPLODE: {
+        // Every shown form below the figure becomes a plain figure of the
+        // sheet (texts without characters and points are passed over);
+        // with parameter 1 the figure goes. Nothing is made when a part
+        // could not be.
+        BGB_CSheet* sheet = node->Sheet();
+        std::vector<B_FigNode*> forms, made;
+        CollectShownForms(node, forms);
+        for (B_FigNode* f : forms) {
+            if (f->Kind() == B_FIGKIND_TEXT && bhdlTextString(f).find_first_not_of(" ") == std::string::npos) continue;
+            if (bfrmIsPoint(f)) continue;
+            B_FigNode* c = bhdlCopyNode(f);
+            bhdlSetAttrWord(c, bhdlAttrWord(c) & ~BHDL_AW_PAINT);
+            B_FigNode* n = bobjCreate(sheet, f->Kind(), B_MSG_FROMFORM, c, 1);
+            bfigFreeNode(c);
+            if (!n) {
+                for (B_FigNode* m : made) bobjDelete(m, 0);
+                return Fail();
+            }
+            made.push_back(n);
+        }
+        if (parameter == (void*)(INT_PTR)1) bobjDelete(node, 0);
+        return 0;
+    }
     case B_MSG_SETLAYER: {
         // The layer of the figure and its forms (their flag bits kept).
         const WORD* layer = (const WORD*)parameter;

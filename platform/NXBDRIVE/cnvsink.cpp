@@ -489,6 +489,18 @@ int bobjDefHandlerConvert(DWORD message, void* parameter, B_FigNode* node)
     }
     case B_MSG_SXF:
         return bobjSxfExportPicture(node, (BOB_CMakeCnvSXFParm*)parameter);
+    case B_MSG_HIT: {
+        // A shown form the region touches (widened by the drawing's
+        // tolerance); a figure by one of its forms or child figures.
+        const B_CEntRegion* r = (const B_CEntRegion*)parameter;
+        if (!r) return 0;
+        BGB_CZum* zum = bhdlZumOf(node);
+        BGB_Fraction sc = zum ? zum->GetZumenScale() : BGB_Fraction{1, 1};
+        if (bhdlIsForm(node)) return bhdlIsShown(node) && r->IsTouch(node, sc) ? B_OBJ_HIT : 0;
+        for (B_FigNode* c = node->child; c; c = c->next)
+            if (bobjSend(c, message, parameter) == B_OBJ_HIT) return B_OBJ_HIT;
+        return 0;
+    }
     default:
         return 0;
     }

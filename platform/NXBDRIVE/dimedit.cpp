@@ -202,28 +202,79 @@ void BHDL_CDimMotifBase::ChgBaseType(int code)
     bhdlTextSetFlags(t, nw);
 }
 
-void BHDL_CDimMotifBase::InitStr()
+namespace {
+// The base point of a text whose box centre is at (x, y) with the angle
+// (radians).
+void CentreBase(const B_FigNode* t, double x, double y, double ang, double* bx, double* by)
+{
+    double len, h;
+    TextExtent(t, &len, &h);
+    double ux = std::cos(ang), uy = std::sin(ang);
+    *bx = x - ux * len / 2 + uy * h / 2;
+    *by = y - uy * len / 2 - ux * h / 2;
+}
+}  // namespace
+
+BOOL BHDL_CDimMotifBase::BirthPlace(double* x, double* y, double* ang) const
 {
     B_FigNode* t = GetPlan();
     double aux[4];
-    if (t && t->geom.size() >= 4 && GetSegAux(aux)) {
+    if (!t || t->geom.size() < 4 || !GetSegAux(aux)) return FALSE;
+    double len, h;
+    TextExtent(t, &len, &h);
+    double dp = m_attr.GetDistPlan() * GetScale();
+    if (IsAccMotif()) {
+        // At the span's own point, along its extension line.
         Vec d, u, p0;
         Basis(m_pLine, aux, &d, &u, &p0);
-        Vec a = lgeoIsSamePt(aux[0], aux[1], aux[2], aux[3]) ? d : Unit(aux[2] - aux[0], aux[3] - aux[1]);
-        // Real dimension line: the text sits over its middle.
         tagRPT s{aux[0], aux[1]}, e{aux[2], aux[3]};
         GetRealAux(&s, &e);
-        double l = TextLen(t), dp = m_attr.GetDistPlan() * GetScale();
-        double x = (s.x + e.x) / 2 - a.x * l / 2 + u.x * dp, y = (s.y + e.y) / 2 - a.y * l / 2 + u.y * dp;
-        double ang = std::atan2(a.y, a.x);
-        if (!lgeoIsSamePt(x, y, t->geom[0], t->geom[1]) || !lgeoIsSame(ang, t->geom[3])) {
-            bfrmAlt(t);
-            t->geom[0] = x;
-            t->geom[1] = y;
-            t->geom[3] = ang;
-        }
+        double deg = std::fmod(std::atan2(d.y, d.x) * 180.0 / kPi + 90.0 + 720.0, 360.0);
+        if (deg > 95.0 && deg < 275.0) deg += 180.0;
+        double along = h / 2 + std::fabs(dp), out = std::fabs(dp) + len / 2;
+        *ang = std::fmod(deg, 360.0) * kPi / 180.0;
+        CentreBase(t, e.x + d.x * along + u.x * out, e.y + d.y * along + u.y * out, *ang, x, y);
+        return TRUE;
+    }
+    if (IsStrMotif()) {
+        // Over the middle of the dimension line, off it along its normal.
+        Vec a = lgeoIsSamePt(aux[0], aux[1], aux[2], aux[3]) ? Vec{1, 0} : Unit(aux[2] - aux[0], aux[3] - aux[1]);
+        double off = dp + (dp < 0 ? -h / 2 : h / 2);
+        *ang = std::atan2(a.y, a.x);
+        CentreBase(t, (aux[0] + aux[2]) / 2 - a.y * off, (aux[1] + aux[3]) / 2 + a.x * off, *ang, x, y);
+        return TRUE;
+    }
+    Vec d, u, p0;
+    Basis(m_pLine, aux, &d, &u, &p0);
+    Vec a = lgeoIsSamePt(aux[0], aux[1], aux[2], aux[3]) ? d : Unit(aux[2] - aux[0], aux[3] - aux[1]);
+    // Real dimension line: the text sits over its middle.
+    tagRPT s{aux[0], aux[1]}, e{aux[2], aux[3]};
+    GetRealAux(&s, &e);
+    *x = (s.x + e.x) / 2 - a.x * len / 2 + u.x * dp;
+    *y = (s.y + e.y) / 2 - a.y * len / 2 + u.y * dp;
+    *ang = std::atan2(a.y, a.x);
+    return TRUE;
+}
+
+void BHDL_CDimMotifBase::InitStr()
+{
+    B_FigNode* t = GetPlan();
+    double x, y, ang;
+    if (BirthPlace(&x, &y, &ang) && (!lgeoIsSamePt(x, y, t->geom[0], t->geom[1]) || !lgeoIsSame(ang, t->geom[3]))) {
+        bfrmAlt(t);
+        t->geom[0] = x;
+        t->geom[1] = y;
+        t->geom[3] = ang;
     }
     ReStateStr();
+}
+
+BOOL BHDL_CDimMotifBase::IsBirthPlacePlan() const
+{
+    B_FigNode* t = GetPlan();
+    double x, y, ang;
+    if (!BirthPlace(&x, &y, &ang)) return FALSE;
+    return lgeoIsSamePt(x, y, t->geom[0], t->geom[1]) && lgeoIsSame(ang, t->geom[3]);
 }
 
 // ---- the dimension line past the extension lines

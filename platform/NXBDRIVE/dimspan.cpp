@@ -157,6 +157,18 @@ BOOL BHDL_CDimMotifBase::SetDimMotif(B_FigNode* line, int index)
     return m_pSpan ? TRUE : FALSE;
 }
 
+BOOL BHDL_CDimMotifBase::IsAccMotif() const
+{
+    if (m_pSpan && m_pSpan->Kind() == B_FIGKIND_DIMACCMOTIF) return TRUE;
+    return m_pLine && m_pLine->Kind() == B_FIGKIND_DIMACC;
+}
+
+BOOL BHDL_CDimMotifBase::IsStrMotif() const
+{
+    if (m_pSpan && m_pSpan->Kind() == B_FIGKIND_DIMSTRMOTIF) return TRUE;
+    return m_pLine && m_pLine->Kind() == B_FIGKIND_DIMSTR;
+}
+
 BOOL BHDL_CDimMotifBase::IsLast() const
 {
     if (!m_pSpan) return FALSE;
@@ -255,7 +267,7 @@ double BHDL_CDimMotifBase::GetLengthPlan() const
 {
     BHDL_DimSpanValues v = GetValues();
     if (v.kindPlan == 2) return 0.0;
-    if (v.kindPlan == 0) return GetLengRealAux();
+    if (v.kindPlan == 0) return AuxValue();
     return v.plan;
 }
 
@@ -299,7 +311,7 @@ void BHDL_CDimMotifBase::UpdateAddStringMotif()
     }
     if (GetKindPlan() == 0 && GetPlan()) {
         bfrmAlt(GetPlan());
-        bfrmStrSetText(GetPlan(), PlanText(GetLengRealAux()).c_str());
+        bfrmStrSetText(GetPlan(), PlanText(AuxValue()).c_str());
     }
 }
 
@@ -417,7 +429,7 @@ void BHDL_CDimMotifBase::TakeAuxPlan()
 {
     BHDL_DimSpanValues v = GetValues();
     v.kindPlan = 0;
-    v.plan = GetLengRealAux();
+    v.plan = AuxValue();
     SetValues(v);
     if (GetPlan()) {
         bfrmAlt(GetPlan());
@@ -502,8 +514,10 @@ BOOL BHDL_CDimMotifBase::UpdateDimMotif()
 {
     if (!GetAux()) return FALSE;
     BHDL_DimSpanValues v = GetValues();
-    if (v.kindPlan == 0 && GetPlan() && !m_attr.GetStrFix()) {
-        std::string t = PlanText(GetLengRealAux());
+    // A cumulative line's fixed texts stand at their points; their values
+    // still follow the dimension line.
+    if (v.kindPlan == 0 && GetPlan() && (!m_attr.GetStrFix() || IsAccMotif())) {
+        std::string t = PlanText(AuxValue());
         if (t != bhdlTextString(GetPlan())) {
             bfrmAlt(GetPlan());
             bfrmStrSetText(GetPlan(), t.c_str());
@@ -541,6 +555,11 @@ BOOL BHDL_CDimMotifBase::GetRealAux(tagRPT* s, tagRPT* e) const
     if (s) *s = tagRPT{a.x, a.y};
     if (e) *e = tagRPT{b.x, b.y};
     return TRUE;
+}
+
+double BHDL_CDimMotifBase::AuxValue() const
+{
+    return GetLengRealAux() + (IsAccMotif() ? m_attr.GetBaseValue() : 0.0);
 }
 
 double BHDL_CDimMotifBase::GetLengRealAux() const
@@ -619,6 +638,8 @@ void BHDL_CDimMotifBase::SetStringSlide(const double n[4])
     double o[4];
     if (!GetSegAux(o)) return;
     double dx = (n[0] + n[2] - o[0] - o[2]) / 2, dy = (n[1] + n[3] - o[1] - o[3]) / 2;
+    // The texts of a cumulative span stand at its end.
+    if (IsAccMotif()) dx = n[2] - o[2], dy = n[3] - o[3];
     if (lgeoIsZero(dx) && lgeoIsZero(dy)) return;
     for (int i : {0, 4, 5}) MoveForm(Text(i), dx, dy);
 }
@@ -667,7 +688,8 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
         if (!bhdlBasePoints(m_pLine, base)) return FALSE;
         Basis(m_pLine, nullptr, &d, &u, &p0);
     }
-    if (lgeoIsSamePt(rec.pt1.x, rec.pt1.y, rec.pt2.x, rec.pt2.y)) return FALSE;
+    BOOL zero = lgeoIsSamePt(rec.pt1.x, rec.pt1.y, rec.pt2.x, rec.pt2.y);
+    if (zero != (rec.origin != FALSE)) return FALSE;
     double k = GetScale();
     // Coordinates in the basis (d, u) from P0.
     double det = d.x * u.y - d.y * u.x;
@@ -680,7 +702,7 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
     double a1, b1, a2, b2;
     coords(rec.pt1, &a1, &b1);
     coords(rec.pt2, &a2, &b2);
-    if (lgeoIsSame(a1, a2)) return FALSE;
+    if (!rec.origin && !rec.lineless && lgeoIsSame(a1, a2)) return FALSE;
     double off = rec.auxOffset * k;
     auto at = [&](double a, double b) { return Vec{p0.x + a * d.x + b * u.x, p0.y + a * d.y + b * u.y}; };
     Vec f1 = at(a1, off), f2 = at(a2, off);
@@ -706,9 +728,19 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
         double s[4] = {m.x + side * gap * u.x, m.y + side * gap * u.y, f.x + side * over * u.x, f.y + side * over * u.y};
         return bhdlNewSegment(s[0], s[1], s[2], s[3], &pa);
     };
-    B_FigNode* p1 = pull(rec.pt1, b1, f1);
-    B_FigNode* p2 = pull(rec.pt2, b2, f2);
-    B_FigNode* aux = bhdlNewSegment(f2.x, f2.y, f1.x, f1.y, &la);
+    B_FigNode* p1;
+    B_FigNode* p2;
+    B_FigNode* aux;
+    if (rec.lineless) {
+        p1 = bfrmNewPoint(rec.pt1.x, rec.pt1.y, &pa);
+        p2 = bfrmNewPoint(rec.pt2.x, rec.pt2.y, &pa);
+        aux = bhdlNewSegment(rec.pt2.x, rec.pt2.y, rec.pt1.x, rec.pt1.y, &la);
+        for (B_FigNode* f : {p1, p2, aux}) bhdlSetAttrWord(f, bhdlAttrWord(f) & ~BHDL_AW_SHOWN);
+    } else {
+        p1 = pull(rec.pt1, b1, f1);
+        p2 = pull(rec.pt2, b2, f2);
+        aux = bhdlNewSegment(f2.x, f2.y, f1.x, f1.y, &la);
+    }
     BOOL real = m_attr.GetFormType();
     B_FigNode* text;
     if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) {
@@ -727,6 +759,7 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
     }
     if (rec.hidePull1) HidePull1(1);
     if (rec.hidePull2) HidePull2(1);
+    if (rec.hideAux) HideAux(1);
     for (const B_FigNode* t : {rec.msr, rec.err}) {
         if (!t || t->Kind() != B_FIGKIND_TEXT) break;
         B_FigNode* c = bhdlCopyNode(t);
@@ -775,7 +808,7 @@ BOOL BHDL_CDimMotifBase::CreateDimMotif(const tagBHDL_DimcDXCreateParm& rec)
         e360.Save();
     }
     if (rec.plan && rec.plan->Kind() == B_FIGKIND_TEXT) return TRUE;
-    std::string t = v.kindPlan == 0 ? PlanText(GetLengRealAux())
+    std::string t = v.kindPlan == 0 ? PlanText(AuxValue())
                                     : (rec.planText ? std::string(rec.planText) : PlanText(v.plan));
     bfrmStrSetText(text, t.c_str());
     InitStr();
@@ -876,6 +909,16 @@ std::vector<B_FigNode*> BHDL_CDimMotifBase::GetTip(double scale) const
     double x1 = aux->geom[0], y1 = aux->geom[1], x2 = aux->geom[2], y2 = aux->geom[3];
     double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) return out;
+    // Spans of a cumulative line share the origin: its symbol is the first
+    // span's with a dimension line of length.
+    BOOL startTip = TRUE;
+    if (IsAccMotif())
+        for (B_FigNode* c = m_pSpan->prev; c && startTip; c = c->prev) {
+            if (bhdlIsForm(c)) continue;
+            B_FigNode* a = bfigNodeChild(c, 3);
+            if (a && a->geom.size() >= 4 && !lgeoIsSamePt(a->geom[0], a->geom[1], a->geom[2], a->geom[3]))
+                startTip = FALSE;
+        }
     double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
     double s = attr.GetTipSymSz() * scale;
     if (s <= 0) return out;
@@ -883,6 +926,7 @@ std::vector<B_FigNode*> BHDL_CDimMotifBase::GetTip(double scale) const
     BBATR_StdAttr at = aux->attr;
     struct End { double x, y, dir; } ends[2] = {{x1, y1, 1.0}, {x2, y2, -1.0}};
     for (const End& e : ends) {
+        if (!startTip && e.dir > 0) continue;
         double ax = ux * e.dir, ay = uy * e.dir;   // into the line
         if (type == 0) {
             int n = attr.GetTipNum() < 1 ? 1 : attr.GetTipNum();

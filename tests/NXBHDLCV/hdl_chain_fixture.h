@@ -44,29 +44,38 @@ inline BHDL_CDimcDxLineParm ChainRecord(BGB_CZum* zum, const ChainSpec& s)
     return r;
 }
 
+// A measured value for span n (1 the first child span) of a line.
+inline void AddMeasured(B_FigNode* line, int n, double value)
+{
+    BHDL_DimcValueParm v{};
+    v.msrFlag = 1;
+    v.msrValue = value;
+    v.nSpan = n;
+    bobjSend(line, 1220, &v);
+}
+
+// A correction "105" for span n: red strike-out lines of width 2, the
+// value in colour 7.
+inline void AddCorrection(B_FigNode* line, int n)
+{
+    BHDL_DimcCorrectParm c;
+    c.nSpan = n;
+    c.spacing = 0.8;
+    c.strikeColor = B_CIfColor(1);
+    c.strikeWidth = B_CIfLineWidth(2);
+    c.valueColor = B_CIfColor(7);
+    c.text = "105";
+    bobjSend(line, 1229, &c);
+}
+
 inline B_FigNode* MakeChain(ChainDrawing& d, const ChainSpec& s = ChainSpec())
 {
     BHDL_CDimcDxLineParm r = ChainRecord(d.zum, s);
     B_FigNode* line = bobjCreate(d.sheet, B_FIGKIND_DIMC, 6, &r, 1);
     if (!line) return nullptr;
     if (s.measured)
-        for (int n = 1; n <= s.spans; ++n) {
-            BHDL_DimcValueParm v{};
-            v.msrFlag = 1;
-            v.msrValue = s.step - 0.5;
-            v.nSpan = n;
-            bobjSend(line, 1220, &v);
-        }
-    if (s.correction) {
-        BHDL_DimcCorrectParm c;
-        c.nSpan = 1;
-        c.spacing = 0.8;
-        c.strikeColor = B_CIfColor(1);
-        c.strikeWidth = B_CIfLineWidth(2);
-        c.valueColor = B_CIfColor(7);
-        c.text = "105";
-        bobjSend(line, 1229, &c);
-    }
+        for (int n = 1; n <= s.spans; ++n) AddMeasured(line, n, s.step - 0.5);
+    if (s.correction) AddCorrection(line, 1);
     return line;
 }
 

@@ -71,54 +71,7 @@ const Row kRows[] = {
     {0x7, "XXXXXX"}, {0x3 | 0x20000000, "XXXXXX"}, {0xC00004CC, "XXXXXX"}, {0x20000000, "XXXXXX"},
 };
 
-// The operations that answer from their own work (the rest of the own
-// cells refuse until they are built).
-bool IsBuilt(DWORD code, WORD serving)
-{
-    static const struct { DWORD code; WORD kind; } built[] = {
-        {0x4, 289}, {0x4, 290}, {0x4, 291}, {0xC000000B, 289}, {0xC000000B, 290}, {0xC0000209, 289},
-        {0xC0000209, 291}, {0xC0000209, 293}, {0xC0000245, 291}, {0xC0000246, 291}, {0xC0000245, 293},
-        {0xC0000246, 293},
-        {0xC0000244, 289}, {0xC0000245, 289}, {0xC0000246, 289}, {0x4B9, 289}, {0xC0000025, 289},
-        {0xC0000038, 289}, {0x4C4, 289}, {0xC00004C5, 289}, {0x4CD, 289}, {0xC00004CE, 289},
-        {0xC00004C7, 289}, {0xC000004D, 289}, {0xC000004A, 290}, {0x213, 289}, {0x223, 289},
-        {0x43, 289}, {0xC0000031, 289}, {0xC0000036, 289}, {0xC0000036, 291},
-        // values, corrections, span workers
-        {0x51, 289}, {0x51, 290}, {0x51, 292}, {0x51, 294}, {0xC0000050, 290}, {0xC0000050, 292},
-        {0xC0000050, 294}, {0x4C4, 290}, {0x4C4, 292}, {0x4C4, 294}, {0xC00004C5, 290}, {0xC00004C5, 292},
-        {0xC00004C5, 294}, {0x4B9, 290}, {0x4B9, 292}, {0x4CD, 290}, {0x4CD, 292}, {0x4CD, 294},
-        {0xC00004CE, 290}, {0xC00004CE, 292}, {0xC00004CE, 294}, {0xC000023A, 290}, {0xC000023A, 292},
-        {0xC000023A, 294}, {0x3, 290}, {0x3, 292}, {0x3, 294}, {0x6, 290}, {0x6, 292}, {0x6, 294},
-        {0x10003, 290}, {0x10004, 290}, {0x10004, 292}, {0xC0010005, 290}, {0xC0010005, 292},
-        // resynchronisation, conversion texts, SXF export
-        {0x800004D4, 289}, {0xC000025C, 289}, {0xC000025C, 290}, {0xC000025C, 291}, {0xC000025C, 292},
-        {0xC000025C, 293}, {0xC000025C, 294}, {0x248, 289}, {0x248, 291}, {0x248, 293},
-        // the continuous dimension line
-        {0x3, 289}, {0x6, 289}, {0x15, 289}, {0x18, 289}, {0x1B, 289}, {0x1C, 289}, {0x1D, 289}, {0x2B, 289},
-        {0x2E, 289}, {0x2F, 289}, {0x3A, 289}, {0x52, 289}, {0x5A, 289}, {0x1FB, 289}, {0x1FC, 289},
-        {0x214, 289}, {0x225, 289}, {0x24F, 289}, {0x253, 289}, {0x254, 289}, {0x4B4, 289}, {0x4B7, 289},
-        {0x4BB, 289}, {0x4BD, 289}, {0x4C3, 289}, {0x4CA, 289}, {0x4D6, 289}, {0xC0000029, 289},
-        {0xC000002A, 289}, {0xC0000030, 289}, {0xC0000032, 289}, {0xC0000033, 289}, {0xC0000048, 289},
-        {0xC000004C, 289}, {0xC0000217, 289}, {0xC0000247, 289}, {0xC000024D, 289}, {0xC000024E, 289},
-        {0xC0000250, 289}, {0xC0000258, 289}, {0xC00004B8, 289}, {0xC00004BA, 289}, {0xC00004BC, 289},
-        {0xC00004BE, 289}, {0xC00004C2, 289}, {0xC00004C6, 289}, {0xC00004C8, 289}, {0xC00004C9, 289},
-        {0xC00004CB, 289}, {0xC00004D5, 289}, {0xC0010006, 289}, {0xE00004BF, 289},
-        // the continuous dimension span
-        {0x15, 290}, {0x3A, 290}, {0x52, 290}, {0x5A, 290}, {0x1FB, 290}, {0x214, 290}, {0x223, 290},
-        {0x225, 290}, {0x254, 290}, {0x4B4, 290}, {0x4C3, 290}, {0xC0000009, 290}, {0xC0000025, 290},
-        {0xC0000037, 290}, {0xC0000038, 290}, {0xC0000047, 290}, {0xC0000048, 290}, {0xC0000049, 290},
-        {0xC000004D, 290}, {0xC0000068, 290}, {0xC0000247, 290}, {0xC00004BA, 290}, {0xC00004C7, 290},
-        {0xC00004C8, 290}, {0xC00004C9, 290},
-        // span workers the other span kinds share as they stand
-        {0x5A, 292}, {0x5A, 294}, {0x1FB, 292}, {0x1FB, 294}, {0xC00004C7, 292}, {0xC00004C7, 294},
-        {0xC00004C9, 294}, {0xC0000068, 294},
-    };
-    for (auto& b : built)
-        if (b.code == code && b.kind == serving) return true;
-    return false;
-}
-
-// Records of the built operations that are objects, not plain words.
+// Records the operations take (the rest get a zeroed buffer).
 struct Params {
     BHDL_PtOnAuxParm ptOnAux;
     BHDL_DimcCorrectParm correct;
@@ -130,6 +83,32 @@ struct Params {
     void* For(DWORD code, B_FigNode* target, B_FigNode* line)
     {
         switch (code) {
+        case 0x3: {
+            // A copy of a figure of the target's kind.
+            LineSpec ls;
+            ls.kind = line->Kind();
+            source = MakeLine(nullptr, ls);
+            copy.source = target == line ? source : bfigNodeChild(source, 1);
+            return &copy;
+        }
+        case 0x4: return reader.Open(target);
+        case 0x6:
+            if (target != line) {
+                spanRec.line = line;
+                spanRec.pt1 = tagRPT{60, 0};
+                spanRec.pt2 = tagRPT{20, 0};
+                return &spanRec;
+            }
+            lineRec.base[0] = {0, 20};
+            lineRec.base[1] = {1, 20};
+            lineRec.base[2] = {0, 21};
+            lineRec.AddPoint(tagRPT{0, 0});
+            lineRec.AddPoint(tagRPT{40, 0});
+            return &lineRec;
+        case 0x4C4: case 0xC00004C5: value.nSpan = 1; return &value;
+        case 0x10003: elem.elem = 3; elem.form = form; return &elem;
+        case 0xC0010005: return &geom;
+        case 0xC000000B: case 0xC0000244: case 0xC0000245: case 0xC0000246: return &writer.ns;
         case 0x4B9: ptOnAux.span = bfigNodeChild(line, 1); return &ptOnAux;
         case 0x4CD: case 0xC00004CE: correct.nSpan = 1; return &correct;
         case 0xC000025C: return &oxel;
@@ -170,13 +149,69 @@ struct Params {
     BOB_CDraftCheckParm draft;
     BHDL_PlanPickParm planPick;
     B_FigNode* form = bhdlNewSegment(0, 0, 1, 1);
-    ~Params() { bfigFreeNode(form); }
+    B_FigNode* source = nullptr;
+    B_ObjCopyRec copy{nullptr, FALSE};
+    BHDL_CDimcDxLineParm lineRec;
+    tagBHDL_DimcDXCreateParm spanRec;
+    BHDL_DimcValueParm value{};
+    BHDL_DimcElemParm elem{};
+    struct Receiver : BHDL_FormReceiver {
+        int Receive(const B_FigNode*) override { return 0; }
+    } receiver;
+    struct Geom : BHDL_DimcGeomParm {
+        Geom(BHDL_FormReceiver* r) { receiver = r; }
+    } geom{&receiver};
+    // A record stream that ends the figure's own records at once.
+    struct Reader {
+        HLMEMFILE h = nullptr;
+        B_CFSEQ r;
+        BFG_CSeqNode* seq = nullptr;
+        BFG_CSeqNode* Open(B_FigNode*)
+        {
+            HLMEMFILE w = lmemfileCreate(256, 256);
+            {
+                B_CFSEQ fw;
+                fw.Create(B_FSEQ_MEM, w, 0x10000, 0);
+                BFG_CNodeSeq ns(&fw, 0);
+                ns.MakeEndOwn();
+                fw.Destroy();
+            }
+            h = lmemfileCreate(256, 256);
+            lmemfileWrite(h, lmemfileLock(w), lmemfileGetSize(w));
+            lmemfileUnlock(w);
+            lmemfileDestroy(w);
+            lmemfileRewind(h);
+            r.Create(B_FSEQ_MEM, h, 0x10000, 0);
+            seq = new BFG_CSeqNode(&r);
+            return seq;
+        }
+        ~Reader()
+        {
+            delete seq;
+            if (h) {
+                r.Destroy();
+                lmemfileDestroy(h);
+            }
+        }
+    } reader;
+    struct Writer {
+        HLMEMFILE h = lmemfileCreate(4096, 4096);
+        B_CFSEQ w;
+        BFG_CNodeSeq ns{&w, 0};
+        Writer() { w.Create(B_FSEQ_MEM, h, 0x10000, 0); }
+        ~Writer()
+        {
+            w.Destroy();
+            lmemfileDestroy(h);
+        }
+    } writer;
+    ~Params()
+    {
+        bfigFreeNode(form);
+        bfigFreeNode(source);
+    }
 };
 
-bool ReadsOrWrites(DWORD code)
-{
-    return code == 4 || code == 0xC000000B || code == 0xC0000244 || code == 0xC0000245 || code == 0xC0000246;
-}
 
 std::string Hex(DWORD v)
 {
@@ -238,10 +273,10 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
             std::string where = Hex(row.code) + " kind " + std::to_string(kind);
             LineSpec s;
             s.kind = (col % 2) ? (WORD)(kind - 1) : kind;
-            B_FigNode* line = MakeLine(nullptr, s);
+            B_FigNode* line = MakeLine(d.sheet, s);
             B_FigNode* target = (col % 2) ? bfigNodeChild(line, 1) : line;
             bool isStatic = (row.code & 0xE0000000u) == 0xE0000000u;
-            void* param = ReadsOrWrites(row.code) ? nullptr : buf.data();
+            void* param = buf.data();
             std::fill(buf.begin(), buf.end(), 0);
             Params objects;
             if (void* p = objects.For(row.code, target, line)) param = p;
@@ -290,25 +325,19 @@ TEST_F(Dispatch, EveryCellReachesItsOperationOrTheDefaultHandler)
                 EXPECT_EQ(Count(all, def), 0) << where;
                 break;
             }
-            default: {   // the operation of the serving kind
+            default: {   // the operation of the serving kind: every one is built
                 WORD serving = cell == 'A' ? 289 : cell == 'B' ? 290 : kind;
                 std::string pending = "bhdlPending(" + std::to_string(serving) + "," + Hex(row.code) + ")";
-                if (IsBuilt(row.code, serving)) {
-                    EXPECT_EQ(Count(all, pending), 0) << where;
-                } else {
-                    EXPECT_EQ(answer, 0x10000) << where;
-                    EXPECT_EQ(lastError, 0x21000002u) << where;
-                    EXPECT_EQ(Count(all, pending), 1) << where;
-                    EXPECT_EQ(Count(all, def), 0) << where;
-                }
+                EXPECT_EQ(Count(all, pending), 0) << where;
+                // Every record here is one the operation takes.
+                EXPECT_FALSE(answer == 0x10000 && lastError == 0x21000002u) << where << ": the waiting answer";
                 break;
             }
             }
             lscriptClear();
-            // Delete's and explode's own operations remove the line they are sent to.
-            bool removes = row.code == 0x213 || (row.code == 0x1D && kind == 289);
-            if (removes && cell != 'X' && target == line) continue;
-            bfigFreeNode(line);
+            // The line and whatever the operation made of it (operations that
+            // delete, split or explode remove or add top figures).
+            bfigFreeSheetFigures(d.sheet);
         }
     }
 }

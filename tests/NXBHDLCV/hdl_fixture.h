@@ -237,7 +237,7 @@ inline std::vector<Rec> Records(const std::vector<BYTE>& b)
         DWORD size, kind;
         memcpy(&size, &b[off], 4);
         memcpy(&kind, &b[off + 4], 4);
-        if (size < 8 || off + size > b.size()) break;
+        if (size < 8 || size > b.size() - off) break;
         out.push_back(Rec{size, kind, off});
         off += size;
     }

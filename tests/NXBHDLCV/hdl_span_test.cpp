@@ -155,17 +155,30 @@ TEST_F(Spans, CreationFromASpanRecordForEveryKind)
         EXPECT_EQ(std::vector<double>(p1, p1 + 4), (std::vector<double>{60, 21.5, 60, 32})) << kind;
         EXPECT_EQ(std::vector<double>(p2, p2 + 4), (std::vector<double>{10, 21.5, 10, 32})) << kind;
         EXPECT_EQ(o.GetKindPlan(), 0);
-        EXPECT_EQ(bhdlTextString(o.GetPlan()), "約50.00mm") << "the line's front and back texts";
+        // A cumulative span adds the line's base value (100).
+        EXPECT_EQ(bhdlTextString(o.GetPlan()), kind == B_FIGKIND_DIMACC ? "約150.00mm" : "約50.00mm")
+            << "the line's front and back texts";
         EXPECT_DOUBLE_EQ(o.GetLengRealAux(), 50.0);
         EXPECT_DOUBLE_EQ(o.GetDistPtPull1(), 1.5);
-        // Centred over the dimension line, 0.75 off it.
         double box[8];
         ASSERT_TRUE(bfrmTextBox(o.GetPlan(), box));
-        EXPECT_NEAR((box[0] + box[2]) / 2, 35.0, 1e-9);
-        EXPECT_NEAR(box[1], 30.75, 1e-9);
-        // Measured points that coincide: refused.
+        if (kind == B_FIGKIND_DIMACC) {
+            // At the span's point, along its extension line: beyond it by
+            // half the height and the text distance, from 0.75 above the
+            // dimension line upwards.
+            EXPECT_NEAR(o.GetPlan()->geom[3], 3.14159265358979323846 / 2, 1e-9);
+            EXPECT_NEAR((box[0] + box[4]) / 2, 60 + 1.5 + 0.75, 1e-9);
+            EXPECT_NEAR(std::min(box[1], box[5]), 30.75, 1e-9);
+        } else {
+            // Centred over the dimension line, 0.75 off it.
+            EXPECT_NEAR((box[0] + box[2]) / 2, 35.0, 1e-9);
+            EXPECT_NEAR(box[1], 30.75, 1e-9);
+        }
+        // Measured points that coincide: refused as every creation is.
         rec.pt1 = rec.pt2;
+        SetLastError(0);
         EXPECT_EQ(bobjCreate(d.sheet, (WORD)(kind + 1), 6, &rec, 0), nullptr);
+        EXPECT_EQ(GetLastError(), 0x21000002u) << kind;
     }
 }
 
@@ -304,18 +317,20 @@ TEST_F(Spans, GeometryAndItsPreview)
     EXPECT_TRUE(o.IsHidePull1());
 
     // The keep flag holds the visibility of extension line 2 for
-    // continuous spans only.
-    for (WORD kind : {B_FIGKIND_DIMC, B_FIGKIND_DIMACC}) {
-        LineSpec s;
-        s.kind = kind;
-        B_FigNode* l = MakeLine(d.sheet, s);
-        BHDL_CDimMotifBase so = Span(l, 0);
-        so.HidePull2(1);
-        rec.keepPull2 = 1;
-        memcpy(rec.pull1, p1, sizeof(p1));
-        EXPECT_EQ(bobjSend(so.GetSpan(), 0x10004, &rec), 0);
-        EXPECT_EQ(Span(l, 0).IsHidePull2(), kind == B_FIGKIND_DIMC) << kind;
-    }
+    // continuous spans; cumulative spans always keep it (every one lies at
+    // the origin).
+    for (int keep : {0, 1})
+        for (WORD kind : {B_FIGKIND_DIMC, B_FIGKIND_DIMACC}) {
+            LineSpec s;
+            s.kind = kind;
+            B_FigNode* l = MakeLine(d.sheet, s);
+            BHDL_CDimMotifBase so = Span(l, 0);
+            so.HidePull2(1);
+            rec.keepPull2 = keep;
+            memcpy(rec.pull1, p1, sizeof(p1));
+            EXPECT_EQ(bobjSend(so.GetSpan(), 0x10004, &rec), 0);
+            EXPECT_EQ(Span(l, 0).IsHidePull2(), keep || kind == B_FIGKIND_DIMACC) << kind << " keep " << keep;
+        }
 }
 
 }  // namespace
