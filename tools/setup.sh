@@ -18,6 +18,7 @@ PKGS=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   fonts-ipafont fonts-ipafont-gothic fonts-ipafont-mincho
   locales python3 python3-ezdxf
+  libz-mingw-w64-dev
 )
 # npm fetches the SQLite sources; a machine that has it already (Node.js
 # installed another way brings its own) needs no package.

@@ -9,6 +9,7 @@
 #include "VelkMainFrm.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
+#include "BDWF_CCenter.h"
 #include "VerShift.h"
 #include "VelkSplash.h"
 #include "resource.h"
@@ -252,7 +253,13 @@ BOOL CVelkApp::InitInstanceBody()
     m_pOleState->Register();
     BGB_sCSys.m_pPrintCtrl = new CVelkPrintCtrl;
     BGB_sCSys.m_pfnShellCallback = &AppNotifyDispatch;
-    // the DWF centre is made by the base libraries only outside converter mode
+    // the DWF centre the base libraries made: its temporary folder and its
+    // tool bar on the main frame (the bar is shown only outside converter
+    // mode)
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get()) {
+        BDWF_CCenter::CleanupTempFolder();
+        pDwf->InitToolBar(pFrame);
+    }
 
     log.OutputOK("BLOCK3");
     // drag and drop, the input-method context, the frame sets, the DWF tool

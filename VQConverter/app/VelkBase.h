@@ -44,11 +44,6 @@ inline void BGB_CHelp_SetHelpName(int n)
 {
     BGB_sCSys.m_help.SetHelpName((DWORD)n);
 }
-// The DWF centre the base libraries create (none in this mode).
-inline void bgbDeleteDwfCenter()
-{
-    BGB_sCSys.m_pDwfCenter = nullptr;
-}
 // Selection state of the base libraries' selection object.
 inline BOOL bgbSelectionHasFlag(DWORD dwMask)
 {

@@ -2,6 +2,7 @@
 // close question and closing the drawing. Only the native formats are
 // written (".qns" drawings and ".qnt" templates); any other name is refused.
 #include "VelkDoc.h"
+#include "BDWF_CCenter.h"
 #include <string.h>
 #include "VelkBase.h"
 #include "VelkApp.h"
@@ -473,8 +474,6 @@ void CVelkDoc::OnCloseDocument()
 {
     if (IsInPlaceActive() && GetFirstViewPosition()) return;
     if (bgbGetZumCount() >= 2) MakeNextDrawingCurrent();
-    // (the DWF centre, whose tool bar goes with the last drawing, is made by
-    // the base libraries outside converter mode only)
     POSITION pos = GetFirstViewPosition();
     while (pos) {
         CView* pView = GetNextView(pos);
@@ -554,6 +553,9 @@ BOOL CVelkDoc::ExitZumen()
     CString strFilled = m_strFilledPath;
     pCtrl->DestroyDraftZum(m_wZid);
     CVelkPrintCtrl::ErasePreview(m_wZid);
+    // with fewer than two drawings left the DWF tool bar goes out of sight
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get())
+        if (bgbGetZumCount() - 1 < 2) pDwf->ShowToolBar(FALSE, FALSE);
     if (!binitZumExit(m_wZid, 0)) return FALSE;
     m_wZid = 0;
     m_refAccess.Decrement();

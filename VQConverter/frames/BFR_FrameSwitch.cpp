@@ -2,6 +2,7 @@
 // initialisation, loading, switching and releasing, the user's ".FRM" file,
 // the accelerator texts of the menus, and the notification callbacks.
 #include "BFR_CFrameAccess.h"
+#include "BDWF_CCenter.h"
 #include "BFR_CBaseFrameManager.h"
 #include "VelkToolBar.h"
 #include "VelkBase.h"
@@ -313,6 +314,7 @@ BOOL BFR_CFrameAccess::SetAccelTextToMenus()
 
 void BFR_CFrameAccess::DestroyFrameBars()
 {
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get()) pDwf->CloseToolBar();
     if (CFrameWnd* pMain = MainFrame())
         if (pMain->m_hWnd)
             pMain->DestroyDockBars();

@@ -1,5 +1,6 @@
 // The base frame manager's view helpers (BaseFrmM.h).
 #include "BaseFrmM.h"
+#include "BDWF_CCenter.h"
 #include <cmath>
 #include "VelkBase.h"
 #include "VelkView.h"
@@ -55,6 +56,8 @@ BOOL bfrFindDrawingWin(BGB_CWin** ppWin, CWnd* pWanted)
 
 void bfrZoomStep(UINT nCmd)
 {
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get())
+        if (pDwf->GetToolBar()->ZoomPreviewAtCursor(nCmd)) return;
     if (CVelkView::IsMiddleDragging(MK_MBUTTON)) return;
     BGB_CWin* w = nullptr;
     bfrFindDrawingWin(&w, nullptr);
@@ -70,6 +73,8 @@ void bfrZoomStep(UINT nCmd)
 BOOL bfrForwardArrowKey(UINT nVirtKey, CWnd* pView)
 {
     if (nVirtKey < VK_LEFT || nVirtKey > VK_DOWN) return FALSE;
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get())
+        if (pDwf->GetToolBar()->ScrollPreviewByKey(nVirtKey)) return TRUE;
     BGB_CWin* w = nullptr;
     if (bfrFindDrawingWin(&w, pView)) return FALSE;  // the caller's own window
     HWND hView = w && w->GetView() ? w->GetView()->GetSafeHwnd() : nullptr;

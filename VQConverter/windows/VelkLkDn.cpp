@@ -1,6 +1,7 @@
 // The overview window: its view, frame, rate combo and edit, and the
 // functions its frame shares with the magnifier frame.
 #include "VelkLkDn.h"
+#include "BDWF_CCenter.h"
 #include <cstdlib>
 #include <cstring>
 #include "VelkBase.h"
@@ -282,6 +283,7 @@ void CVelkLkDnView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 BOOL CVelkLkDnView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
     BWD_CWnd* d = GetWndObj();
     if (pCtrl && GetWin() && d) {
@@ -683,6 +685,7 @@ void CVelkLkDnFrm::OnSysCommand(UINT nID, LPARAM lParam)
 
 BOOL CVelkLkDnFrm::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
         pCtrl->SetMouseHitTest(nHitTest, bwndGetWndObj(m_wZid, m_wWid));
         pCtrl->DisappearLookDnRubRtg();

@@ -7,6 +7,7 @@
 // The dock state kept for the way back is the toolbars' visibility: the
 // framework layer docks no bars, so a bar returns where its window stayed.
 #include "VelkMainFrm.h"
+#include "BDWF_CCenter.h"
 #include <algorithm>
 #include <vector>
 #include "VelkBase.h"
@@ -504,9 +505,10 @@ void CVelkMainFrame::OnUpdateStatusBar(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_wndStatusBar.GetSafeHwnd() && m_wndStatusBar.IsWindowVisible());
 }
 
-void CVelkMainFrame::OnUpdateDwfBar(CCmdUI*)
+void CVelkMainFrame::OnUpdateDwfBar(CCmdUI* pCmdUI)
 {
     // the DWF tool bar belongs to the DWF centre; without one the item stays as it is
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get()) pCmdUI->SetCheck(pDwf->IsToolBarVisible());
 }
 
 void CVelkMainFrame::OnNewWindow() { OnWindowNew(); }
@@ -678,6 +680,7 @@ LRESULT CVelkMainFrame::OnCommandHelp(WPARAM, LPARAM lParam)
 
 void CVelkMainFrame::OnClose()
 {
+    if (BDWF_CCenter* pDwf = BDWF_CCenter::Get()) pDwf->SaveToolBarState();
     const HWND hWnd = m_hWnd;
     // 1. the pause of WM_USER+0x80 ends
     const BOOL bRestarted = m_byPausedByMsg != 0;
@@ -761,6 +764,7 @@ void CVelkMainFrame::OnActivateApp(BOOL bActive, DWORD dwThreadID)
 
 BOOL CVelkMainFrame::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     tagBMC_MainCtlInputParm parm = {};
     parm.dwKind = 0;
     parm.ev.dwEvent = 0x1000;

@@ -1,6 +1,7 @@
 // The tab window of a drawing child frame, its plain tab bar and the tab
 // records.
 #include "VelkTabWnd.h"
+#include "BDWF_CCenter.h"
 #include <set>
 #include "VelkBase.h"
 #include "VelkTabBeam.h"
@@ -399,6 +400,7 @@ void CVelkTabWind::OnPaint()
 
 BOOL CVelkTabWind::OnSetCursor(CWnd* pWnd, UINT, UINT)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     if (pWnd == this && !m_bSplitDrag) return TRUE;
     return (BOOL)Default();
 }

@@ -3,6 +3,7 @@
 // input method. Every report goes to the command interpreter as a record
 // of kind 0 with the view's window id and the document's drawing id.
 #include "VelkView.h"
+#include "BDWF_CCenter.h"
 #include <imm.h>
 #include "VelkBase.h"
 #include "VelkApp.h"
@@ -399,6 +400,7 @@ HCURSOR VelkTrackerCursor(int nMode)
 
 BOOL CVelkView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
     BGB_CWin* w = GetWin();
     BWD_CWnd* d = w ? w->GetWndObj() : nullptr;

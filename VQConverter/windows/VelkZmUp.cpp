@@ -1,5 +1,6 @@
 // The magnifier window: its view and frame.
 #include "VelkZmUp.h"
+#include "BDWF_CCenter.h"
 #include <cstdio>
 #include "VelkBase.h"
 #include "VelkDoc.h"
@@ -112,6 +113,7 @@ void CVelkZmUpView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 BOOL CVelkZmUpView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     BWD_CCtrl* pCtrl = BWD_CCtrl::Get();
     BGB_CWin* w = GetWin();
     BWD_CWnd* d = w ? w->GetWndObj() : nullptr;
@@ -193,6 +195,7 @@ int CVelkZmUpFrm::OnCreate(LPCREATESTRUCT lpcs)
 
 BOOL CVelkZmUpFrm::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
+    if (bdwfOnSetCursor(pWnd)) return TRUE;
     if (BWD_CCtrl* pCtrl = BWD_CCtrl::Get()) {
         pCtrl->SetMouseHitTest(nHitTest, bwndGetWndObj(m_wZid, m_wWid));
         tagBMC_MainCtlInputParm zero = {};

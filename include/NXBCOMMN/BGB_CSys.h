@@ -57,6 +57,22 @@ struct BGB_WndPlacement {
     DWORD left, top, width, height;
 };
 
+// Placement record of the DWF tool bar (56 bytes): the dock bar id, the
+// docked and floating sizes, the bar window's screen position, the pane
+// sizes of the state the bar is in, and the expanded and visible flags.
+// It is kept with the main window's placement.
+struct BGB_DwfBarRecord {
+    DWORD dwDockBarId;
+    LONG cxDocked, cyDocked, cxFloating, cyFloating;
+    LONG left, top;
+    DWORD dwUnused;
+    double dPane[2];
+    BYTE bExpanded;
+    BYTE bVisible;
+    BYTE byUnused[6];
+};
+static_assert(sizeof(BGB_DwfBarRecord) == 56, "DWF bar record");
+
 // User settings of the system object. They live in the program's key,
 // section "General" (bcmnregGetComnInfo): "AutoSaveInterval" holds the
 // auto-save interval in minutes as a decimal text (0 switches auto-save
@@ -334,6 +350,7 @@ public:
     void* m_pPrintCtrl;        // print controller
     void* m_pPrintAccess;      // print-access object
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
+    BGB_DwfBarRecord m_dwfBar; // placement of the DWF centre's tool bar
     void* m_pOleState;         // OLE state object
     BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
     // What pasting and dropping into a drawing read of the system object:
@@ -540,6 +557,12 @@ NXBCOMMN_API BOOL bgblsysGetRegInfoAndSetPathData(WORD kind);
 // system end of the program does: binitSysExit(0), binitSysExitFree),
 // once it was loaded at the system start.
 NXBCOMMN_API void bgbSaveWndPlacement();
+// The DWF centre: bgbMakeDwfCenter fills the system object's DWF-centre
+// slot at system start (binitSysInit mode 0) when it is empty and the
+// program offers the makers bdwfNewCenter and bdwfDeleteCenter;
+// bgbDeleteDwfCenter deletes the centre and empties the slot.
+NXBCOMMN_API void bgbMakeDwfCenter();
+NXBCOMMN_API void bgbDeleteDwfCenter();
 // Whether the equipment of a kind is part of the system: non-zero for the
 // kinds 1..16 (whether its start-up library can be loaded is found by its
 // start), 0 for the others. Recorded in the trace

@@ -117,6 +117,9 @@ BGB_CSys::BGB_CSys()
     m_byScreenMode = 0;
     m_byScreenMenu = 0;
     memset(&m_placement, 0, sizeof(m_placement));
+    memset(&m_dwfBar, 0, sizeof(m_dwfBar));
+    m_dwfBar.dwDockBarId = 59420;   // docked at the left
+    m_dwfBar.bExpanded = 1;
     m_szMsgText[0] = 0;
     m_szCmdName[0] = 0;
     m_nCmdNumber = 0;
@@ -332,6 +335,33 @@ BOOL bgblsysGetRegInfoAndSetPathData(WORD kind)
 void bgbSaveWndPlacement()
 {
     if (s_bPlacementRead) BGB_sCSys.m_userSet.SaveWndPlacement(BGB_sCSys.m_placement);
+}
+
+namespace {
+typedef void* (*DwfNewProc)();
+typedef void (*DwfDeleteProc)(void*);
+FARPROC ProgramProc(const char* name)
+{
+    return GetProcAddress(GetModuleHandleA(nullptr), name);
+}
+} // namespace
+
+void bgbMakeDwfCenter()
+{
+    if (BGB_sCSys.m_pDwfCenter) return;
+    DwfNewProc pNew = (DwfNewProc)(void*)ProgramProc("bdwfNewCenter");
+    if (!pNew || !ProgramProc("bdwfDeleteCenter")) return;
+    BGB_sCSys.m_pDwfCenter = pNew();
+    ltraceCall("bgbMakeDwfCenter", "%d", BGB_sCSys.m_pDwfCenter ? 1 : 0);
+}
+
+void bgbDeleteDwfCenter()
+{
+    void* p = BGB_sCSys.m_pDwfCenter;
+    if (!p) return;
+    DwfDeleteProc pDelete = (DwfDeleteProc)(void*)ProgramProc("bdwfDeleteCenter");
+    if (pDelete) pDelete(p);
+    BGB_sCSys.m_pDwfCenter = nullptr;
 }
 
 int bgblsysCheckEquipmentsExistence(WORD kind)

@@ -89,6 +89,8 @@ int binitGetRegistCount(int kind)
 BOOL binitSysInit(WORD mode)
 {
     ltraceCall("binitSysInit", "%u", mode);
+    // the program's start makes the DWF centre
+    if (mode == 0) bgbMakeDwfCenter();
     return Run(BINIT_SYS_INIT, BGB_sCSys.m_wEquipKind, mode);
 }
 

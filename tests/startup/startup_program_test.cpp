@@ -367,7 +367,9 @@ TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
             term.Set(c.term);
         else
             term.Delete();
-        Proc p("lastinst", std::string("blibIsLastInstance ") + (c.last ? "1" : "0") + "\n");
+        // asked twice: by the DWF centre's clean-up at the start and at the exit
+        const std::string answer = std::string("blibIsLastInstance ") + (c.last ? "1" : "0") + "\n";
+        Proc p("lastinst", answer + answer);
         std::string temp = p.dataRoot + "Temp\\";
         CreateDirectoryA(p.dataRoot.c_str(), nullptr);
         CreateDirectoryA(temp.c_str(), nullptr);
@@ -377,7 +379,7 @@ TEST(StartupProgram, LastInstanceRemovesTheTemporaryFilesAtExit)
         AgeFile(temp + "old.tmp", 5);
         auto trace = RunAndClose(p, "");
         int n = -1;
-        for (int i = 0; i < (int)trace.size() && n < 0; ++i)
+        for (int i = 0; i < (int)trace.size(); ++i)
             if (trace[i].rfind("blibIsLastInstance(", 0) == 0 && trace[i].find("VQConverter.exe,1)") != std::string::npos)
                 n = i;
         EXPECT_GT(n, FindLine(trace, "binitSysExit(0)")) << "asked with the program's path at the exit";
