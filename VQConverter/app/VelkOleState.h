@@ -4,6 +4,37 @@
 #pragma once
 #include <windows.h>
 #include "afx/afx.h"
+#include "VelkCntrItem.h"
+
+class BGB_CZum;
+class CVelkDoc;
+struct tagB_FigElem;
+
+// Records of the OLE item requests (filled by the base OLE library; the
+// out fields are written here).
+struct VelkOleCloneRec {      // 103
+    tagB_FigElem* pTarget;    // the figure of the clone
+    tagB_FigElem* pSource;    // the source figure
+    BGB_CZum* pZum;           // the target's drawing
+};
+struct VelkOleDragRec {       // 113
+    CVelkDoc* pDoc;
+    RECT rect;                // the item rectangle
+    POINT offset;
+    BOOL bIncludeLink;
+    DWORD dwEffects;          // the drop effects allowed
+    const RECT* pStartRect;   // the start-drag rectangle or null
+    DWORD dwResult;           // out: the drop effect
+};
+struct VelkOleGlobalRec {     // 114
+    HGLOBAL hGlobal;          // an OLE storage in global memory (the caller's)
+    DWORD dwMode;             // placement: 2 the area, otherwise the position
+    double pos[2];
+    double area[4];           // left, bottom, right, top
+    DWORD dwAdviseFlag;
+    DWORD dwAspect;
+    tagB_FigElem* pFigure;    // in/out: the figure (cleared when done)
+};
 
 class CVelkOleHeld {
 public:
@@ -18,8 +49,20 @@ public:
     // Slot of the system object set, notification 50 broadcast.
     void Register();
 
-    // Answers 0 for every handled code and 1 for codes outside the table.
+    // Answers 0 for every handled code (107: 0 when the item was loaded)
+    // and 1 for codes outside the table.
     int OnOleItemRequest(int nCode, void* pRecord);
+    // The requests on the OLE items of a drawing: 103 clone, 107 load (the
+    // record is the figure), 112 save (the figure), 113 drag, 114 load from
+    // global memory, 117 restore (116 copy is voleCopyItem). FALSE when a
+    // drawing, document, container or container information is missing or
+    // the item could not be made.
+    static BOOL CloneItem(VelkOleCloneRec* r);
+    static BOOL LoadItem(tagB_FigElem* figure);
+    static BOOL SaveItem(tagB_FigElem* figure);
+    static BOOL DoDragDrop(VelkOleDragRec* r);
+    static BOOL LoadItemFromGlobal(VelkOleGlobalRec* r);
+    static BOOL RestoreItem(VelkOleCopyRec* r);
 
     BYTE GetFlag() const { return m_byFlag; }
     void SetFlag(BYTE b) { m_byFlag = b; }

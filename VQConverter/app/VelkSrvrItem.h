@@ -21,6 +21,12 @@ public:
     // and then the framework's formats. An exception of the framework
     // deletes the source and goes on to the caller.
     COleDataSource* OnGetClipboardData(BOOL bIncludeLink, LPPOINT lpOffset, LPSIZE lpSize) override;
+    // The content extent: the drawing's paper at its scale, in HIMETRIC
+    // (the container's size); other aspects are the framework's.
+    BOOL OnGetExtent(DVASPECT nDrawAspect, CSize& rSize) override;
+    // The drawing's figures played into the metafile over the rectangle
+    // of the extent, the paper filling it; FALSE without a drawing.
+    BOOL OnDraw(CDC* pDC, CSize& rSize) override;
 
     // The document's native data in a new global block (DWORD length and
     // payload), which the caller owns; null when the document has none.

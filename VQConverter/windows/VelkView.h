@@ -90,10 +90,16 @@ public:
     // native drawing data ("QOpenQuon", also when cfFormat is 0, not a link
     // and the data offers it) become figures; data from which no OLE item
     // can be made becomes a text figure from its first text format
-    // (CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT). OLE objects are made into
-    // items by CreateItemFromData, which this view does not have yet: such
-    // data is left. Answers the OLE item made (none on these paths).
+    // (CF_UNICODETEXT, CF_TEXT, CF_OEMTEXT); other data becomes an OLE
+    // item (CreateItemFromData). Answers the OLE item made, none when the
+    // data became figures or nothing; the item's figure is the caller's to
+    // make (voleCreateItemFigure).
     CVelkCntrItem* PasteFrom(BOOL bLink, COleDataObject* pData, CLIPFORMAT cfFormat, BOOL bToCurrentSheet);
+    // An OLE item of the data (an embedding, else a static picture; a link
+    // when bLink), its icon and aspect from the data, placed by the paste
+    // area and recorded in the container. FALSE (the item deleted) when
+    // none could be made; the data's text is pasted then, when it has one.
+    BOOL CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrItem* pItem, CLIPFORMAT cfFormat);
     // The native data's figures into the drawing at the paste point (see
     // VelkViewClip.cpp); FALSE when the data holds none that can be read.
     BOOL PasteNative(COleDataObject* pData, BOOL bToCurrentSheet);

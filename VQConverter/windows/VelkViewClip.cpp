@@ -22,6 +22,9 @@
 #include "VelkMainFrm.h"
 #include "VelkOleSerialize.h"
 #include "VelkSrvrItem.h"
+#include "VelkCntrItem.h"
+#include "cp932.h"
+#include <cmath>
 #include "BRENORST/lmtrans.h"
 #include "NXBCOMMN/BCO_CComp.h"
 #include "NXBCOMMN/bcmnCoord.h"
@@ -377,9 +380,13 @@ void CVelkView::OnEditCopy()
 
 void CVelkView::OnEditPaste()
 {
-    // An OLE item that a paste makes gets its figure from the OLE items'
-    // creation; native data and text make figures of their own.
-    PasteFrom(FALSE, nullptr, 0, TRUE);
+    CVelkCntrItem* pItem = PasteFrom(FALSE, nullptr, 0, TRUE);
+    if (pItem && BGB_sCSys.m_pOleState) {
+        BFG_CConnectMng group(0);
+        group.Begin();
+        voleCreateItemFigure(pItem);
+        group.End();
+    }
 }
 
 void CVelkView::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
@@ -395,6 +402,8 @@ CLIPFORMAT CVelkView::FirstTextFormat(COleDataObject* pData)
 CVelkCntrItem* CVelkView::PasteFrom(BOOL bLink, COleDataObject* pData, CLIPFORMAT cfFormat, BOOL bToCurrentSheet)
 {
     BeginWaitCursor();
+    CVelkDoc* pDoc = GetDocument();
+    CVelkCntrItem* pItem = pDoc ? new CVelkCntrItem(pDoc, pDoc->GetZumId()) : nullptr;
     COleDataObject data;
     BOOL bAttached = FALSE;
     if (pData) {
@@ -405,20 +414,119 @@ CVelkCntrItem* CVelkView::PasteFrom(BOOL bLink, COleDataObject* pData, CLIPFORMA
     } else {
         bAttached = data.AttachClipboard();
     }
-    if (bAttached) {
+    if (bAttached && pItem) {
         try {
             if (cfFormat == CVelkDoc::s_cfQuon ||
                 (cfFormat == 0 && !bLink && data.IsDataAvailable(CVelkDoc::s_cfQuon))) {
+                // native data makes figures: there is no OLE item
+                pItem->Delete();
+                pItem = nullptr;
                 PasteNative(&data, bToCurrentSheet);
             } else if (!COleClientItem::CanCreateFromData(&data)) {
+                pItem->Delete();
+                pItem = nullptr;
                 if (CLIPFORMAT cf = FirstTextFormat(&data)) PasteText(&data, cf);
+            } else if (!CreateItemFromData(bLink, &data, pItem, cfFormat)) {
+                pItem = nullptr;
             }
         } catch (CException* e) {
             e->Delete();
+            if (pItem) pItem->Delete();
+            pItem = nullptr;
         }
+    } else if (pItem) {
+        pItem->Delete();
+        pItem = nullptr;
     }
+    if (pItem) pItem->UpdateItemViews();
     EndWaitCursor();
-    return nullptr;
+    return pItem;
+}
+
+BOOL CVelkView::CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrItem* pItem, CLIPFORMAT cfFormat)
+{
+    if (!bLink) {
+        if (!pItem->CreateFromData(pData, OLERENDER_DRAW, cfFormat) && !pItem->CreateStaticFromData(pData)) {
+            // the text first: an exception of the paste leaves the item to
+            // the caller, who deletes it once
+            if (CLIPFORMAT cf = FirstTextFormat(pData)) PasteText(pData, cf);
+            pItem->Delete();
+            return FALSE;
+        }
+    } else if (!pItem->CreateLinkFromData(pData)) {
+        AfxThrowMemoryException();
+    }
+    // the icon and the aspect that the data brings
+    FORMATETC fe{CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+    STGMEDIUM med{};
+    if (pData->IsDataAvailable(CF_METAFILEPICT, &fe) && pData->GetData(CF_METAFILEPICT, &med, &fe)) {
+        if (med.tymed == TYMED_MFPICT) pItem->SetIconicMetafile(med.hMetaFilePict);
+        ::ReleaseStgMedium(&med);
+    }
+    static const CLIPFORMAT s_cfDescriptor = (CLIPFORMAT)::RegisterClipboardFormatA("Object Descriptor");
+    if (HGLOBAL h = pData->GetGlobalData(s_cfDescriptor)) {
+        if (::GlobalSize(h) >= sizeof(OBJECTDESCRIPTOR)) {
+            const OBJECTDESCRIPTOR* od = static_cast<const OBJECTDESCRIPTOR*>(::GlobalLock(h));
+            DWORD aspect = od->dwDrawAspect;
+            ::GlobalUnlock(h);
+            if (aspect == DVASPECT_CONTENT || aspect == DVASPECT_ICON) pItem->SetDrawAspect((DVASPECT)aspect);
+        }
+        ::GlobalFree(h);
+    }
+
+    // Placement in integer drawing units by the paste area.
+    CVelkDoc* pDoc = GetDocument();
+    BGB_CZum* zum = pDoc->GetZum();
+    BOL_CCntr* pCntr = zum ? boleGetCCntr(zum->GetId()) : nullptr;
+    BGB_CWin* win = GetWin();
+    if (!zum || !pCntr) AfxThrowMemoryException();
+    CSize ext;
+    if (!pItem->GetCachedExtent(&ext)) ext = CSize(3000, 3000);
+    {
+        CClientDC dc(nullptr);
+        AfxHimetricToDP(dc.GetSafeHdc(), &ext);
+    }
+    const BGB_CoordRec& c = zum->GetCoordRec();
+    tagRAREA pa;
+    int mode = pCntr->GetPasteArea(&pa);
+    tagIAREA a{};
+    int zrat = win && win->GetZrat() >= 1 ? win->GetZrat() : 1;
+    if (mode == BOL_PASTE_POINT) {
+        // the lengths at the zoom ratio of the copy
+        LONG k = (LONG)pCntr->GetClipcopyZrat();
+        if (k < 1) k = 1;
+        double left = std::floor(pa.left), top = std::floor(pa.top);
+        double w = (double)ext.cx * k, h = (double)ext.cy * k;
+        tagPT p{};
+        bcmnRealToIntPt(c, tagRPT{left, top}, &p);
+        double right = (double)p.x + w;
+        double x0 = p.x;
+        if (right > 1999999999.0) x0 -= right - 1999999999.0, right = 1999999999.0;
+        a.left = (LONG)x0;
+        a.right = (LONG)right;
+        a.top = p.y;
+        a.bottom = (LONG)((double)p.y - h);
+    } else if (mode == BOL_PASTE_AREA) {
+        bcmnRealToIntArea(c, pa, &a);
+        a.left -= zrat;
+        a.top += zrat;
+    } else if (win) {
+        tagPT p1{}, p2{};
+        bcmnClientToIntPt(win, POINT{10, 10}, &p1);
+        bcmnClientToIntPt(win, POINT{10 + ext.cx, 10 + ext.cy}, &p2);
+        a.left = std::min(p1.x, p2.x);
+        a.right = std::max(p1.x, p2.x);
+        a.bottom = std::min(p1.y, p2.y);
+        a.top = std::max(p1.y, p2.y);
+    } else {
+        a = tagIAREA{0, 0, ext.cx * zrat, ext.cy * zrat};
+    }
+    pCntr->ClearPasteArea();
+    BOL_CntrInf inf{nullptr, pItem, a, zum->GetId(), {}};
+    CString name = pItem->GetItemName();
+    memcpy(inf.name, (LPCSTR)name, Cp932FitLen(name, sizeof inf.name - 1));
+    pCntr->SetCntrInf(inf);
+    return TRUE;
 }
 
 BGB_CSheet* CVelkView::FindOrCreateClipSheet(BGB_CZum* zum, const BOL_ClipSheet& cs)
@@ -586,14 +694,18 @@ BOOL CVelkView::MeasureObject(COleDataObject* pData, CSize* pSize)
     CVelkDoc* pDoc = GetDocument();
     BOL_CCntr* pCntr = pDoc ? boleGetCCntr(pDoc->GetZumId()) : nullptr;
     if (!win || !pCntr) return FALSE;
-    // The item's own extent is the OLE items'; this view places an object
-    // by the extent it reports none of: 3000 x 3000 HIMETRIC.
+    // the extent of a static item made of the data for the measure; 3000 x
+    // 3000 HIMETRIC when it reports none
     SIZE ext = {3000, 3000};
+    {
+        COleClientItem probe;
+        CSize s;
+        if (pData && probe.CreateStaticFromData(pData) && probe.GetCachedExtent(&s)) ext = s;
+    }
     HDC hdc = ::GetDC(nullptr);
     int dpiX = hdc ? ::GetDeviceCaps(hdc, LOGPIXELSX) : 96, dpiY = hdc ? ::GetDeviceCaps(hdc, LOGPIXELSY) : 96;
     if (hdc) ::ReleaseDC(nullptr, hdc);
     double f = pCntr->GetClipcopyZrat() / (win->GetZrat() >= 1 ? win->GetZrat() : 1);
-    (void)pData;
     *pSize = CSize((LONG)(MulDiv(ext.cx, dpiX, 2540) * f), (LONG)(MulDiv(ext.cy, dpiY, 2540) * f));
     return TRUE;
 }
@@ -746,8 +858,9 @@ BOOL CVelkView::OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint poi
                     pCntr->SetPasteCach(real);
                     if (!(dropEffect == DROPEFFECT_MOVE && pDoc->GetZumId() == BGB_sCSys.m_paste.wDragSourceZid))
                         BPG_CPlaceGroup::Get()->SetMode(2);
-                    PasteFrom(FALSE, pDataObject, 0, FALSE);
+                    CVelkCntrItem* pItem = PasteFrom(FALSE, pDataObject, 0, FALSE);
                     BPG_CPlaceGroup::Delete();
+                    if (pItem && BGB_sCSys.m_pOleState) voleCreateItemFigure(pItem);
                     pCntr->ClearPasteArea();
                 }
                 group.End();

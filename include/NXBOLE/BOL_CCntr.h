@@ -46,6 +46,12 @@
 //    selection carries the raster.
 //  - The paste area (GetPasteArea answers its mode): 1 an area, 2 a point
 //    (the area's left and top hold it: SetPasteCach), 0 none.
+// The drawing's OLE items (the container information): for every item the
+// figure that shows it, the item itself (the program's client item), its
+// area in integer drawing units and its name (its storages' name). One
+// record per item; SetCntrInf replaces the record of the same item (of
+// the same figure for a record without its item).
+// UpdateDsp redraws the drawing's windows (0: the item figures, 1: all).
 // The operations that change the container are recorded in the trace
 // ("BOL_CCntr::Name(zid)").
 #pragma once
@@ -53,6 +59,7 @@
 #include <vector>
 #include "bapi.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/bcmnCoord.h"
 
 class BGB_CSheet;
 struct tagB_FigElem;
@@ -63,6 +70,14 @@ struct BOL_SelElem {
     BGB_CSheet* sheet;
     tagB_FigElem* figure;
     DWORD handle;
+};
+
+struct BOL_CntrInf {
+    tagB_FigElem* figure;  // null until the item has its figure
+    void* item;
+    tagIAREA area;
+    WORD zid;
+    char name[64];
 };
 
 #define BOL_PASTE_NONE  0
@@ -120,7 +135,24 @@ public:
     void SetPasteCach(const tagRPT& pt);
     void ClearPasteArea();
 
+    // Container information.
+    void SetCntrInf(const BOL_CntrInf& inf);
+    BOL_CntrInf* FindCntrInf(const void* item);
+    BOL_CntrInf* FindCntrInfByFigure(const void* figure);
+    BOL_CntrInf* FindCntrInfByName(const char* name);
+    void DelCntrInf(const void* item);
+    void DelCntrInfByFigure(const void* figure);
+    int GetCntrInfCount() const { return (int)m_infs.size(); }
+    BOL_CntrInf* GetCntrInfAt(int i) { return i >= 0 && i < (int)m_infs.size() ? &m_infs[(size_t)i] : nullptr; }
+    void UpdateDsp(int mode);
+    // The size of the drawing as an OLE object (HIMETRIC): the initial size
+    // when one was set, else the drawing's paper at the drawing's scale.
+    SIZE GetSize() const;
+    void SetInitialSize(SIZE size) { m_initialSize = size; }
+
 private:
+    std::vector<BOL_CntrInf> m_infs;
+    SIZE m_initialSize = {0, 0};
     void Revalidate();
     WORD m_wZid;
     BOOL m_bOpenVerb;

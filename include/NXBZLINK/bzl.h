@@ -53,6 +53,7 @@ class BGB_CZum;
 #define BZL_REC_DOC      0x1000Fu    // document record (printed count 12 bytes before its end)
 #define BZL_REC_LAYER    0x10010u
 #define BZL_REC_RASTER   0x70001u
+#define BZL_REC_OLE      0x80001u    // the OLE items (NXBOLE/bolestg.h)
 #define BZL_REC_EQUIP    0x90000u    // | equipment kind: an equipment block
 
 NXBZLINK_API int bzlZumRead(const char* path, BGB_CZum* zum, int mode);

@@ -1,17 +1,50 @@
-// OLE documents as far as a document without OLE items needs them: the
-// item list of COleDocument, COleLinkingDoc and COleServerDoc with the
-// framework's members that the program's document calls, the OLE
-// initialisation and the application lock; and uniform data transfer over
-// Wine's OLE: data sources (COleDataSource), data objects
-// (COleDataObject), drop targets (COleDropTarget) and the server item's
-// copy to the clipboard.
+// OLE documents, items and data transfer over Wine's OLE.
 //
-// The OLE container and server machinery (client items that hold objects,
-// in-place frames, registration of the class factories, the server item's
-// embedding and picture) is not part of this layer yet: COleTemplateServer
-// keeps the template it is connected to and registers nothing; a document
-// never has an in-place frame or a client site here, so it is never
-// embedded.
+//  - Containers: COleDocument keeps its items (CDocItem); a COleClientItem
+//    holds one OLE object of the document, made from data, a file, a class
+//    or another item, or loaded by the caller (OleLoad into m_lpObject and
+//    FinishCreate). Its object lives in a storage of its own on global
+//    memory (CreateILockBytesOnHGlobal, StgCreateDocfileOnILockBytes); the
+//    item owns the lock bytes and the storage and releases them with the
+//    item. The item is the object's client site and advise sink: the
+//    object's notifications reach OnChange (OLE_CHANGED with the aspect
+//    of a view change, OLE_SAVED, OLE_CLOSED, OLE_RENAMED; every change of
+//    the item state is OLE_CHANGED_STATE with the new state), a save the
+//    object asks for (IOleClientSite::SaveObject) writes it into the
+//    item's storage and marks the document modified. The site offers no
+//    in-place interfaces: a server shows its object in a window of its
+//    own (the open state), so an item of this layer is never active in
+//    place.
+//  - Servers: a COleServerItem gives its document (or a part of it) as
+//    data: its own formats, the object descriptor and the picture that
+//    OnDraw draws into a metafile of the extent OnGetExtent answers. The
+//    document is not an OLE object for other programs here:
+//    COleTemplateServer keeps the template it is connected to and
+//    registers nothing; a document never has an in-place frame or a client
+//    site, so it is never embedded.
+//  - Data transfer (data sources, data objects, drop sources and targets),
+//    below.
+//
+// Where Wine's OLE does less than the interfaces promise, the layer does
+// the rest itself:
+//  - Wine's presentation cache keeps nothing to draw for OLERENDER_DRAW:
+//    items asked to render for drawing cache the draw aspect's
+//    CF_METAFILEPICT (OLERENDER_FORMAT), the format a cache draws with.
+//  - Wine's OleCreateStaticFromData takes only OLERENDER_FORMAT: a static
+//    item made for drawing takes the first picture format the data offers
+//    (CF_ENHMETAFILE, CF_METAFILEPICT, CF_DIB, CF_BITMAP, in this order).
+//  - Wine's OleCreateFromData makes an object of no class from data that
+//    holds nothing to embed: CreateFromData makes a static item of data
+//    that OleQueryCreateFromData does not find embeddable.
+//  - Wine's OleQueryCreateFromData does not count CF_ENHMETAFILE among the
+//    static formats: CanCreateFromData does.
+//  - Wine's cache neither measures nor draws an enhanced metafile: an item
+//    whose cache holds one is measured from the metafile's frame and drawn
+//    by playing it, when its records are sound (a damaged picture is not
+//    drawn: Wine's player trusts the records it plays).
+//  - A file that no class claims (GetClassFile fails) is inserted, when it
+//    is an enhanced metafile and the item asked for CF_ENHMETAFILE, as a
+//    static picture of the metafile.
 //
 // Global memory handles and who frees them:
 //  - COleDataSource::CacheGlobalData and CacheData take the handle (the
@@ -28,6 +61,12 @@
 //    deletes, which frees its block with it.
 //  - CSharedFile (afxadv.h) owns its block until Detach, which hands it to
 //    the caller.
+//  - An item's storage block belongs to its lock bytes (made with
+//    delete-on-release): it goes with the item's storage.
+//  - COleClientItem::SetIconicMetafile copies the METAFILEPICT block it is
+//    given into the object's cache; the caller keeps and frees its block.
+//    GetIconicMetafile answers a block the item keeps (freed with the item
+//    or the next GetIconicMetafile); the caller does not free it.
 #pragma once
 #include "afx/afxwin.h"
 #include <ole2.h>
@@ -40,7 +79,22 @@ class COleServerDoc;
 class COleDataSource;
 class COleDataObject;
 class COleDropSource;
-typedef DWORD DROPEFFECT;
+
+// An OLE failure as a framework exception (thrown as a pointer).
+class AFX_API COleException : public CException
+{
+    DECLARE_DYNAMIC(COleException)
+public:
+    explicit COleException(SCODE sc = E_UNEXPECTED) : m_sc(sc) {}
+    BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
+    // The status code of an exception caught as a pointer: an OLE
+    // exception's own, E_OUTOFMEMORY for a memory exception, else
+    // E_UNEXPECTED.
+    static SCODE PASCAL Process(const CException* pAnyException);
+    SCODE m_sc;
+};
+[[noreturn]] AFX_API void AFXAPI AfxThrowOleException(SCODE sc);
+
 
 // One item of an OLE document.
 class AFX_API CDocItem : public CCmdTarget
@@ -53,37 +107,170 @@ public:
     COleDocument* m_pDocument;
 };
 
+enum OLE_OBJTYPE { OT_UNKNOWN = 0, OT_LINK = 1, OT_EMBEDDED = 2, OT_STATIC = 3 };
+enum OLE_NOTIFICATION {
+    OLE_CHANGED = 0,        // the object's view changed (parameter: the aspect)
+    OLE_SAVED = 1,          // the object saved itself
+    OLE_CLOSED = 2,         // the object's server closed it
+    OLE_RENAMED = 3,        // the object was renamed
+    OLE_CHANGED_STATE = 4,  // the item state changed (parameter: the new state)
+    OLE_CHANGED_ASPECT = 5  // the draw aspect changed (parameter: the new aspect)
+};
+
 class AFX_API COleClientItem : public CDocItem
 {
     DECLARE_DYNAMIC(COleClientItem)
 public:
     explicit COleClientItem(COleDocument* pContainerDoc = nullptr);
     ~COleClientItem() override;
-    // Takes the item out of its document; with bAutoDelete the object goes.
+
+    // Takes the item out of its document after releasing its object
+    // (closing it without saving) and its storage; with bAutoDelete the
+    // item is deleted too.
     virtual void Delete(BOOL bAutoDelete = TRUE);
-    BOOL IsInPlaceActive() const { return FALSE; }
+    // Closes and releases the object (the storage stays).
+    virtual void Release(OLECLOSE dwCloseOption = OLECLOSE_NOSAVE);
+
     // Whether an embedded (or static) object, or a link, can be made from
-    // the data (OleQueryCreateFromData, OleQueryLinkFromData).
+    // the data (OleQueryCreateFromData, OleQueryLinkFromData; an enhanced
+    // metafile counts as static data).
     static BOOL PASCAL CanCreateFromData(const COleDataObject* pDataObject);
     static BOOL PASCAL CanCreateLinkFromData(const COleDataObject* pDataObject);
-    // Item states; no item becomes active in place here, so an item is at
-    // most loaded, its rectangles are never placed and closing it only
-    // ends that state.
+
+    // Creation. render and cfFormat (with lpFormatEtc) say what the
+    // object's cache keeps (OLERENDER_DRAW: what it draws with; see the
+    // head of this file). FALSE when no object was made; the item stays
+    // empty then.
+    BOOL CreateFromData(COleDataObject* pDataObject, OLERENDER render = OLERENDER_DRAW, CLIPFORMAT cfFormat = 0,
+                        LPFORMATETC lpFormatEtc = nullptr);
+    BOOL CreateLinkFromData(COleDataObject* pDataObject, OLERENDER render = OLERENDER_DRAW, CLIPFORMAT cfFormat = 0,
+                            LPFORMATETC lpFormatEtc = nullptr);
+    BOOL CreateStaticFromData(COleDataObject* pDataObject, OLERENDER render = OLERENDER_DRAW,
+                              CLIPFORMAT cfFormat = 0, LPFORMATETC lpFormatEtc = nullptr);
+    BOOL CreateFromFile(LPCSTR lpszFileName, REFCLSID clsid = CLSID_NULL, OLERENDER render = OLERENDER_DRAW,
+                        CLIPFORMAT cfFormat = 0, LPFORMATETC lpFormatEtc = nullptr);
+    BOOL CreateLinkFromFile(LPCSTR lpszFileName, OLERENDER render = OLERENDER_DRAW, CLIPFORMAT cfFormat = 0,
+                            LPFORMATETC lpFormatEtc = nullptr);
+    BOOL CreateNewItem(REFCLSID clsid, OLERENDER render = OLERENDER_DRAW, CLIPFORMAT cfFormat = 0,
+                       LPFORMATETC lpFormatEtc = nullptr);
+    // A copy of another item's object (its storage copied, then loaded).
+    BOOL CreateCloneFrom(const COleClientItem* pSrcItem);
+    // Ends a creation or a load (m_lpObject set): the object gets the item
+    // as client site and advise sink and its host names, the item its type
+    // and the loaded state. FALSE when sc failed or no object is there.
+    BOOL FinishCreate(SCODE sc);
+
+    // The item's storage (made when the item has none).
+    LPSTORAGE GetStorage();
+    // The item's name ("Embedding <number>"): its storage's name wherever
+    // the document keeps item storages.
+    void GetItemName(LPSTR lpszItemName, size_t cchMax = 64) const;
+    CString GetItemName() const;
+
+    // Attributes.
+    OLE_OBJTYPE GetType() const { return m_nItemType; }
+    void GetClassID(CLSID* pClassID) const;
+    CString GetUserType(USERCLASSTYPE nUserClassType = USERCLASSTYPE_FULL) const;
+    // The object's extent in HIMETRIC (IOleObject::GetExtent) / the extent
+    // its cache can draw (IViewObject2::GetExtent); FALSE when none.
+    BOOL GetExtent(LPSIZE lpSize, DVASPECT nDrawAspect = (DVASPECT)-1);
+    BOOL GetCachedExtent(LPSIZE lpSize, DVASPECT nDrawAspect = (DVASPECT)-1);
+    BOOL SetExtent(const CSize& size, DVASPECT nDrawAspect = DVASPECT_CONTENT);
+    DVASPECT GetDrawAspect() const { return m_nDrawAspect; }
+    // A new aspect also becomes the aspect of the view advise; the item
+    // hears OLE_CHANGED_ASPECT.
+    virtual void SetDrawAspect(DVASPECT nDrawAspect);
+    HGLOBAL GetIconicMetafile();
+    BOOL SetIconicMetafile(HGLOBAL hMetaPict);
+    BOOL IsModified() const;
+    BOOL IsRunning() const;
+    BOOL IsOpen() const { return m_nItemState == openState; }
+    BOOL IsInPlaceActive() const { return m_nItemState == activeState || m_nItemState == activeUIState; }
+    OLEUPDATE GetLinkUpdateOptions();
+    void SetLinkUpdateOptions(OLEUPDATE dwUpdateOpt);
+    BOOL UpdateLink();
+    BOOL IsLinkUpToDate() const;
+
+    // Item states.
     enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
     UINT GetItemState() const { return m_nItemState; }
-    CWnd* GetInPlaceWindow() { return nullptr; }
+
+    // Drawing into a device context (the cache's picture, HIMETRIC scaled
+    // to the rectangle); FALSE when the object has nothing to draw.
+    BOOL Draw(CDC* pDC, LPCRECT lpBounds, DVASPECT nDrawAspect = (DVASPECT)-1);
+
+    // Verbs: Activate runs the verb (OLEIVERB_PRIMARY: 0) with the view's
+    // window as the parent of what the server shows and throws a
+    // COleException when the object refuses; DoVerb answers FALSE instead
+    // (after reporting).
+    virtual BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg = nullptr);
+    void Activate(LONG nVerb, CView* pView, LPMSG lpMsg = nullptr);
+    // Closes a running object (it saves into the item's storage first as
+    // the option says); the item is loaded again.
+    void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);
+    // The object's place in the view while it is active in place: never
+    // here, so FALSE.
     virtual BOOL SetItemRects(LPCRECT lpPosRect = nullptr, LPCRECT lpClipRect = nullptr);
-    virtual void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);
+    // Shows the text of an OLE status code.
+    static void PASCAL ReportError(SCODE sc);
+    CWnd* GetInPlaceWindow() { return nullptr; }
+
+    // The clipboard data of the item (a copy of its object: "Embedded
+    // Object", "Object Descriptor" and the cache's picture).
+    virtual void GetClipboardData(COleDataSource* pDataSource, BOOL bIncludeLink = FALSE, LPPOINT lpOffset = nullptr,
+                                  LPSIZE lpSize = nullptr);
+    // Writes the item to an archive / reads it back: its number, type and
+    // draw aspect, then its storage element by element (each stream with
+    // its bytes, each storage with its class and elements). A loading
+    // archive builds a new storage of what it reads and loads the object;
+    // damaged bytes throw a CArchiveException and leave the item empty.
+    void Serialize(CArchive& ar) override;
+    // The item's storage saved (OleSave) when the object changed; FALSE
+    // when the save failed.
+    BOOL SaveObject();
+
+    // Notifications, for derived items.
+    virtual void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam);
+    // The item's place in the view (the default: an empty rectangle).
+    virtual void OnGetItemPosition(CRect& rPosition);
+    // The object asks to be saved (IOleClientSite::SaveObject): the
+    // default saves it and marks the document modified.
+    virtual BOOL OnSaveObject();
+
+    LPOLEOBJECT m_lpObject;        // the object (null while empty)
+    LPVIEWOBJECT2 m_lpViewObject;  // its view interface, when it has one
+    LPSTORAGE m_lpStorage;         // the item's storage
+    LPLOCKBYTES m_lpLockBytes;     // what the storage lies on
+    DWORD m_dwItemNumber;          // the document's number of the item
+    DVASPECT m_nDrawAspect;
+    OLE_OBJTYPE m_nItemType;
+
+    // The item as the object's client site (no reference added).
+    LPOLECLIENTSITE GetClientSite();
+
+    struct Site;
 
 protected:
-    UINT m_nItemState = emptyState;
+    // Sets the state and tells OnChange when it changed.
+    void SetItemState(UINT nState);
+    void ReleaseStorage();
+    BOOL MakeStorage();
+    // The object's advise sinks and host names set up, its type read.
+    BOOL Connect();
+    UINT m_nItemState;
+    Site* m_pSite;
+    DWORD m_dwConnection;          // OLE advise
+    HGLOBAL m_hIconic;             // the block GetIconicMetafile answered
+    friend struct Site;
 };
 
 // A server item: the document (or a part of it) as OLE data. Copying to
 // the clipboard offers what OnGetClipboardData puts into a new data
 // source; the framework's GetClipboardData adds the object descriptor
 // ("Object Descriptor": the document template's user type, the extent of
-// OnGetExtent and the offset given). The item's own formats come first.
+// OnGetExtent and the offset given) and the picture (CF_METAFILEPICT,
+// rendered through OnDraw when asked for). The item's own formats come
+// first.
 class AFX_API COleServerItem : public CDocItem
 {
     DECLARE_DYNAMIC(COleServerItem)
@@ -94,13 +281,23 @@ public:
 
     // The data source of OnGetClipboardData goes on the clipboard.
     void CopyToClipboard(BOOL bIncludeLink = FALSE);
+    // Runs OLE's drag loop with the item's data; the effect.
+    DROPEFFECT DoDragDrop(LPCRECT lpItemRect, CPoint ptOffset, BOOL bIncludeLink = FALSE,
+                          DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE, LPCRECT lpRectStartDrag = nullptr);
     // A new data source with the item's data (GetClipboardData).
     virtual COleDataSource* OnGetClipboardData(BOOL bIncludeLink, LPPOINT lpOffset, LPSIZE lpSize);
     void GetClipboardData(COleDataSource* pDataSource, BOOL bIncludeLink = FALSE, LPPOINT lpOffset = nullptr,
                           LPSIZE lpSize = nullptr);
+    // The picture of an aspect into a metafile DC; the size is the extent
+    // in HIMETRIC. FALSE (the default) when the item cannot draw.
+    virtual BOOL OnDraw(CDC* pDC, CSize& rSize);
     // The extent in HIMETRIC of an aspect; FALSE (the default) when the
     // item does not know it.
     virtual BOOL OnGetExtent(DVASPECT nDrawAspect, CSize& rSize);
+    // The item's picture as a metafile (CF_METAFILEPICT block the caller
+    // owns, MM_ANISOTROPIC with the content extent in HIMETRIC) drawn by
+    // OnDraw; null when it does not draw.
+    HGLOBAL GetMetafileData();
 
     BOOL m_bAutoDelete;
 };
@@ -118,7 +315,12 @@ public:
     COleServerItem* GetNextServerItem(POSITION& rPosition) const;
     virtual void AddItem(CDocItem* pItem);
     virtual void RemoveItem(CDocItem* pItem);
+    // The client item active in place in a view of the document; none in
+    // this layer (see the head of this file).
     COleClientItem* GetInPlaceActiveItem(CWnd* pWnd);
+    // A number that no client item of the document has (one above the
+    // highest).
+    DWORD GetNewItemNumber();
     BOOL HasBlankItems() const { return FALSE; }
     void EnableCompoundFile(BOOL bEnable = TRUE) { m_bCompoundFile = bEnable; }
 
@@ -359,3 +561,11 @@ AFX_API LONG AFXAPI AfxOleGetLockCount();
 // or /dde on the command line).
 AFX_API BOOL AFXAPI AfxOleGetUserCtrl();
 AFX_API void AFXAPI AfxOleSetUserCtrl(BOOL bUserCtrl);
+// A storage's elements through an archive (the form of an item's storage
+// in COleClientItem::Serialize): written / read into the storage given.
+// Reading throws a CArchiveException for damaged bytes.
+AFX_API void AFXAPI AfxOleWriteStorage(CArchive& ar, LPSTORAGE lpStorage);
+AFX_API void AFXAPI AfxOleReadStorage(CArchive& ar, LPSTORAGE lpStorage);
+// HIMETRIC and device units of a DC (the screen's when none).
+AFX_API void AFXAPI AfxHimetricToDP(HDC hDC, LPSIZE lpSize);
+AFX_API void AFXAPI AfxDPToHimetric(HDC hDC, LPSIZE lpSize);

@@ -2,6 +2,7 @@
 #include "NXBOLE/BOL_CCntr.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include "BRENORST/ltrace.h"
@@ -274,3 +275,81 @@ void BOL_CCntr::ClearPasteArea()
 }
 
 BOL_CCntr* boleGetCCntr(WORD zid) { return bgbPerZum<BOL_CCntr>(zid); }
+
+// ---------------------------------------------------------------------------
+// Container information
+
+void BOL_CCntr::SetCntrInf(const BOL_CntrInf& inf)
+{
+    ltraceCall("BOL_CCntr::SetCntrInf", "%u,%s", m_wZid, inf.name);
+    // the record of the same item, or of the same figure for one without
+    // its item yet
+    if (BOL_CntrInf* p = inf.item ? FindCntrInf(inf.item) : FindCntrInfByFigure(inf.figure)) {
+        *p = inf;
+        return;
+    }
+    m_infs.push_back(inf);
+}
+
+BOL_CntrInf* BOL_CCntr::FindCntrInf(const void* item)
+{
+    for (BOL_CntrInf& i : m_infs)
+        if (i.item == item) return &i;
+    return nullptr;
+}
+
+BOL_CntrInf* BOL_CCntr::FindCntrInfByFigure(const void* figure)
+{
+    if (!figure) return nullptr;
+    for (BOL_CntrInf& i : m_infs)
+        if (i.figure == figure) return &i;
+    return nullptr;
+}
+
+BOL_CntrInf* BOL_CCntr::FindCntrInfByName(const char* name)
+{
+    if (!name || !*name) return nullptr;
+    for (BOL_CntrInf& i : m_infs)
+        if (strcmp(i.name, name) == 0) return &i;
+    return nullptr;
+}
+
+void BOL_CCntr::DelCntrInf(const void* item)
+{
+    ltraceCall("BOL_CCntr::DelCntrInf", "%u", m_wZid);
+    if (!item) return;
+    m_infs.erase(std::remove_if(m_infs.begin(), m_infs.end(), [&](const BOL_CntrInf& i) { return i.item == item; }),
+                 m_infs.end());
+}
+
+void BOL_CCntr::DelCntrInfByFigure(const void* figure)
+{
+    ltraceCall("BOL_CCntr::DelCntrInfByFigure", "%u", m_wZid);
+    if (!figure) return;
+    m_infs.erase(std::remove_if(m_infs.begin(), m_infs.end(), [&](const BOL_CntrInf& i) { return i.figure == figure; }),
+                 m_infs.end());
+}
+
+void BOL_CCntr::UpdateDsp(int mode)
+{
+    ltraceCall("BOL_CCntr::UpdateDsp", "%u,%d", m_wZid, mode);
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    if (!zum) return;
+    for (BGB_CWin* w = zum->GetNextWin(nullptr); w; w = zum->GetNextWin(w))
+        if (HWND h = w->GetHwnd()) ::InvalidateRect(h, nullptr, FALSE);
+}
+
+SIZE BOL_CCntr::GetSize() const
+{
+    if (m_initialSize.cx > 0 && m_initialSize.cy > 0) return m_initialSize;
+    SIZE s = {0, 0};
+    const BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    if (!zum) return s;
+    const tagRAREA& a = zum->GetPaperArea();
+    BGB_Fraction sc = zum->GetZumenScale();
+    double f = sc.numer > 0 && sc.denom > 0 ? (double)sc.numer / sc.denom : 1.0;
+    // drawing units are millimetres; HIMETRIC is a hundredth of one
+    s.cx = (LONG)std::lround((a.right - a.left) * f * 100.0);
+    s.cy = (LONG)std::lround((a.top - a.bottom) * f * 100.0);
+    return s;
+}

@@ -1,5 +1,6 @@
 // The native drawing reader and writer (Quon drawings and templates).
 #include "NXBZLINK/bzl.h"
+#include "NXBOLE/bolestg.h"
 #include "NXBZLINK/BFL_CZum.h"
 #include "NXBZLINK/BFL_CZumReadOvserver.h"
 #include "NXBCOMMN/BGB_CZum.h"
@@ -392,6 +393,16 @@ int WriteAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum, const FailPoint& fp)
     }
     if (fp.Hit(seq)) return 0;
 
+    // The OLE items (a record only when the drawing has some).
+    {
+        std::vector<BYTE> items;
+        if (!boleWriteItems(zum, &items)) return 0;
+        if (!items.empty()) {
+            DWORD oh[4] = {16, BZL_REC_OLE, (DWORD)items.size(), 0};
+            if (seq.Write(oh, sizeof(oh)) != 0 || seq.Write(items.data(), (DWORD)items.size()) != 0) return 0;
+        }
+    }
+
     DWORD endRec[4] = {16, BZL_REC_END, 0, 0};
     if (seq.Write(endRec, sizeof(endRec)) != 0) return 0;
     DWORD end = seq.GetPos();
@@ -433,6 +444,8 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
     BOOL still = FALSE;
     WORD curSheetNo = 0;
     std::vector<BYTE> rec;
+    std::vector<BYTE> oleItems;
+    bool sawOle = false;
     int result = 1;
     while (!sawEnd) {
         DWORD size = 0;
@@ -511,6 +524,15 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
             const BOOL ok = bgnlGetRasCtrl(zum->GetId()) ? bgnlPasteRaster(zum, &seq, nullptr, 0) == 0
                                                          : bgnlPasteRasterGetArea(&seq, nullptr);
             if (!ok) { result = Broken(path); break; }
+        } else if (kind == BZL_REC_OLE) {
+            DWORD oh[4];
+            if (sawOle || size != 16 || seq.Read(oh, 16, nullptr) != 0 || oh[2] > seq.GetLimit() - seq.GetPos()) {
+                result = Broken(path);
+                break;
+            }
+            oleItems.resize(oh[2]);
+            if (oh[2] && seq.Read(oleItems.data(), oh[2], nullptr) != 0) { result = Broken(path); break; }
+            sawOle = true;
         } else if (kind == BZL_REC_END) {
             sawEnd = true;
         } else {
@@ -519,6 +541,8 @@ int ReadAll(B_CFSEQ& seq, const char* path, BGB_CZum* zum)
         }
     }
     if (loading) bfigEndOfLoad(zum);
+    // the items once their figures are there
+    if (result == 1 && sawOle && !boleReadItems(zum, oleItems.data(), (DWORD)oleItems.size())) result = Broken(path);
     if (result == 1) {
         // What was read marked the drawing changed; the marks of the file stand.
         zum->SetStill(still);
@@ -571,6 +595,7 @@ int bzlZumRead(const char* path, BGB_CZum* zum, int mode)
     zum->SetPaperChanged(FALSE);
     zum->SetOtherChanged(FALSE);
     zum->UndoReset(0);
+    boleLoadItems(zum->GetId());
     return 1;
 }
 

@@ -1,4 +1,4 @@
-// OLE documents without OLE items: the item list, the linking and server
+// OLE documents: the item list, the linking and server
 // documents' pass-through members, OLE start-up and the application lock.
 #include "afx/afxole.h"
 #include <atomic>
@@ -34,27 +34,6 @@ CDocItem::~CDocItem()
 {
     if (m_pDocument)
         m_pDocument->RemoveItem(this);
-}
-
-IMPLEMENT_DYNAMIC(COleClientItem, CDocItem)
-COleClientItem::COleClientItem(COleDocument* pContainerDoc)
-{
-    if (pContainerDoc)
-        pContainerDoc->AddItem(this);
-}
-COleClientItem::~COleClientItem() {}
-void COleClientItem::Delete(BOOL bAutoDelete)
-{
-    if (m_pDocument)
-        m_pDocument->RemoveItem(this);
-    if (bAutoDelete)
-        delete this;
-}
-BOOL COleClientItem::SetItemRects(LPCRECT, LPCRECT) { return FALSE; }
-void COleClientItem::Close(OLECLOSE)
-{
-    if (m_nItemState > loadedState)
-        m_nItemState = loadedState;
 }
 
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)

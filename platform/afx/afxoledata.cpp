@@ -3,25 +3,13 @@
 // afxole.h).
 #include "afx/afxole.h"
 #include "afx/afxadv.h"
+#include "afxoleimpl.h"
 #include <exception>
 #include <vector>
 
-namespace {
+using namespace afxole;
 
-// The COM identity of the framework's objects: IUnknown and the one
-// interface each serves.
-template <class I>
-HRESULT QueryFace(I* self, REFIID riid, REFIID iid, void** ppv)
-{
-    if (!ppv) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid)) {
-        *ppv = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
+namespace {
 
 bool SameFormat(const FORMATETC& have, const FORMATETC& want)
 {
@@ -92,44 +80,7 @@ private:
     ULONG m_pos;
 };
 
-// Runs an operation of ours that OLE called: an exception never crosses
-// into OLE, it is kept for the framework.
-template <class F>
-HRESULT Guarded(F&& f)
-{
-    try {
-        return f();
-    } catch (...) {
-        AfxKeepPendingException(std::current_exception());
-        return E_UNEXPECTED;
-    }
-}
-
 COleDataSource* g_clipOwner = nullptr;
-
-// A medium that the receiver owns: the handles duplicated, the interfaces
-// with a reference of its own; no release object.
-bool CopyMedium(const STGMEDIUM& in, CLIPFORMAT cf, STGMEDIUM* out)
-{
-    *out = in;
-    out->pUnkForRelease = nullptr;
-    switch (in.tymed) {
-    case TYMED_ISTREAM: in.pstm->AddRef(); return true;
-    case TYMED_ISTORAGE: in.pstg->AddRef(); return true;
-    case TYMED_HGLOBAL: case TYMED_GDI: case TYMED_MFPICT: case TYMED_ENHMF: {
-        HANDLE h = ::OleDuplicateData(in.hGlobal, cf, GMEM_MOVEABLE);
-        if (h) {
-            out->hGlobal = (HGLOBAL)h;
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    memset(out, 0, sizeof(*out));
-    return false;
-}
 
 }  // namespace
 
@@ -643,81 +594,6 @@ BOOL COleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT 
 {
     CView* pView = DYNAMIC_DOWNCAST(CView, pWnd);
     return pView ? pView->OnDrop(pDataObject, dropEffect, point) : FALSE;
-}
-
-// ---------------------------------------------------------------------------
-// Client items: what can be made of data
-
-BOOL PASCAL COleClientItem::CanCreateFromData(const COleDataObject* pDataObject)
-{
-    LPDATAOBJECT p = pDataObject ? const_cast<COleDataObject*>(pDataObject)->GetIDataObject(FALSE) : nullptr;
-    if (!p) return FALSE;
-    HRESULT hr = ::OleQueryCreateFromData(p);
-    return hr == S_OK || hr == OLE_S_STATIC;
-}
-
-BOOL PASCAL COleClientItem::CanCreateLinkFromData(const COleDataObject* pDataObject)
-{
-    LPDATAOBJECT p = pDataObject ? const_cast<COleDataObject*>(pDataObject)->GetIDataObject(FALSE) : nullptr;
-    return p && ::OleQueryLinkFromData(p) == S_OK;
-}
-
-// ---------------------------------------------------------------------------
-// Server items on the clipboard
-
-void COleServerItem::CopyToClipboard(BOOL bIncludeLink)
-{
-    COleDataSource* pSource = OnGetClipboardData(bIncludeLink, nullptr, nullptr);
-    if (pSource) pSource->SetClipboard();
-}
-
-COleDataSource* COleServerItem::OnGetClipboardData(BOOL bIncludeLink, LPPOINT lpOffset, LPSIZE lpSize)
-{
-    COleDataSource* pSource = new COleDataSource;
-    try {
-        GetClipboardData(pSource, bIncludeLink, lpOffset, lpSize);
-    } catch (...) {
-        delete pSource;
-        throw;
-    }
-    return pSource;
-}
-
-BOOL COleServerItem::OnGetExtent(DVASPECT, CSize&) { return FALSE; }
-
-void COleServerItem::GetClipboardData(COleDataSource* pDataSource, BOOL, LPPOINT lpOffset, LPSIZE lpSize)
-{
-    if (!pDataSource) return;
-    // The object descriptor: the class is none (the document is not a
-    // registered server here), the user type is the template's file type.
-    CSize size(0, 0);
-    if (lpSize)
-        size = CSize(lpSize->cx, lpSize->cy);
-    else
-        OnGetExtent(DVASPECT_CONTENT, size);
-    CString userType;
-    if (COleServerDoc* pDoc = GetDocument())
-        if (CDocTemplate* t = pDoc->GetDocTemplate()) t->GetDocString(userType, CDocTemplate::regFileTypeName);
-    int nWide = ::MultiByteToWideChar(CP_ACP, 0, userType, -1, nullptr, 0);
-    if (nWide <= 0) nWide = 1;
-    SIZE_T bytes = sizeof(OBJECTDESCRIPTOR) + (SIZE_T)nWide * sizeof(WCHAR);
-    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    if (!h) AfxThrowMemoryException();
-    OBJECTDESCRIPTOR* od = static_cast<OBJECTDESCRIPTOR*>(::GlobalLock(h));
-    od->cbSize = (ULONG)bytes;
-    od->clsid = CLSID_NULL;
-    od->dwDrawAspect = DVASPECT_CONTENT;
-    od->sizel.cx = size.cx;
-    od->sizel.cy = size.cy;
-    od->pointl.x = lpOffset ? lpOffset->x : 0;
-    od->pointl.y = lpOffset ? lpOffset->y : 0;
-    od->dwStatus = 0;
-    od->dwFullUserTypeName = sizeof(OBJECTDESCRIPTOR);
-    od->dwSrcOfCopy = 0;
-    WCHAR* name = reinterpret_cast<WCHAR*>(od + 1);
-    if (!::MultiByteToWideChar(CP_ACP, 0, userType, -1, name, nWide)) name[0] = 0;
-    ::GlobalUnlock(h);
-    pDataSource->CacheGlobalData((CLIPFORMAT)::RegisterClipboardFormatA("Object Descriptor"), h);
 }
 
 // ---------------------------------------------------------------------------
