@@ -15,12 +15,40 @@
 
 namespace convtest {
 
+// Everything below the folder goes (links are removed, never entered).
+inline void EmptyFolder(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + name;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            EmptyFolder(path + "\\");
+            RemoveDirectoryA(path.c_str());
+        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveDirectoryA(path.c_str());
+        } else {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+// The folder is named by the process id, which an earlier run may have had:
+// whatever that run left there goes at the process's first call; later
+// suites of the same process share what the first one made.
 inline std::string MakeFolder()
 {
+    static bool s_made = false;
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
     std::string dir = std::string(tmp) + "vqconvert_" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(dir.c_str(), nullptr);
+    if (!CreateDirectoryA(dir.c_str(), nullptr) && !s_made) EmptyFolder(dir);
+    s_made = true;
     return dir;
 }
 
