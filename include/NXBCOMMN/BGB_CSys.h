@@ -94,6 +94,14 @@ static_assert(sizeof(BGB_DwfBarRecord) == 56, "DWF bar record");
 // The display options of the drawing driver (fat-vector display, line
 // fonts drawn separately, arc display mode, display scale mode) are kept
 // for the session only; a conversion job sets them for the files it opens.
+// The item states that the frame machinery keeps for the frame managers:
+// whether an item (a command id) is there to be shown.
+class NXBCOMMN_API BGB_CItemState {
+public:
+    virtual BOOL IsItemAvailable(DWORD dwId) = 0;
+    virtual ~BGB_CItemState();
+};
+
 class NXBCOMMN_API BGB_CSys_UserSet {
 public:
     BGB_CSys_UserSet();
@@ -472,6 +480,26 @@ public:
     char m_szMsgText[512];     // status text for the main frame (kind 46)
     char m_szCmdName[32];      // command name and number of WM_USER+0x2BC
     int m_nCmdNumber;
+    // The current command as the frame managers read it: two name slots
+    // and a flag (while it is set the second slot holds the name in
+    // force), and its number.
+    char m_szCurCmd[2][32] = {};
+    BYTE m_byCurCmdAlt = 0;
+    WORD m_wCurCmdNumber = 0;
+    const char* GetCurCommandName() const { return m_byCurCmdAlt ? m_szCurCmd[1] : m_szCurCmd[0]; }
+    // Hold-angle mode (6 30°, 5 15°, 0 none, 1 horizontal, 2 vertical),
+    // the rounding value and the rounding mode with its four values.
+    signed char m_chHoldMode = 0;
+    double m_dMarumeValue = 1.0;
+    int m_nMarumeMode = 0;
+    double m_dMarumeParam[4] = {};
+    // Sets the rounding mode; a negative value keeps that value. Recorded
+    // in the trace as "SetMarumeMode(mode,a,b,c,d)".
+    void SetMarumeMode(int nMode, double a, double b, double c, double d);
+    // The current menu kind of the frame set (1 or 2).
+    BYTE m_byCurMenuKind = 0;
+    // The item states of the frame machinery (NULL while there is none).
+    BGB_CItemState* m_pItemState = nullptr;
     char m_szEquipPath[MAX_PATH]; // path text of the current equipment
     int m_nErrorCount;
     DWORD m_dwCmdLineValue;    // reset by the program's command-line parse

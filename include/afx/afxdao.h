@@ -329,3 +329,35 @@ private:
     sqlite3_stmt* m_pInsert;
     std::vector<char> m_insertMask;    // the columns m_pInsert sets
 };
+
+// --- beyond DAO: a prepared SQL statement on a database's connection, for
+// the layers over the stand-in that run many small queries. The SQL and the
+// texts bound or read are code page 932 (UTF-8 in the file); parameters
+// are numbered from 1, columns from 0; SQLite's errors are thrown as DAO
+// errors. The statement must go before its database closes.
+class AFXDAO_API CDaoStatement {
+public:
+    CDaoStatement(CDaoDatabase* pDatabase, LPCSTR lpszSQL);
+    ~CDaoStatement();
+    CDaoStatement(const CDaoStatement&) = delete;
+    CDaoStatement& operator=(const CDaoStatement&) = delete;
+
+    // A NULL text binds SQL's null.
+    void Bind(int nParam, LPCSTR lpszText);
+    void Bind(int nParam, long long nValue);
+    void BindBlob(int nParam, const void* pData, int nBytes);
+    // TRUE for a row, FALSE at the end.
+    BOOL Step();
+    // Runs a statement that answers no rows, then resets it.
+    void Run();
+    // Ready for a new run; the bindings are cleared.
+    void Reset();
+    BOOL IsNull(int nColumn) const;
+    CString GetText(int nColumn) const;
+    long long GetInt(int nColumn) const;
+    void GetBlob(int nColumn, CByteArray& out) const;
+
+private:
+    CDaoDatabase* m_pDatabase;
+    sqlite3_stmt* m_pStmt;
+};

@@ -1,5 +1,6 @@
 // The base libraries' dialog class.
 #include "NXBCOMMN/BDL_CDialog.h"
+#include "NXBCOMMN/BDL_CToolBar.h"
 
 IMPLEMENT_DYNAMIC(BDL_CDialog, CDialog)
 
@@ -8,7 +9,54 @@ BDL_CDialog::BDL_CDialog(CWnd* pParentWnd, LPCSTR pszModule, int nFlags, UINT nI
 {
 }
 
+BDL_CDialog::BDL_CDialog(UINT nIDTemplate, UINT nIDHelp, CWnd* pParentWnd)
+    : CDialog(nIDTemplate, pParentWnd), m_nFlags(0)
+{
+    if (nIDHelp)
+        m_nIDHelp = nIDHelp;
+}
+
+BDL_CDialog::BDL_CDialog(LPCSTR lpszTemplateName, UINT nIDTemplate, UINT nIDHelp, CWnd* pParentWnd)
+    : CDialog(lpszTemplateName ? lpszTemplateName : MAKEINTRESOURCEA(nIDTemplate), pParentWnd), m_nFlags(0)
+{
+    m_nIDHelp = nIDHelp ? nIDHelp : nIDTemplate;
+}
+
 BDL_CDialog::~BDL_CDialog() = default;
+
+BOOL BDL_ShowHelp(UINT nIDHelp)
+{
+    CWinApp* app = AfxGetApp();
+    if (!nIDHelp || !app)
+        return FALSE;
+    app->WinHelp(BDL_HID_BASE_RESOURCE + nIDHelp, HELP_CONTEXT);
+    return TRUE;
+}
+
+LRESULT BDL_CDialog::OnCommandHelp(WPARAM, LPARAM) { return BDL_ShowHelp(m_nIDHelp); }
+LRESULT BDL_CDialog::OnHelpHitTest(WPARAM, LPARAM) { return m_nIDHelp ? BDL_HID_BASE_RESOURCE + m_nIDHelp : 0; }
+void BDL_CDialog::OnHelp() { BDL_ShowHelp(m_nIDHelp); }
+
+void BDL_CDialog::LeftWindow() { BDL_LeftWindow(AfxGetMainWnd(), this); }
+
+IMPLEMENT_DYNAMIC(BDL_CPropertyPage, CPropertyPage)
+
+BDL_CPropertyPage::BDL_CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage(nIDTemplate, nIDCaption) {}
+BDL_CPropertyPage::BDL_CPropertyPage(LPCSTR lpszTemplateName, UINT nIDCaption)
+    : CPropertyPage(lpszTemplateName, nIDCaption)
+{
+}
+BDL_CPropertyPage::~BDL_CPropertyPage() = default;
+
+LRESULT BDL_CPropertyPage::OnCommandHelp(WPARAM, LPARAM) { return BDL_ShowHelp(m_nIDHelp); }
+LRESULT BDL_CPropertyPage::OnHelpHitTest(WPARAM, LPARAM) { return m_nIDHelp ? BDL_HID_BASE_RESOURCE + m_nIDHelp : 0; }
+void BDL_CPropertyPage::OnHelp() { BDL_ShowHelp(m_nIDHelp); }
+
+void BDL_TuneHeight(CWnd*, CWnd* pCombo)
+{
+    if (pCombo && pCombo->m_hWnd)
+        BDL_CComboBox::TuneHeight(pCombo->m_hWnd);
+}
 
 HINSTANCE BDL_CDialog::TemplateModule() const
 {

@@ -582,3 +582,15 @@ void bcmnGetVersion(BCM_CVersion* pVersion)
 {
     if (pVersion) *pVersion = BGB_sCSys.m_version;
 }
+
+BGB_CItemState::~BGB_CItemState() = default;
+
+void BGB_CSys::SetMarumeMode(int nMode, double a, double b, double c, double d)
+{
+    ltraceCall("SetMarumeMode", "%d,%g,%g,%g,%g", nMode, a, b, c, d);
+    m_nMarumeMode = nMode;
+    const double v[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+        if (v[i] >= 0)
+            m_dMarumeParam[i] = v[i];
+}

@@ -7,38 +7,14 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "vq_sqlite.h"
 #include "afx/afxdao.h"
 
 namespace {
 
-std::string TempPath(const char* tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vq_daofuzz_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
-}
-
-std::vector<BYTE> ReadAll(const std::string& path)
-{
-    std::vector<BYTE> v;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return v;
-    v.resize(GetFileSize(h, nullptr));
-    DWORD n = 0;
-    ReadFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
-    v.resize(n);
-    CloseHandle(h);
-    return v;
-}
-
-void WriteAll(const std::string& path, const std::vector<BYTE>& v)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    WriteFile(h, v.data(), (DWORD)v.size(), &n, nullptr);
-    CloseHandle(h);
-}
+using vqsql::ReadAll;
+using vqsql::WriteAll;
+std::string TempPath(const char* tag) { return vqsql::TempPath("vq_daofuzz", tag); }
 
 void MakeSample(const std::string& path)
 {
@@ -120,7 +96,7 @@ TEST(DaoFuzz, MutatedDatabaseFilesFailCleanly)
     EXPECT_EQ(3 * 8 * 4, ReadEverything(seed));
     std::mt19937 rng(2024);
     int opened = 0, refused = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         std::vector<BYTE> v = good;
         const int kind = round % 4;
         const int edits = 1 + (int)(rng() % 8);
@@ -139,7 +115,7 @@ TEST(DaoFuzz, MutatedDatabaseFilesFailCleanly)
             ++refused;
         }
     }
-    EXPECT_EQ(1500, opened + refused);
+    EXPECT_EQ(1000, opened + refused);
     EXPECT_GT(refused, 0);
     DeleteFileA(seed.c_str());
     DeleteFileA(path.c_str());

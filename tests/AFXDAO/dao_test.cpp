@@ -3,22 +3,17 @@
 // against the file itself through SQLite's own interface.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <sqlite3.h>
 #include <functional>
 #include <string>
 #include <vector>
 #include "afx/afxdao.h"
+#include "vq_sqlite.h"
+
+using vqsql::Query;
 
 namespace {
 
-std::string QueryUtf8(const std::string& path, const char* sql);
-
-std::string TempPath(const char* tag)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vq_dao_" + std::to_string(GetCurrentProcessId()) + "_" + tag + ".sdb";
-}
+std::string TempPath(const char* tag) { return vqsql::TempPath("vq_dao", tag); }
 
 // The DAO error number of what the call throws (0 when it throws nothing).
 template <class F> long DaoError(F f)
@@ -31,52 +26,6 @@ template <class F> long DaoError(F f)
         return code;
     }
     return 0;
-}
-
-std::string Convert(const std::string& s, UINT from, UINT to)
-{
-    if (s.empty())
-        return s;
-    const int n = MultiByteToWideChar(from, 0, s.data(), (int)s.size(), nullptr, 0);
-    std::wstring w((size_t)n, L'\0');
-    MultiByteToWideChar(from, 0, s.data(), (int)s.size(), &w[0], n);
-    const int m = WideCharToMultiByte(to, 0, w.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)m, '\0');
-    WideCharToMultiByte(to, 0, w.data(), n, &out[0], m, nullptr, nullptr);
-    return out;
-}
-
-// One query on the file through SQLite itself (which keeps its texts in
-// UTF-8): the rows' columns joined by '|', rows by ';'.
-std::string Query(const std::string& path, const char* sql932)
-{
-    return Convert(QueryUtf8(Convert(path, 932, CP_UTF8), Convert(sql932, 932, CP_UTF8).c_str()), CP_UTF8, 932);
-}
-
-std::string QueryUtf8(const std::string& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return "<no file>";
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        out = std::string("<") + sqlite3_errmsg(db) + ">";
-    } else {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            if (!out.empty())
-                out += ";";
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                out += (i ? "|" : "") + std::string(t ? (const char*)t : "NULL");
-            }
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
 }
 
 class DaoTest : public ::testing::Test {

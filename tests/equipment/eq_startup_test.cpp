@@ -43,23 +43,26 @@ TEST_F(EqTest, ExportsSitAtTheirOrdinals)
         EXPECT_NE(nullptr, byOrdinal) << names[i];
         EXPECT_EQ(byOrdinal, GetProcAddress(mod, names[i])) << names[i];
     }
-    // the export table holds these six and nothing else: no further
-    // ordinal, no second (C++) name of one of them
+    // beside these six the export table holds only the parameter records'
+    // members: no second (C++) name of one of the six, nothing else
     const BYTE* base = reinterpret_cast<const BYTE*>(mod);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(0u, dir.VirtualAddress);
     const auto* exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-    std::vector<DWORD> ordinals;
-    const DWORD* functions = reinterpret_cast<const DWORD*>(base + exp->AddressOfFunctions);
-    for (DWORD i = 0; i < exp->NumberOfFunctions; ++i)
-        if (functions[i]) ordinals.push_back(exp->Base + i);
-    EXPECT_EQ((std::vector<DWORD>{1000, 1001, 1002, 1003, 1004, 1005}), ordinals);
     std::vector<std::string> exported;
     const DWORD* nameRvas = reinterpret_cast<const DWORD*>(base + exp->AddressOfNames);
-    for (DWORD i = 0; i < exp->NumberOfNames; ++i)
-        exported.push_back(reinterpret_cast<const char*>(base + nameRvas[i]));
+    int records = 0;
+    for (DWORD i = 0; i < exp->NumberOfNames; ++i) {
+        const std::string name = reinterpret_cast<const char*>(base + nameRvas[i]);
+        if (name.find("ZOB_") != std::string::npos)
+            ++records;
+        else
+            exported.push_back(name);
+    }
+    EXPECT_GT(records, 80);
+    EXPECT_EQ(exp->NumberOfFunctions, exp->NumberOfNames) << "every export has its name";
     std::vector<std::string> expected(names, names + 6);
     std::sort(expected.begin(), expected.end());
     std::sort(exported.begin(), exported.end());

@@ -418,16 +418,3 @@ int agblUpdateSysComp(WORD, WORD)
     return 1;
 }
 
-// System start publishes the library's frame manager when it has one;
-// system end withdraws the active and the third frame manager.
-int afrmSysInit(WORD, WORD)
-{
-    return 1;
-}
-
-int afrmSysExit(WORD, WORD)
-{
-    BGB_sCSys.m_pFrameManager = nullptr;
-    BGB_sCSys.m_pFrameManager3 = nullptr;
-    return 1;
-}

@@ -1,0 +1,181 @@
+// The equipment libraries' frame sets as the frames host loads them: the
+// "FrameData" resource of NxaCommn.dll (kind 5) and NxsCommn.dll (kind 6)
+// with its head, tool bars, tool boxes and command table, and the whole
+// set with its menus 135, 136 and 131 read by the frame-set engine.
+#include <gtest/gtest.h>
+#include "frames_host.h"
+#include "BFR_FrameFormat.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Equipment {
+    const char* module;
+    uint16_t kind;
+    size_t bars, boxes, entries;
+    const char* sekkei;
+    uint32_t sekkeiImage;
+    int popups, mainPopups;
+};
+
+const Equipment kEquipments[] = {
+    {"NxaCommn.dll", 5, 25, 2, 212, "sekkei 501", 8458, 18, 14},
+    {"NxsCommn.dll", 6, 10, 0, 199, "sekkei 601", 8325, 17, 13},
+};
+
+// The equipment's manager as the engine sees it: its module and its two
+// menu records (menu 136 of kind 2, menu 135 of kind 1).
+class EquipmentManager : public BFR_CFrameManager {
+public:
+    explicit EquipmentManager(const char* module) { m_strModuleName = module; }
+    BOOL CreateMenuManageData() override
+    {
+        m_menuRecords.push_back({136, 2});
+        m_menuRecords.push_back({135, 1});
+        return TRUE;
+    }
+};
+
+class EquipmentFrames : public ::testing::TestWithParam<Equipment> {
+protected:
+    void SetUp() override
+    {
+        m_hModule = ::LoadLibraryA(GetParam().module);
+        ASSERT_NE(m_hModule, nullptr) << GetParam().module;
+        HRSRC hRes = ::FindResourceA(m_hModule, "FrameData", "FRAME");
+        ASSERT_NE(hRes, nullptr);
+        m_p = static_cast<const BYTE*>(::LockResource(::LoadResource(m_hModule, hRes)));
+        m_n = ::SizeofResource(m_hModule, hRes);
+        ASSERT_GT(m_n, 64u);
+        ASSERT_TRUE(bfrfmtSplitBlob(m_p + 64, m_n - 64, m_kind, m_chunks));
+    }
+    void TearDown() override
+    {
+        if (m_hModule)
+            ::FreeLibrary(m_hModule);
+    }
+    HMODULE m_hModule = nullptr;
+    const BYTE* m_p = nullptr;
+    size_t m_n = 0;
+    uint16_t m_kind = 0;
+    BFR_FmtChunkRef m_chunks[BFR_CHUNKS];
+};
+
+const BFR_FmtCommand* Find(const std::vector<BFR_FmtCommand>& cmds, uint32_t id)
+{
+    for (const BFR_FmtCommand& c : cmds)
+        if (c.dwId == id)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_P(EquipmentFrames, ResourceHeadBarsAndCommands)
+{
+    const Equipment& e = GetParam();
+    EXPECT_EQ(std::memcmp(m_p, "CADVELK\0", 8), 0);
+    EXPECT_EQ(bfrfmtGet16(m_p + 8), 7) << "file kind";
+    EXPECT_EQ(m_p[10], 1);
+    EXPECT_EQ(bfrfmtGet32(m_p + 16), 2u);
+    EXPECT_EQ(bfrfmtGet32(m_p + 20), 0u);
+    EXPECT_EQ(bfrfmtGet32(m_p + 24), 7u);
+    EXPECT_EQ(bfrfmtGet32(m_p + 28), 1259u);
+    EXPECT_EQ(m_kind, e.kind);
+    EXPECT_EQ(m_chunks[0].n, 164u) << "the menus' placeholder";
+    EXPECT_EQ(m_chunks[4].n, 8u) << "no accelerators";
+
+    std::vector<BFR_FmtToolBar> bars;
+    ASSERT_TRUE(bfrfmtDecodeToolBarChunk(m_chunks[1].p, m_chunks[1].n, bars));
+    ASSERT_EQ(bars.size(), e.bars);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i].dwId, 160 + i);
+    const BFR_FmtToolBar& hiroi = bars[e.kind == 5 ? 21 : 5];
+    EXPECT_EQ(hiroi.strName, e.kind == 5 ? "空調数量拾い" : "衛生数量拾い");
+    ASSERT_EQ(hiroi.pairs.size(), 1u);
+    EXPECT_EQ(hiroi.pairs[0].dwMessage, 1134u);
+    std::vector<BFR_FmtToolBox> boxes;
+    ASSERT_TRUE(bfrfmtDecodeToolBoxChunk(m_chunks[2].p, m_chunks[2].n, boxes));
+    ASSERT_EQ(boxes.size(), e.boxes);
+    if (e.boxes) {
+        EXPECT_EQ(boxes[0].strName, "空調基本");
+        EXPECT_EQ(boxes[0].pages,
+                  (std::vector<uint32_t>{163 * 256 + 160, 163 * 256 + 161, 163 * 256 + 178, 163 * 256 + 166,
+                                         163 * 256 + 163, 163 * 256 + 162, 163 * 256 + 169}));
+        EXPECT_EQ(boxes[1].strName, "空調応用");
+    }
+    std::vector<BFR_FmtGroup> groups;
+    std::vector<BFR_FmtCommand> cmds;
+    ASSERT_TRUE(bfrfmtDecodeCommandChunk(m_chunks[5].p, m_chunks[5].n, groups, cmds));
+    EXPECT_EQ(groups.size() + cmds.size(), e.entries);
+    ASSERT_EQ(groups.size(), 2u);
+    const BFR_FmtCommand* sekkei = Find(cmds, 41004);
+    ASSERT_NE(sekkei, nullptr);
+    EXPECT_EQ(sekkei->strText, e.sekkei);
+    EXPECT_EQ(sekkei->horz.dwType, 6u);
+    EXPECT_EQ(sekkei->horz.dwStyle, 0x40000000u);
+    EXPECT_EQ(sekkei->horz.dwWidth, 62u);
+    EXPECT_EQ(sekkei->vert.dwType, 2u);
+    EXPECT_EQ(sekkei->vert.image.dwBitmapId, e.sekkeiImage);
+    ASSERT_EQ(sekkei->pairs.size(), 1u);
+    EXPECT_EQ(sekkei->pairs[0].dwNotify, 1u | (e.kind << 16));
+    EXPECT_EQ(sekkei->pairs[0].dwMessage, 0x468u);
+    const BFR_FmtCommand* hold = Find(cmds, 41057);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->strText, "$sethold 101");
+    EXPECT_EQ(hold->horz.dwType, 5u);
+    EXPECT_EQ(hold->horz.dwStyle, 0x40200003u);
+    EXPECT_EQ(hold->pairs.size(), 2u);
+    // the rounding cycle: each names the one before it
+    const uint32_t prev[5] = {41038, 41034, 41035, 41036, 41037};
+    for (uint32_t i = 0; i < 5; ++i) {
+        const BFR_FmtCommand* m = Find(cmds, 41034 + i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->horz.dwType, 7u);
+        EXPECT_EQ(m->horz.image.dwBitmapId, 8229 + i);
+        EXPECT_EQ(m->horz.dwAltCmd, prev[i]);
+        EXPECT_EQ(m->pairs.size(), 3u);
+    }
+    // every image a button names is a bitmap of the module
+    for (const BFR_FmtCommand& c : cmds)
+        for (const BFR_FmtItem* it : {&c.horz, &c.vert})
+            if (it->image.dwKind == 1) {
+                EXPECT_GE(it->image.dwBitmapId, 8192u);
+                EXPECT_LE(it->image.dwBitmapId, 8492u);
+                EXPECT_NE(::FindResourceA(m_hModule, MAKEINTRESOURCEA(it->image.dwBitmapId), RT_BITMAP), nullptr)
+                    << c.dwId;
+            }
+}
+
+TEST_P(EquipmentFrames, EngineLoadsTheSetWithItsMenus)
+{
+    const Equipment& e = GetParam();
+    CFramesHost& host = CFramesHost::Get();
+    ASSERT_TRUE(host.Start());
+    ASSERT_TRUE(host.Facade().Initialize());
+    {
+        EquipmentManager m(e.module);
+        m.SetKind((BYTE)e.kind);
+        m.SetFacade(&host.Facade());
+        ASSERT_TRUE(m.ReadFrameResource());
+        CString line;
+        ASSERT_TRUE(m.GetCommandLine(41004, &line));
+        EXPECT_STREQ(line, e.sekkei);
+        EXPECT_NE(m.FindToolBar(160), nullptr);
+        ASSERT_NE(m.m_hMainMenu, nullptr);
+        EXPECT_EQ(::GetMenuItemCount(m.m_hMainMenu), e.mainPopups) << "menu 136";
+        ASSERT_NE(m.m_hContextMenus, nullptr);
+        EXPECT_EQ(::GetMenuItemCount(m.m_hContextMenus), e.popups) << "menu 131";
+        char text[64] = {};
+        ::GetMenuStringA(m.m_hContextMenus, 14, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, e.kind == 5 ? "空調" : "衛生");
+        m.ReleaseFrameSet();
+    }
+    host.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EquipmentFrames, ::testing::ValuesIn(kEquipments),
+                         [](const ::testing::TestParamInfo<Equipment>& i) {
+                             return std::string("Kind") + std::to_string(i.param.kind);
+                         });
