@@ -22,6 +22,24 @@ BOOL IsEnabledBar(const CWnd* p)
     return p && p->GetSafeHwnd() && ::IsWindowEnabled(p->GetSafeHwnd());
 }
 
+// The bar after the given one in the first list that holds it (enabled bars
+// only when asked); none after the last.
+template <class T>
+T* NextBarInLists(const B_CAEAR<T*>& first, const B_CAEAR<T*>& second, const T* pBar, BOOL bEnabledOnly)
+{
+    for (const B_CAEAR<T*>* pList : {&first, &second}) {
+        for (UINT i = 0; i < pList->GetSize(); ++i) {
+            if (*pList->GetAt(i) != pBar)
+                continue;
+            for (UINT k = i + 1; k < pList->GetSize(); ++k)
+                if (!bEnabledOnly || IsEnabledBar(*pList->GetAt(k)))
+                    return *pList->GetAt(k);
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 // The bar lists of the active manager: the in-place ones while the main
 // window is not the application's main frame.
 BOOL UseInPlaceLists()
@@ -84,17 +102,7 @@ CVelkToolBar* BFR_CFrameAccess::GetNextToolBar(const CVelkToolBar* pBar, BOOL bE
 {
     if (!m_pActive || !pBar)
         return nullptr;
-    for (const B_CAEAR<CVelkToolBar*>* pList : {&m_pActive->m_toolBars, &m_pActive->m_inPlaceToolBars}) {
-        for (UINT i = 0; i < pList->GetSize(); ++i) {
-            if (*pList->GetAt(i) != pBar)
-                continue;
-            for (UINT k = i + 1; k < pList->GetSize(); ++k)
-                if (!bEnabledOnly || IsEnabledBar(*pList->GetAt(k)))
-                    return *pList->GetAt(k);
-            return nullptr;
-        }
-    }
-    return nullptr;
+    return NextBarInLists(m_pActive->m_toolBars, m_pActive->m_inPlaceToolBars, pBar, bEnabledOnly);
 }
 
 CVelkToolBox* BFR_CFrameAccess::FindToolBox(DWORD dwId, BOOL bInPlace) const
@@ -125,17 +133,7 @@ CVelkToolBox* BFR_CFrameAccess::GetNextToolBox(const CVelkToolBox* pBox, BOOL bE
 {
     if (!m_pActive || !pBox)
         return nullptr;
-    for (const B_CAEAR<CVelkToolBox*>* pList : {&m_pActive->m_toolBoxes, &m_pActive->m_inPlaceToolBoxes}) {
-        for (UINT i = 0; i < pList->GetSize(); ++i) {
-            if (*pList->GetAt(i) != pBox)
-                continue;
-            for (UINT k = i + 1; k < pList->GetSize(); ++k)
-                if (!bEnabledOnly || IsEnabledBar(*pList->GetAt(k)))
-                    return *pList->GetAt(k);
-            return nullptr;
-        }
-    }
-    return nullptr;
+    return NextBarInLists(m_pActive->m_toolBoxes, m_pActive->m_inPlaceToolBoxes, pBox, bEnabledOnly);
 }
 
 BOOL BFR_CFrameAccess::FindToolBarIndex(const CString& strName, int* pIndex) const

@@ -17,12 +17,15 @@
 // takes them down.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 #include <map>
 #include <vector>
 #include "afx/afx.h"
 #include "bliCAEAR.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "BFR_FrameTypes.h"
+
+struct BFR_FmtChunkRef;
 
 class BFR_CFrameAccess;
 class CVelkToolBar;
@@ -366,6 +369,8 @@ protected:
     void CopyToolBoxes(const BFR_CFrameManager* pFrom);
     void CopyToolBars(const BFR_CFrameManager* pFrom);
     void CompleteToolBoxPages();
+    BOOL ReadBarChunks(const BFR_FmtChunkRef* chunks, uint32_t dwDockSize, BFR_CFrameManager* pBase,
+                       BFR_CFrameManager* pThird);
     void MergeAccelTables(const BFR_CFrameManager* pFrom);
     void HideCommands();
     void PruneBars();

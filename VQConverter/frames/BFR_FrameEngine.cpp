@@ -734,31 +734,7 @@ BOOL BFR_CFrameManager::ReadFrameResource()
                   return ReadCommandChunk(chunks[5].p, chunks[5].n);
               }) &&
               Step([&] { return ReadAccelChunk(chunks[4].p, chunks[4].n); }) &&
-              Step([&] {
-                  if (!m_toolBoxes.IsCreated())
-                      m_toolBoxes.Create(10, 10, CompareToolBox);
-                  if (!m_inPlaceToolBoxes.IsCreated())
-                      m_inPlaceToolBoxes.Create(10, 10, CompareToolBox);
-                  if (!m_toolBars.IsCreated())
-                      m_toolBars.Create(20, 10, CompareToolBar);
-                  if (bWithBase)
-                      CopyToolBoxes(pBase);
-                  if (bWithThird)
-                      CopyToolBoxes(pThird);
-                  return ReadToolBoxChunk(chunks[2].p, chunks[2].n);
-              }) &&
-              Step([&] {
-                  if (bWithBase)
-                      CopyToolBars(pBase);
-                  if (bWithThird)
-                      CopyToolBars(pThird);
-                  return ReadToolBarChunk(chunks[1].p, chunks[1].n);
-              }) &&
-              Step([&] {
-                  CompleteToolBoxPages();
-                  return TRUE;
-              }) &&
-              (dwDockSize == 0 || Step([&] { return ReadDockStateChunk(chunks[3].p, chunks[3].n); }));
+              ReadBarChunks(chunks, dwDockSize, bWithBase ? pBase : nullptr, bWithThird ? pThird : nullptr);
         if (!bOk)
             return FALSE;
     }
@@ -1149,37 +1125,45 @@ BOOL BFR_CFrameManager::ReloadBarsFromResource(CFrameWnd* pFrame)
     BFR_CFrameManager* pThird = m_pFacade ? m_pFacade->GetThirdManager() : nullptr;
     const BOOL bWithBase = m_byKind != 1 && pBase && pBase != this;
     const BOOL bWithThird = m_byKind != 1 && m_byKind != 16 && pThird && pThird != this;
-    const BOOL bOk =
-        Step([&] {
-            if (!m_toolBoxes.IsCreated())
-                m_toolBoxes.Create(10, 10, CompareToolBox);
-            if (!m_inPlaceToolBoxes.IsCreated())
-                m_inPlaceToolBoxes.Create(10, 10, CompareToolBox);
-            if (!m_toolBars.IsCreated())
-                m_toolBars.Create(20, 10, CompareToolBar);
-            if (bWithBase)
-                CopyToolBoxes(pBase);
-            if (bWithThird)
-                CopyToolBoxes(pThird);
-            return ReadToolBoxChunk(chunks[2].p, chunks[2].n);
-        }) &&
-        Step([&] {
-            if (bWithBase)
-                CopyToolBars(pBase);
-            if (bWithThird)
-                CopyToolBars(pThird);
-            return ReadToolBarChunk(chunks[1].p, chunks[1].n);
-        }) &&
-        Step([&] {
-            CompleteToolBoxPages();
-            return TRUE;
-        }) &&
-        (dwDockSize == 0 || Step([&] { return ReadDockStateChunk(chunks[3].p, chunks[3].n); }));
+    const BOOL bOk = ReadBarChunks(chunks, dwDockSize, bWithBase ? pBase : nullptr, bWithThird ? pThird : nullptr);
     if (!bOk)
         return FALSE;
     if (IsActiveManager())
         PruneBars();
     return CreateBars(pFrame, m_toolBars, m_toolBoxes);
+}
+
+// The bar chunks of a frame set: tool boxes, then toolbars (each after the
+// base and third sets' own, when given), the tool boxes' pages, and the
+// dock state when the set has one.
+BOOL BFR_CFrameManager::ReadBarChunks(const BFR_FmtChunkRef* chunks, uint32_t dwDockSize, BFR_CFrameManager* pBase,
+                                      BFR_CFrameManager* pThird)
+{
+    return Step([&] {
+               if (!m_toolBoxes.IsCreated())
+                   m_toolBoxes.Create(10, 10, CompareToolBox);
+               if (!m_inPlaceToolBoxes.IsCreated())
+                   m_inPlaceToolBoxes.Create(10, 10, CompareToolBox);
+               if (!m_toolBars.IsCreated())
+                   m_toolBars.Create(20, 10, CompareToolBar);
+               if (pBase)
+                   CopyToolBoxes(pBase);
+               if (pThird)
+                   CopyToolBoxes(pThird);
+               return ReadToolBoxChunk(chunks[2].p, chunks[2].n);
+           }) &&
+           Step([&] {
+               if (pBase)
+                   CopyToolBars(pBase);
+               if (pThird)
+                   CopyToolBars(pThird);
+               return ReadToolBarChunk(chunks[1].p, chunks[1].n);
+           }) &&
+           Step([&] {
+               CompleteToolBoxPages();
+               return TRUE;
+           }) &&
+           (dwDockSize == 0 || Step([&] { return ReadDockStateChunk(chunks[3].p, chunks[3].n); }));
 }
 
 HMENU BFR_CFrameManager::ReloadContextMenus()
