@@ -89,10 +89,11 @@ int CVelkOleState::OnOleItemRequest(int nCode, void* pRecord)
     }
 }
 
+const char* CVelkOleState::DrawingClassIdText() { return "{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}"; }
+
 void CVelkOleState::UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister)
 {
-    // the class id of the drawing type
-    static const char s_szClsid[] = "{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
+    const char* s_szClsid = DrawingClassIdText();
     CString strProgId = "QuonCnv.DrawFile";
     if (pTemplate) {
         CString s;

@@ -67,11 +67,20 @@ public:
     BYTE GetFlag() const { return m_byFlag; }
     void SetFlag(BYTE b) { m_byFlag = b; }
     void DeleteHeldObject();
+    // The object kept between two calls of a command (the paste-special
+    // dialog); a held one before is deleted.
+    void SetHeldObject(CVelkOleHeld* p)
+    {
+        if (p != m_pHeld) DeleteHeldObject();
+        m_pHeld = p;
+    }
     CVelkOleHeld* GetHeldObject() const { return m_pHeld; }
 
     // Registration of the drawing type as an OLE server (register and
     // unregister starts).
     static void UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister);
+    // The class id of the drawing type in registry form (braces).
+    static const char* DrawingClassIdText();
 
 private:
     double m_area[4];
