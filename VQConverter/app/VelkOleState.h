@@ -76,12 +76,6 @@ public:
     }
     CVelkOleHeld* GetHeldObject() const { return m_pHeld; }
 
-    // Registration of the drawing type as an OLE server (register and
-    // unregister starts).
-    static void UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister);
-    // The class id of the drawing type in registry form (braces).
-    static const char* DrawingClassIdText();
-
 private:
     double m_area[4];
     CVelkOleHeld* m_pHeld = nullptr;

@@ -6,6 +6,7 @@
 // another format, 4 cancelled); with the flag 0 the kept dialog's choice is
 // pasted and the dialog goes.
 #include "VelkView.h"
+#include "VelkApp.h"
 #include "VelkBase.h"
 #include "VelkCntrItem.h"
 #include "VelkDoc.h"
@@ -140,6 +141,15 @@ void CVelkView::OnEditPasteSpecial()
 
 namespace {
 
+// A class id in registry form ("{...}").
+CString ClassIdText(REFCLSID clsid)
+{
+    WCHAR w[40] = {};
+    char sz[40] = {};
+    if (::StringFromGUID2(clsid, w, 40)) ::WideCharToMultiByte(CP_ACP, 0, w, -1, sz, sizeof sz, nullptr, nullptr);
+    return CString(sz);
+}
+
 // The registered name of a class (its key's default value); empty without.
 CString ClassUserType(const char* pszClsid)
 {
@@ -159,7 +169,8 @@ UINT CALLBACK InsertObjectHook(HWND hDlg, UINT message, WPARAM, LPARAM)
     if (message != WM_INITDIALOG) return 0;
     HWND hList = AfxOleUIGetControl(hDlg, IDC_IO_OBJECTTYPELIST);
     if (!hList) return 0;
-    const char* pszClsid = CVelkOleState::DrawingClassIdText();
+    const CString strClsid = ClassIdText(CVelkApp::DrawingClassId());
+    const char* pszClsid = strClsid;
     const CString strName = ClassUserType(pszClsid);
     const int n = (int)::SendMessageA(hList, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < n; ++i) {

@@ -623,6 +623,14 @@ TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
     EXPECT_GT(taken, 0);
 }
 
+std::string ClassIdText(REFCLSID clsid)
+{
+    WCHAR w[40] = {};
+    char sz[40] = {};
+    if (::StringFromGUID2(clsid, w, 40)) ::WideCharToMultiByte(CP_ACP, 0, w, -1, sz, sizeof sz, nullptr, nullptr);
+    return sz;
+}
+
 // The texts of a list box of a dialog.
 std::vector<std::string> ListTexts(HWND hList)
 {
@@ -750,7 +758,7 @@ TEST_F(DrawingItems, InsertObjectMakesANewObjectOfTheChosenClassOrAStaticPicture
             else
                 ::RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
         }
-        std::string key = std::string("CLSID\\") + CVelkOleState::DrawingClassIdText();
+        std::string key = std::string("CLSID\\") + ClassIdText(CVelkApp::DrawingClassId());
         bool existed = false;
     } drawingClass;
     std::vector<std::string> classes;
