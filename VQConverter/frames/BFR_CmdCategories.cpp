@@ -294,3 +294,42 @@ int BFR_CCmdCategories::WidestText(HWND hCtrl, const CStringArray& texts)
     ::ReleaseDC(hCtrl, hDC);
     return nWidest;
 }
+
+void BFR_CCmdCategories::BuildInto(CListBox& list)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    Build(pMain && pMain->m_hWnd ? ::GetMenu(pMain->m_hWnd) : nullptr);
+    CStringArray names;
+    GetShownNames(&names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i)
+        list.AddString(names[i]);
+    list.SetCurSel(0);
+}
+
+BFR_CmdCategory* BFR_CCmdCategories::Selected(const CListBox& list) const
+{
+    const int nSel = list.GetSafeHwnd() ? list.GetCurSel() : -1;
+    if (nSel < 0)
+        return nullptr;
+    CString strName;
+    list.GetText(nSel, strName);
+    return Find(strName);
+}
+
+void BFR_CCmdCategories::FillCommandList(CListBox& list, const BFR_CmdCategory* pCat, const CStringArray& leading,
+                                         int nFirst)
+{
+    list.ResetContent();
+    CStringArray rows;
+    if (pCat) {
+        rows.Append(leading);
+        for (int i = nFirst; i < pCat->GetCount(); ++i) {
+            CString strTitle;
+            Facade().GetCommandText(static_cast<DWORD>(pCat->GetId(i)), &strTitle, FALSE);
+            rows.Add(strTitle);
+        }
+    }
+    for (INT_PTR i = 0; i < rows.GetSize(); ++i)
+        list.AddString(rows[i]);
+    list.SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(WidestText(list.m_hWnd, rows) + 5));
+}

@@ -56,6 +56,15 @@ public:
     // or '$', up to the first blank.
     static CString CommandWord(const CString& strText);
 
+    // The categories of the main window's menu bar and command table: the
+    // names shown fill the list, row 0 chosen.
+    void BuildInto(CListBox& list);
+    // The category of the list's chosen name; null when none is chosen.
+    BFR_CmdCategory* Selected(const CListBox& list) const;
+    // The rows of a command list: the leading rows, then the display
+    // titles of the category's commands from id nFirst on; the horizontal
+    // extent is the widest row plus 5 pixels.
+    static void FillCommandList(CListBox& list, const BFR_CmdCategory* pCat, const CStringArray& leading, int nFirst);
     // The width in pixels of the widest text in the control's font.
     static int WidestText(HWND hCtrl, const CStringArray& texts);
 

@@ -162,16 +162,10 @@ BOOL CCustmDlg::OnInitDialog()
             rc.bottom = rcArea.bottom + stretch.second;
             p->MoveWindow(&rc);
         }
-    CWnd* pMain = AfxGetMainWnd();
-    m_categories.Build(pMain && pMain->m_hWnd ? ::GetMenu(pMain->m_hWnd) : nullptr);
-    CStringArray names;
-    m_categories.GetShownNames(&names);
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
-        m_lbCategories.AddString(names[i]);
+    m_categories.BuildInto(m_lbCategories);
     SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_POS, 0, MAX_SCROLL, 0, 0, 0};
     m_scroll.SetScrollInfo(&si);
     m_scroll.EnableWindow(FALSE);
-    m_lbCategories.SetCurSel(0);
     SetTimer(kTimer, kTimerMs);
     m_area.EnableToolTips(TRUE);
     EndWaitCursor();
@@ -193,12 +187,7 @@ void CCustmDlg::PostNcDestroy()
 
 const BFR_CmdCategory* CCustmDlg::SelectedCategory() const
 {
-    const int nSel = m_lbCategories.GetSafeHwnd() ? m_lbCategories.GetCurSel() : -1;
-    if (nSel < 0)
-        return nullptr;
-    CString strName;
-    m_lbCategories.GetText(nSel, strName);
-    return m_categories.Find(strName);
+    return m_categories.Selected(m_lbCategories);
 }
 
 BOOL CCustmDlg::GetButtonDesc(DWORD dwCmdId, BFR_ItemDesc* pDesc)

@@ -172,13 +172,7 @@ void CShortcut::DoDataExchange(CDataExchange* pDX)
 BOOL CShortcut::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CWnd* pMain = AfxGetMainWnd();
-    m_categories.Build(pMain && pMain->m_hWnd ? ::GetMenu(pMain->m_hWnd) : nullptr);
-    CStringArray names;
-    m_categories.GetShownNames(&names);
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
-        m_lbCategories.AddString(names[i]);
-    m_lbCategories.SetCurSel(0);
+    m_categories.BuildInto(m_lbCategories);
     FillCommands();
     GetDlgItem(kAssign)->EnableWindow(FALSE);
     GetDlgItem(kDelete)->EnableWindow(FALSE);
@@ -187,33 +181,14 @@ BOOL CShortcut::OnInitDialog()
 
 int CShortcut::GetSelectedCommand() const
 {
-    const int nCat = m_lbCategories.GetCurSel();
-    if (nCat < 0)
-        return -1;
-    CString strName;
-    m_lbCategories.GetText(nCat, strName);
-    const BFR_CmdCategory* pCat = m_categories.Find(strName);
+    const BFR_CmdCategory* pCat = m_categories.Selected(m_lbCategories);
     const int nRow = m_lbCommands.GetCurSel();
     return pCat && nRow >= 0 && nRow < pCat->GetCount() ? pCat->GetId(nRow) : -1;
 }
 
 void CShortcut::FillCommands()
 {
-    m_lbCommands.ResetContent();
-    const int nCat = m_lbCategories.GetCurSel();
-    CString strName;
-    if (nCat >= 0)
-        m_lbCategories.GetText(nCat, strName);
-    CStringArray rows;
-    if (const BFR_CmdCategory* pCat = nCat >= 0 ? m_categories.Find(strName) : nullptr)
-        for (int i = 0; i < pCat->GetCount(); ++i) {
-            CString strTitle;
-            Facade().GetCommandText(static_cast<DWORD>(pCat->GetId(i)), &strTitle, FALSE);
-            rows.Add(strTitle);
-        }
-    for (INT_PTR i = 0; i < rows.GetSize(); ++i)
-        m_lbCommands.AddString(rows[i]);
-    m_lbCommands.SendMessage(LB_SETHORIZONTALEXTENT, BFR_CCmdCategories::WidestText(m_lbCommands.m_hWnd, rows) + 5);
+    BFR_CCmdCategories::FillCommandList(m_lbCommands, m_categories.Selected(m_lbCategories), CStringArray(), 0);
     m_lbCommands.SetCurSel(0);
     ShowCurrentKeys();
 }

@@ -96,13 +96,7 @@ BOOL CVelkCustomMenuDlg::OnInitDialog()
         if (HMENU hFirst = ::GetSubMenu(hFrameMenu, 0))
             ShowMenu(hFirst);
     }
-    CWnd* pMain = AfxGetMainWnd();
-    m_categories.Build(pMain && pMain->m_hWnd ? ::GetMenu(pMain->m_hWnd) : nullptr);
-    CStringArray names;
-    m_categories.GetShownNames(&names);
-    for (INT_PTR i = 0; i < names.GetSize(); ++i)
-        m_lbCategories.AddString(names[i]);
-    m_lbCategories.SetCurSel(0);
+    m_categories.BuildInto(m_lbCategories);
     FillCommands();
     return TRUE;
 }
@@ -185,12 +179,7 @@ void CVelkCustomMenuDlg::ShowMenu(HMENU hMenu)
 
 int CVelkCustomMenuDlg::GetSelectedCommand() const
 {
-    CString strName;
-    const int nCat = m_lbCategories.GetCurSel();
-    if (nCat < 0)
-        return -2;
-    m_lbCategories.GetText(nCat, strName);
-    const BFR_CmdCategory* pCat = m_categories.Find(strName);
+    const BFR_CmdCategory* pCat = m_categories.Selected(m_lbCategories);
     const int nRow = m_lbCommands.GetCurSel();
     if (!pCat || nRow < 0 || nRow >= pCat->GetCount())
         return -2;
@@ -199,25 +188,10 @@ int CVelkCustomMenuDlg::GetSelectedCommand() const
 
 void CVelkCustomMenuDlg::FillCommands()
 {
-    m_lbCommands.ResetContent();
-    CString strName;
-    const int nCat = m_lbCategories.GetCurSel();
-    if (nCat >= 0)
-        m_lbCategories.GetText(nCat, strName);
-    const BFR_CmdCategory* pCat = nCat >= 0 ? m_categories.Find(strName) : nullptr;
-    CStringArray rows;
-    if (pCat) {
-        rows.Add(kNewMenu);
-        rows.Add(kSeparator);
-        for (int i = 2; i < pCat->GetCount(); ++i) {
-            CString strTitle;
-            Facade().GetCommandText(static_cast<DWORD>(pCat->GetId(i)), &strTitle, FALSE);
-            rows.Add(strTitle);
-        }
-    }
-    for (INT_PTR i = 0; i < rows.GetSize(); ++i)
-        m_lbCommands.AddString(rows[i]);
-    m_lbCommands.SendMessage(LB_SETHORIZONTALEXTENT, BFR_CCmdCategories::WidestText(m_lbCommands.m_hWnd, rows) + 5);
+    CStringArray leading;
+    leading.Add(kNewMenu);
+    leading.Add(kSeparator);
+    BFR_CCmdCategories::FillCommandList(m_lbCommands, m_categories.Selected(m_lbCategories), leading, 2);
     m_lbCommands.SetCurSel(2);
     OnCommandChange();
 }
