@@ -9,7 +9,13 @@
 // writes the set as a frame-set blob (BFR_FrameFormat.h).
 //
 // The 38 virtual operations keep their fixed order; their default bodies
-// are the answers of a manager that implements nothing of its own.
+// are the answers of a manager that implements nothing of its own. This is
+// the one interface of every manager: the program's own and the equipment
+// libraries' (NXCINIT/CFR_CComFrameManager.h derives from it). A module
+// that makes managers links the interface's bodies
+// (iface/BFR_FrameManagerIface.cpp, the library bfrmanager); the engine's
+// operations below are the program's and are called by the program only,
+// on a manager of any module.
 //
 // What the tool bars and tool boxes do as windows (their layouts, item
 // controls, pop-ups, page switching) belongs to CVelkToolBar and
@@ -73,7 +79,15 @@ class BFR_CFrameManager : public CObject {
     DECLARE_DYNAMIC(BFR_CFrameManager)
 public:
     BFR_CFrameManager();
+    // Destroys the containers. In the program, whose engine fills the
+    // manager, the manager's frame set is released first
+    // (ReleaseFrameSet); a manager of an equipment library is released by
+    // the facade before the library lets it go.
     ~BFR_CFrameManager() override;
+
+    // The release a manager's destructor runs in this module; set by the
+    // engine, null where there is none.
+    static void (*s_pfnReleaseOnDelete)(BFR_CFrameManager*);
 
     // Positions 0 to 37, in this order.
     virtual void PopupMenu(CStringArray* pNames, int* pWithBase);

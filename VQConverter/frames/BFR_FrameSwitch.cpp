@@ -96,9 +96,9 @@ BOOL BFR_CFrameAccess::ChangeFrameSet(BYTE byKind)
         m_pActive = new BFR_CBaseFrameManager;
         bOwnActive = TRUE;
     } else {
-        m_pActive = static_cast<BFR_CFrameManager*>(BGB_sCSys.m_pFrameManager);
+        m_pActive = BGB_sCSys.m_pFrameManager;
     }
-    m_pThird = static_cast<BFR_CFrameManager*>(BGB_sCSys.m_pFrameManager3);
+    m_pThird = BGB_sCSys.m_pFrameManager3;
     auto fail = [&] {
         if (m_pThird)
             m_pThird->ReleaseFrameSet();

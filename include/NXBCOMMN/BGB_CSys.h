@@ -33,6 +33,7 @@ class BGB_CZum;
 class BGB_CWin;
 class BGB_CSheetGrp;
 class B_CFSEQ;
+class BFR_CFrameManager;   // the frame-manager interface of the program's frame sets
 class CString;
 
 #define BGB_EQUIP_MAX 32           // per-kind table entries (kinds 0..31)
@@ -471,8 +472,8 @@ public:
         WORD wDragSourceZid = 0;
         BYTE byPlaceMode = 0;
     } m_paste;
-    void* m_pFrameManager;     // active frame manager
-    void* m_pFrameManager3;    // frame manager of the third frame kind
+    BFR_CFrameManager* m_pFrameManager;    // frame manager of the current equipment
+    BFR_CFrameManager* m_pFrameManager3;   // frame manager of the third frame kind
     char m_szFrameFile[MAX_PATH]; // the user's frame file (".FRM"), empty until built
     void* m_pStatusBar;        // status bar of the main frame
     DWORD m_dwStatusBarParm;

@@ -95,7 +95,8 @@ std::vector<WORD> s_zumOrder;
 BGB_CSys::BGB_CSys()
 {
     m_pPrintCtrl = m_pPrintAccess = m_pDwfCenter = m_pOleState = nullptr;
-    m_pFrameManager = m_pFrameManager3 = m_pStatusBar = nullptr;
+    m_pFrameManager = m_pFrameManager3 = nullptr;
+    m_pStatusBar = nullptr;
     m_szFrameFile[0] = 0;
     m_dwStatusBarParm = 0;
     m_pfnShellCallback = nullptr;

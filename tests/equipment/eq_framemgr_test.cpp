@@ -110,7 +110,8 @@ TEST_F(FrameMgrTest, TextsListsAndToolBars)
     EXPECT_FALSE(Mgr().IsOwnerDrawItem(41004));
     EXPECT_FALSE(Mgr().GetItemTipText(41004, 0, nullptr));
     EXPECT_EQ(0, Mgr().GetDefaultMenu());
-    EXPECT_EQ(0, Mgr().GetMenuManageCount());
+    EXPECT_FALSE(Mgr().IsNameOnlyToolBar("ﾙｰﾃｨﾝｸﾞ"));
+    EXPECT_FALSE(Mgr().IsMergeBaseMenu());
 }
 
 TEST_F(FrameMgrTest, HoldAngleListShowsTheModeInForce)
@@ -186,31 +187,32 @@ TEST_F(FrameMgrTest, HoldCommandTakesTheListsChoice)
 
 TEST_F(FrameMgrTest, RoundingButtonAndCommandUse)
 {
-    struct { double value; UINT shown; } const cases[] = {
+    struct { double value; DWORD shown; } const cases[] = {
         {2.9, 41034}, {1, 41034}, {5.5, 41035}, {10.0, 41036}, {50, 41037}, {100.7, 41038}, {0, 41034}, {-5, 41034},
     };
     for (const auto& c : cases) {
         BGB_sCSys.m_dMarumeValue = c.value;
-        UINT shown = 0;
-        EXPECT_TRUE(Mgr().ChangeButton(41038, &shown));
+        DWORD shown = 0, image = 77;
+        EXPECT_TRUE(Mgr().ChangeButton(41038, &shown, &image));
         EXPECT_EQ(c.shown, shown) << c.value;
+        EXPECT_EQ(77u, image) << "the image id is the caller's";
     }
     // all those calls ran under one command: counted once
     const std::string first = std::string("subset/") + (EQUIP_KIND == 5 ? "502" : "602") + "=1;";
     EXPECT_EQ(first, Usage());
-    UINT shown = 0;
+    DWORD shown = 0;
     SetCommand("route", 1, 501);   // the second slot is in force
-    Mgr().ChangeButton(0, &shown);
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
+    Mgr().ChangeButton(0, &shown, nullptr);
     SetCommand("subset", 0, EQUIP_KIND * 100 + 2);
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
     SetCommand("route", 1, 501);
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
     // long names and numbers are written bounded
     SetCommand("verylongcommand", 0, 65535);
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
     SetCommand("", 0, 7);   // no command: nothing counted
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
     const std::string subset = std::string("subset/") + (EQUIP_KIND == 5 ? "502" : "602");
     EXPECT_EQ(subset + "=2;route/501=2;verylong/655=1;", Usage());
     // a full table counts nothing more
@@ -220,7 +222,7 @@ TEST_F(FrameMgrTest, RoundingButtonAndCommandUse)
             AGB_sCSys.m_cmdUsage[i].count = 1;
         }
     SetCommand("newcmd", 0, 1);
-    Mgr().ChangeButton(0, &shown);
+    Mgr().ChangeButton(0, &shown, nullptr);
     EXPECT_EQ(std::string::npos, Usage().find("newcmd"));
 }
 

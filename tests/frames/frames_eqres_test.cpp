@@ -1,10 +1,12 @@
 // The equipment libraries' frame sets as the frames host loads them: the
 // "FrameData" resource of NxaCommn.dll (kind 5) and NxsCommn.dll (kind 6)
-// with its head, tool bars, tool boxes and command table, and the whole
-// set with its menus 135, 136 and 131 read by the frame-set engine.
+// with its head, tool bars, tool boxes and command table; the library's
+// own published manager switched in by the facade with its menus 136 and
+// 131, asked through the frame-manager interface and switched out again.
 #include <gtest/gtest.h>
 #include "frames_host.h"
 #include "BFR_FrameFormat.h"
+#include "VelkToolBar.h"
 #include <string>
 #include <vector>
 
@@ -17,25 +19,51 @@ struct Equipment {
     const char* sekkei;
     uint32_t sekkeiImage;
     int popups, mainPopups;
+    DWORD dwFreeBar;   // a bar that is no tool-box page
 };
 
 const Equipment kEquipments[] = {
-    {"NxaCommn.dll", 5, 25, 2, 212, "sekkei 501", 8458, 18, 14},
-    {"NxsCommn.dll", 6, 10, 0, 199, "sekkei 601", 8325, 17, 13},
+    {"NxaCommn.dll", 5, 25, 2, 212, "sekkei 501", 8458, 18, 14, 172},
+    {"NxsCommn.dll", 6, 10, 0, 199, "sekkei 601", 8325, 17, 13, 160},
 };
 
-// The equipment's manager as the engine sees it: its module and its two
-// menu records (menu 136 of kind 2, menu 135 of kind 1).
-class EquipmentManager : public BFR_CFrameManager {
-public:
-    explicit EquipmentManager(const char* module) { m_strModuleName = module; }
-    BOOL CreateMenuManageData() override
+// The start and end procedures that publish and withdraw the library's
+// frame manager (exported by their C++ names).
+struct FrameProcs {
+    int (*pfnInit)(WORD, WORD);
+    int (*pfnExit)(WORD, WORD);
+};
+
+FrameProcs ProcsOf(HMODULE hModule, uint16_t kind)
+{
+    const char* const init = kind == 5 ? "_Z11afrmSysInittt" : "_Z11sfrmSysInittt";
+    const char* const exit = kind == 5 ? "_Z11afrmSysExittt" : "_Z11sfrmSysExittt";
+    return {reinterpret_cast<int (*)(WORD, WORD)>(::GetProcAddress(hModule, init)),
+            reinterpret_cast<int (*)(WORD, WORD)>(::GetProcAddress(hModule, exit))};
+}
+
+// Whatever a test leaves: no frame set, no published manager, no host.
+struct HostGuard {
+    ~HostGuard()
     {
-        m_menuRecords.push_back({136, 2});
-        m_menuRecords.push_back({135, 1});
-        return TRUE;
+        CFramesHost& host = CFramesHost::Get();
+        if (host.IsStarted()) {
+            host.Facade().ChangeFrameSet(0);
+            host.Facade().Terminate();
+            host.Stop();
+        }
+        BGB_sCSys.m_pFrameManager = BGB_sCSys.m_pFrameManager3 = nullptr;
     }
 };
+
+// The library's own manager, as its system start publishes it.
+BFR_CFrameManager* Publish(HMODULE hModule, uint16_t kind)
+{
+    const FrameProcs procs = ProcsOf(hModule, kind);
+    if (!procs.pfnInit || procs.pfnInit(0, 0) != 1)
+        return nullptr;
+    return BGB_sCSys.m_pFrameManager;
+}
 
 class EquipmentFrames : public ::testing::TestWithParam<Equipment> {
 protected:
@@ -148,31 +176,114 @@ TEST_P(EquipmentFrames, ResourceHeadBarsAndCommands)
             }
 }
 
-TEST_P(EquipmentFrames, EngineLoadsTheSetWithItsMenus)
+// The facade takes the library's published manager, loads its set and
+// attaches it, asks it through the one frame-manager interface, and lets
+// it go again at a switch to the main program's set and back.
+TEST_P(EquipmentFrames, TheFacadeSwitchesToTheLibrarysManagerAndBack)
 {
     const Equipment& e = GetParam();
+    HostGuard guard;
     CFramesHost& host = CFramesHost::Get();
     ASSERT_TRUE(host.Start());
-    ASSERT_TRUE(host.Facade().Initialize());
-    {
-        EquipmentManager m(e.module);
-        m.SetKind((BYTE)e.kind);
-        m.SetFacade(&host.Facade());
-        ASSERT_TRUE(m.ReadFrameResource());
+    host.RemoveUserFiles();
+    BGB_sCSys.m_szFrameFile[0] = 0;
+    BFR_CFrameAccess& fa = host.Facade();
+    ASSERT_TRUE(fa.Initialize());
+    BFR_CFrameManager* pManager = Publish(m_hModule, e.kind);
+    ASSERT_NE(pManager, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(fa.ChangeFrameSet((BYTE)e.kind));
+        EXPECT_EQ(fa.GetKind(), e.kind);
+        ASSERT_EQ(fa.GetActiveManager(), pManager);
         CString line;
-        ASSERT_TRUE(m.GetCommandLine(41004, &line));
+        ASSERT_TRUE(pManager->GetCommandLine(41004, &line));
         EXPECT_STREQ(line, e.sekkei);
-        EXPECT_NE(m.FindToolBar(160), nullptr);
-        ASSERT_NE(m.m_hMainMenu, nullptr);
-        EXPECT_EQ(::GetMenuItemCount(m.m_hMainMenu), e.mainPopups) << "menu 136";
-        ASSERT_NE(m.m_hContextMenus, nullptr);
-        EXPECT_EQ(::GetMenuItemCount(m.m_hContextMenus), e.popups) << "menu 131";
+        EXPECT_NE(pManager->FindToolBar(e.dwFreeBar), nullptr);
+        // the main menu of the first menu record (136)
+        ASSERT_NE(pManager->m_hMainMenu, nullptr);
+        EXPECT_EQ(::GetMenuItemCount(pManager->m_hMainMenu), e.mainPopups) << "menu 136";
+        ASSERT_NE(pManager->m_hContextMenus, nullptr);
+        EXPECT_EQ(::GetMenuItemCount(pManager->m_hContextMenus), e.popups) << "menu 131";
         char text[64] = {};
-        ::GetMenuStringA(m.m_hContextMenus, 14, text, sizeof text, MF_BYPOSITION);
+        ::GetMenuStringA(pManager->m_hContextMenus, 14, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, e.kind == 5 ? "空調" : "衛生");
-        m.ReleaseFrameSet();
+        // the library's own answers, reached through the facade
+        CStringArray list;
+        EXPECT_TRUE(fa.SetList(41057, &list));
+        ASSERT_EQ(list.GetSize(), 5);
+        EXPECT_STREQ(list[2], "無し");
+        BGB_sCSys.m_dMarumeValue = 50;
+        DWORD dwCmd = 0, dwImage = 0;
+        EXPECT_TRUE(fa.ChangeButton(41034, &dwCmd, &dwImage));
+        EXPECT_EQ(dwCmd, 41037u);
+        BGB_sCSys.m_dMarumeValue = 1;
+        // the main program's set in its place: the library's set goes
+        ASSERT_TRUE(fa.ChangeFrameSet(1));
+        EXPECT_EQ(fa.GetKind(), 1);
+        EXPECT_NE(fa.GetActiveManager(), pManager);
+        EXPECT_EQ(pManager->GetCommandCount(), 0) << "released";
+        EXPECT_EQ(pManager->FindToolBar(e.dwFreeBar), nullptr);
+        EXPECT_EQ(pManager->m_hMainMenu, nullptr);
     }
-    host.Stop();
+    ASSERT_TRUE(fa.ChangeFrameSet(0));
+    const FrameProcs procs = ProcsOf(m_hModule, e.kind);
+    ASSERT_NE(procs.pfnExit, nullptr);
+    EXPECT_EQ(procs.pfnExit(0, 0), 1);
+    EXPECT_EQ(BGB_sCSys.m_pFrameManager, nullptr);
+}
+
+// One process with both libraries: a switch from one equipment's set to the
+// other's and on to the main program's, each manager the one its library
+// published.
+TEST(EquipmentFrameSwitch, FromOneEquipmentToTheOtherAndBack)
+{
+    HMODULE hAir = ::LoadLibraryA(kEquipments[0].module);
+    HMODULE hSan = ::LoadLibraryA(kEquipments[1].module);
+    ASSERT_NE(hAir, nullptr);
+    ASSERT_NE(hSan, nullptr);
+    struct Libraries {
+        HMODULE h[2];
+        ~Libraries()
+        {
+            for (HMODULE hModule : h)
+                ::FreeLibrary(hModule);
+        }
+    } libraries{{hSan, hAir}};
+    HostGuard guard;
+    CFramesHost& host = CFramesHost::Get();
+    ASSERT_TRUE(host.Start());
+    host.RemoveUserFiles();
+    BGB_sCSys.m_szFrameFile[0] = 0;
+    BFR_CFrameAccess& fa = host.Facade();
+    ASSERT_TRUE(fa.Initialize());
+    BFR_CFrameManager* pAir = Publish(hAir, 5);
+    BFR_CFrameManager* pSan = Publish(hSan, 6);
+    ASSERT_NE(pAir, nullptr);
+    ASSERT_NE(pSan, nullptr);
+    ASSERT_NE(pAir, pSan);
+    // the library whose system started last is the current equipment
+    BGB_sCSys.m_pFrameManager = pAir;
+    ASSERT_TRUE(fa.ChangeFrameSet(5));
+    EXPECT_EQ(fa.GetActiveManager(), pAir);
+    EXPECT_NE(pAir->FindToolBar(184), nullptr) << "the air-conditioning set has 25 bars";
+    CString line;
+    EXPECT_TRUE(fa.GetCommandLine(41004, &line));
+    EXPECT_STREQ(line, "sekkei 501");
+    BGB_sCSys.m_pFrameManager = pSan;
+    ASSERT_TRUE(fa.ChangeFrameSet(6));
+    EXPECT_EQ(fa.GetActiveManager(), pSan);
+    EXPECT_EQ(pAir->GetCommandCount(), 0) << "the air-conditioning set went";
+    EXPECT_NE(pSan->FindToolBar(169), nullptr);
+    EXPECT_EQ(pSan->FindToolBar(184), nullptr) << "the sanitary set has 10 bars";
+    EXPECT_TRUE(fa.GetCommandLine(41004, &line));
+    EXPECT_STREQ(line, "sekkei 601");
+    ASSERT_TRUE(fa.ChangeFrameSet(1));
+    EXPECT_EQ(pSan->GetCommandCount(), 0);
+    BGB_sCSys.m_pFrameManager = pAir;
+    ASSERT_TRUE(fa.ChangeFrameSet(5));
+    EXPECT_EQ(fa.GetActiveManager(), pAir);
+    EXPECT_GT(pAir->GetCommandCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EquipmentFrames, ::testing::ValuesIn(kEquipments),

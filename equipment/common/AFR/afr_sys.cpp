@@ -75,23 +75,23 @@ BOOL AFR_CAirconFrameManager::DoCmd(BFR_CmdLine* pCmd)
     return TRUE;
 }
 
-BOOL AFR_CAirconFrameManager::SetString(UINT nId, CString* pText)
+BOOL AFR_CAirconFrameManager::SetString(DWORD dwId, CString* pText)
 {
-    if (nId == AFR_ID_SEKKEI && pText)
+    if (dwId == AFR_ID_SEKKEI && pText)
         *pText = AGB_sCSys.GetSekkeiMode() ? " 設計作図" : " 施工作図";
     return TRUE;
 }
 
-BOOL AFR_CAirconFrameManager::EditToolTipMessage(UINT nId, CString& rTip)
+BOOL AFR_CAirconFrameManager::EditToolTipMessage(DWORD dwId, CString& rTip)
 {
-    if (nId == AFR_ID_SEKKEI)
+    if (dwId == AFR_ID_SEKKEI)
         rTip += AGB_sCSys.GetSekkeiMode() ? " - 設計作図" : " - 施工作図";
     return TRUE;
 }
 
-BOOL AFR_CAirconFrameManager::SetList(UINT nId, CStringArray* pList)
+BOOL AFR_CAirconFrameManager::SetList(DWORD dwId, CStringArray* pList)
 {
-    if (nId != AFR_ID_HOLD || !pList)
+    if (dwId != AFR_ID_HOLD || !pList)
         return FALSE;
     pList->RemoveAll();
     for (const char* t : kHoldTexts)
@@ -99,9 +99,9 @@ BOOL AFR_CAirconFrameManager::SetList(UINT nId, CStringArray* pList)
     return TRUE;
 }
 
-BOOL AFR_CAirconFrameManager::SelList(UINT nId, int* pSel)
+BOOL AFR_CAirconFrameManager::SelList(DWORD dwId, int* pSel)
 {
-    if (nId != AFR_ID_HOLD)
+    if (dwId != AFR_ID_HOLD)
         return FALSE;
     BGB_CItemState* state = BGB_sCSys.m_pItemState;
     if (!state || !state->IsItemAvailable(AFR_ID_HOLD))
@@ -119,7 +119,7 @@ BOOL AFR_CAirconFrameManager::SelList(UINT nId, int* pSel)
     return TRUE;
 }
 
-UINT AFR_CAirconFrameManager::MarumeCommand(double dValue)
+DWORD AFR_CAirconFrameManager::MarumeCommand(double dValue)
 {
     switch ((int)dValue) {
     case 1: return AFR_ID_MARUME_1;
@@ -175,10 +175,10 @@ void AFR_CAirconFrameManager::ResetCommandCount()
     s_wLastCmd = 0;
 }
 
-BOOL AFR_CAirconFrameManager::ChangeButton(UINT, UINT* pShown)
+BOOL AFR_CAirconFrameManager::ChangeButton(DWORD, DWORD* pOutCmd, DWORD*)
 {
-    if (pShown)
-        *pShown = MarumeCommand(BGB_sCSys.m_dMarumeValue);
+    if (pOutCmd)
+        *pOutCmd = MarumeCommand(BGB_sCSys.m_dMarumeValue);
     CountCommandUse();
     return TRUE;
 }
@@ -190,7 +190,7 @@ BOOL AFR_CAirconFrameManager::EnableToolBar(CString strName)
     return TRUE;
 }
 
-BOOL AFR_CAirconFrameManager::NotifyReg(B_NotifyProc pProc, unsigned long dwId)
+BOOL AFR_CAirconFrameManager::NotifyReg(B_NotifyProc pProc, DWORD dwId)
 {
     if (CFR_CComFrameManager::NotifyReg(pProc, dwId))
         return TRUE;
@@ -198,8 +198,6 @@ BOOL AFR_CAirconFrameManager::NotifyReg(B_NotifyProc pProc, unsigned long dwId)
 }
 
 int AFR_CAirconFrameManager::GetDefaultMenu() { return 0; }
-
-int AFR_CAirconFrameManager::GetMenuManageCount() { return 0; }
 
 BOOL AFR_CAirconFrameManager::CreateMenuManageData()
 {

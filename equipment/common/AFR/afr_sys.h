@@ -39,16 +39,16 @@ public:
     void PopupMenu(CStringArray* pNames, int* pWithBase) override;
     void PopupMenu(CByteArray* pPositions, int* pWithBase) override;
     BOOL DoCmd(BFR_CmdLine* pCmd) override;
-    BOOL SetString(UINT nId, CString* pText) override;
-    BOOL SetList(UINT nId, CStringArray* pList) override;
-    BOOL SelList(UINT nId, int* pSel) override;
-    BOOL ChangeButton(UINT nId, UINT* pShown) override;
+    BOOL SetString(DWORD dwId, CString* pText) override;
+    BOOL SetList(DWORD dwId, CStringArray* pList) override;
+    BOOL SelList(DWORD dwId, int* pSel) override;
+    // Sets the shown command only; the image id stays as the caller set it.
+    BOOL ChangeButton(DWORD dwId, DWORD* pOutCmd, DWORD* pOutImage) override;
     BOOL EnableToolBar(CString strName) override;
-    BOOL NotifyReg(B_NotifyProc pProc, unsigned long dwId) override;
+    BOOL NotifyReg(B_NotifyProc pProc, DWORD dwId) override;
     int GetDefaultMenu() override;
-    BOOL EditToolTipMessage(UINT nId, CString& rTip) override;
+    BOOL EditToolTipMessage(DWORD dwId, CString& rTip) override;
     BOOL CreateMenuManageData() override;
-    int GetMenuManageCount() override;
     int SetCurMenu(int nIndex) override;
     int GetCurMenu() override;
 
@@ -61,7 +61,7 @@ public:
     static int HoldPosition(int nMode);
     // The rounding command shown for a rounding value (truncated: 1, 5,
     // 10, 50, 100 → 41034 .. 41038; anything else 41034).
-    static UINT MarumeCommand(double dValue);
+    static DWORD MarumeCommand(double dValue);
     // Counts a use of the current command (see above).
     static void CountCommandUse();
     // Forgets the last counted command (a new run of the library).
