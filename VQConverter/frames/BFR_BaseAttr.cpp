@@ -18,7 +18,7 @@ const BGB_CSys_UserSet& User() { return BGB_sCSys.m_userSet; }
 BBATR_CDispAttrTable* Table() { return BGB_sCSys.BaseAttrAdminister()->DispAttrTable(); }
 BOOL AuxOn() { return BGB_sCSys.m_cmdState.bAuxLine != 0; }
 
-template <class Row, class Attr>
+template <class Row>
 void AddUnique(std::vector<Row>& rows, const Row& row)
 {
     if (row.IsHaveAttr())
@@ -54,28 +54,21 @@ void FillIndices(B_CAEAR<DWORD>* pItems, size_t n)
 {
     for (DWORD i = 0; i < n; ++i) pItems->Add(&i);
 }
-
-void FillRect(HDC hdc, const RECT& rc, COLORREF c)
-{
-    HBRUSH h = ::CreateSolidBrush(c);
-    ::FillRect(hdc, &rc, h);
-    ::DeleteObject(h);
-}
 } // namespace
 
 void BFR_CBaseFrameManager::AddColorItem(const BBATRIF_CColorItem& row)
 {
-    AddUnique<BBATRIF_CColorItem, B_CIfColor>(m_colorRows, row);
+    AddUnique<BBATRIF_CColorItem>(m_colorRows, row);
 }
 
 void BFR_CBaseFrameManager::AddLineTypeItem(const BBATRIF_CLineTypeItem& row)
 {
-    AddUnique<BBATRIF_CLineTypeItem, B_CIfLineType>(m_lineTypeRows, row);
+    AddUnique<BBATRIF_CLineTypeItem>(m_lineTypeRows, row);
 }
 
 void BFR_CBaseFrameManager::AddLineWidthItem(const BBATRIF_CLineWidthItem& row)
 {
-    AddUnique<BBATRIF_CLineWidthItem, B_CIfLineWidth>(m_lineWidthRows, row);
+    AddUnique<BBATRIF_CLineWidthItem>(m_lineWidthRows, row);
 }
 
 BOOL BFR_CBaseFrameManager::SetItemList(DWORD dwId, void* pItems)
@@ -277,7 +270,7 @@ void BFR_CBaseFrameManager::DrawItem(CWnd* pCtrl, int nRequest, DWORD dwId, void
     HDC hdc = d->hDC;
     COLORREF crBack = 0, crText = 0;
     bfrRowColors(d->itemState, &crBack, &crText);
-    FillRect(hdc, d->rcItem, crBack);
+    bfrFillRect(hdc, d->rcItem, crBack);
     const COLORREF crOldBack = ::SetBkColor(hdc, crBack), crOldText = ::SetTextColor(hdc, crText);
     const RECT& rc = d->rcItem;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;

@@ -298,19 +298,7 @@ void BFR_CBaseFrameManager::CloseLayerList()
 // --- Drawing and sizes ----------------------------------------------------------
 
 namespace {
-void Fill(HDC hdc, const RECT& rc, COLORREF c)
-{
-    HBRUSH h = ::CreateSolidBrush(c);
-    ::FillRect(hdc, &rc, h);
-    ::DeleteObject(h);
-}
-
-void Text(HDC hdc, const char* psz, RECT rc)
-{
-    const int nMode = ::SetBkMode(hdc, TRANSPARENT);
-    ::DrawTextA(hdc, psz, -1, &rc, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    ::SetBkMode(hdc, nMode);
-}
+void Text(HDC hdc, const char* psz, const RECT& rc) { BBATRIF_CAttr::DrawString(hdc, psz, rc); }
 
 const char* CommandText(int nKind)
 {
@@ -351,7 +339,7 @@ void BFR_CBaseFrameManager::DrawLayerRow(CWnd* pCtrl, DRAWITEMSTRUCT* d)
     COLORREF crBack = 0, crText = 0;
     bfrRowColors(d->itemState, &crBack, &crText);
     if (!r->byEnabled) crText = BBATRIF_CAttr::GetUnenableDrawColor();
-    Fill(hdc, d->rcItem, crBack);
+    bfrFillRect(hdc, d->rcItem, crBack);
     const COLORREF crOldBack = ::SetBkColor(hdc, crBack), crOldText = ::SetTextColor(hdc, crText);
     const int h = rc.bottom - rc.top;
     switch (r->nKind) {
@@ -376,7 +364,7 @@ void BFR_CBaseFrameManager::DrawLayerRow(CWnd* pCtrl, DRAWITEMSTRUCT* d)
         const BGB_CIfLayer layer = r->GetLayer();
         if (!r->IsCurrentDrawingLayer() || layer.IsUndefined()) break;
         const int w = BBATRIF_CLayerCommonUI::GetImageSize();
-        Fill(hdc, RECT{rc.left, rc.top, rc.left + w + h, rc.bottom}, BBATRIF_CAttr::GetDefaultBackColor());
+        bfrFillRect(hdc, RECT{rc.left, rc.top, rc.left + w + h, rc.bottom}, BBATRIF_CAttr::GetDefaultBackColor());
         if (r->pImageList) {
             BBATRIF_CLayerCommonUI::CreateImageList(r->pImageList);
             ::ImageList_Draw(r->pImageList->GetSafeHandle(),

@@ -265,14 +265,14 @@ namespace {
 // The first and second tip bytes of tip rows 2 to 12.
 const BYTE s_tipBytes[11][2] = {{1, 0},   {16, 0},  {17, 0},  {2, 0},    {32, 0},  {36, 0},
                                 {66, 0},  {68, 0},  {242, 16}, {255, 2}, {255, 32}};
+} // namespace
 
-void Fill(HDC hdc, const RECT& rc, COLORREF c)
+void bfrFillRect(HDC hdc, const RECT& rc, COLORREF c)
 {
     HBRUSH h = ::CreateSolidBrush(c);
     ::FillRect(hdc, &rc, h);
     ::DeleteObject(h);
 }
-} // namespace
 
 void bfrDrawTipRow(CWnd* pCtrl, const DRAWITEMSTRUCT& dis)
 {
@@ -284,13 +284,10 @@ void bfrDrawTipRow(CWnd* pCtrl, const DRAWITEMSTRUCT& dis)
     if (dis.itemAction & ODA_DRAWENTIRE) {
         RECT rcText = rcItem;
         rcText.left += nItemHeight;
-        Fill(hdc, rcText, crBack);
+        bfrFillRect(hdc, rcText, crBack);
         const int n = (int)dis.itemID;
-        const UINT fmt = DT_SINGLELINE | DT_VCENTER;
         if (n == 0 || n == 1 || n == 13) {
-            const int nMode = ::SetBkMode(hdc, TRANSPARENT);
-            ::DrawTextA(hdc, n == 0 ? "属性取得" : n == 1 ? "無し" : "その他", -1, &rcText, fmt);
-            ::SetBkMode(hdc, nMode);
+            BBATRIF_CAttr::DrawString(hdc, n == 0 ? "属性取得" : n == 1 ? "無し" : "その他", rcText);
         } else if (n >= 2 && n <= 12) {
             bfrDrawLineSample(CDC::FromHandle(hdc), rcText, B_CIfLineType::Solid(),
                               B_CIfLineWidth(B_CIfLineWidth::Normal()),
@@ -300,7 +297,7 @@ void bfrDrawTipRow(CWnd* pCtrl, const DRAWITEMSTRUCT& dis)
     }
     if (dis.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         RECT rcBox{rcItem.left, rcItem.top, rcItem.left + nItemHeight, rcItem.bottom};
-        Fill(hdc, rcBox, crBack);
+        bfrFillRect(hdc, rcBox, crBack);
         BBATRIF_CAttr::DrawRadioBox(hdc, rcBox, (dis.itemState & ODS_SELECTED) != 0);
     }
     ::SetBkColor(hdc, crOldBack);
@@ -315,7 +312,7 @@ void bfrDrawLinePatternRow(const DRAWITEMSTRUCT& dis, CImageList* pLayerImages)
     if (nPattern < -1 || nPattern > n) return;
     BBATRIF_CDrawItemWrapper w(const_cast<DRAWITEMSTRUCT*>(&dis), 0xFFFFFFFF);
     HDC hdc = w.GetDC();
-    if (hdc) Fill(hdc, dis.rcItem, ::GetBkColor(hdc));
+    if (hdc) bfrFillRect(hdc, dis.rcItem, ::GetBkColor(hdc));
     const int nImage = BBATRIF_CLayerCommonUI::GetImageSize();
     const RECT rcImage{dis.rcItem.left, dis.rcItem.top, dis.rcItem.left + nImage, dis.rcItem.bottom};
     CString strText = " ";

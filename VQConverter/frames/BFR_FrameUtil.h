@@ -48,6 +48,8 @@ void bfrDrawTipSample(CDC* pDC, BYTE byS, BYTE byE, WORD wF, BYTE byG, const REC
 // The system object's tip settings in the samples.
 void bfrDrawLineSampleWithTips(CDC* pDC, const RECT& rc, const B_CIfLineType& type, const B_CIfColor& color);
 
+// A rectangle filled with a colour (the DC's colours stay).
+void bfrFillRect(HDC hdc, const RECT& rc, COLORREF c);
 // The background and text colours of a row by its item state.
 void bfrRowColors(UINT nItemState, COLORREF* pBack, COLORREF* pText);
 // A row's sample colour: the selected text colour on a selected row,
