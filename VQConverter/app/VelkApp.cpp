@@ -88,6 +88,28 @@ WORD CVelkApp::InitSystem(BOP_CCommandLineInfo& rCmdInfo)
     return e;
 }
 
+const CLSID& CVelkApp::DrawingClassId()
+{
+    // {6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}
+    static const CLSID s_clsid = {0x6C3B4A8E, 0x2F1D, 0x4C77, {0x9B, 0x0A, 0x51, 0xD2, 0xE3, 0xF4, 0xA6, 0x01}};
+    return s_clsid;
+}
+
+BOOL CVelkApp::ConnectOleServer(CDocTemplate* pTemplate)
+{
+    if (!pTemplate) return FALSE;
+    pTemplate->SetServerInfo(IDR_VELKTYPE_SRVR_EMB, IDR_VELKTYPE_SRVR_IP, nullptr);
+    m_server.ConnectTemplate(DrawingClassId(), pTemplate, TRUE);
+    return COleObjectFactory::RegisterAll();
+}
+
+BOOL CVelkApp::UpdateOleRegistry(CDocTemplate* pTemplate, BOOL bRegister)
+{
+    if (!pTemplate) return FALSE;
+    if (m_server.m_pDocTemplate != pTemplate) m_server.ConnectTemplate(DrawingClassId(), pTemplate, TRUE);
+    return m_server.UpdateRegistry(OAT_INPLACE_SERVER, bRegister);
+}
+
 int CVelkApp::InitTimeMessageBox(const char* pszText, UINT nStyle)
 {
     return BdlInitTimeMessageBox(pszText, m_pszAppName, nStyle, 0);
@@ -218,7 +240,10 @@ BOOL CVelkApp::InitInstanceBody()
     AddDocTemplate(pTemplate);
 
     log.OutputOK("BLOCK2");
-    // the OLE template server is connected only outside converter mode
+    // outside converter mode the drawing is an OLE server (the template's
+    // server resources with the in-place frame, the template server, the
+    // factories registered with COM)
+    if (!m_bConverterMode) ConnectOleServer(pTemplate);
 
     CVelkMainFrame* pFrame = new CVelkMainFrame;
     if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -231,12 +256,12 @@ BOOL CVelkApp::InitInstanceBody()
 
     if (m_bUnregister) {
         UnregisterShellFileTypes();
-        CVelkOleState::UpdateServerRegistry(pTemplate, FALSE);
+        UpdateOleRegistry(pTemplate, FALSE);
         ProcessShellCommand(cmdInfo);
         return FALSE;
     }
     if (m_bRegister) {
-        CVelkOleState::UpdateServerRegistry(pTemplate, TRUE);
+        UpdateOleRegistry(pTemplate, TRUE);
         FixDdeApplication();
         RegisterShellFileTypes(TRUE);
         CQuonUtility::DeleteTemplateTypeKey();

@@ -9,6 +9,7 @@
 #include <vector>
 #include <windows.h>
 #include "afx/afx.h"
+#include "afx/afxole.h"
 
 class BOP_CCommandLineInfo;
 class CVelkOleState;
@@ -73,6 +74,21 @@ public:
     // from the program's executable name becomes that name (missing keys
     // and values of another type are left alone).
     void FixDdeApplication();
+
+    // The drawing document as an OLE server (start-up outside converter
+    // mode): the template's server resources (embedding 22, in place 21,
+    // the in-place frame), the template server connected with the drawing
+    // class and multiple instances, and every class factory registered
+    // with COM for this process. FALSE when a factory could not be
+    // registered.
+    BOOL ConnectOleServer(CDocTemplate* pTemplate);
+    // The OLE server's registry entries written (register start) or
+    // removed (unregister start) through the template server (connected to
+    // the template first when it is not yet).
+    BOOL UpdateOleRegistry(CDocTemplate* pTemplate, BOOL bRegister);
+    // The class of drawings as OLE objects.
+    static const CLSID& DrawingClassId();
+    COleTemplateServer m_server;
 
     // The open path (VelkAppOpen.cpp): every drawing the program opens
     // passes through OpenDocumentFile; OpenDrawing is its main path.

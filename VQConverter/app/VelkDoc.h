@@ -100,6 +100,17 @@ public:
     // else is refused; the version becomes 1.
     static BOOL LoadNativeData(CArchive& ar, DWORD* pdwVersion);
 
+    // The drawing as an OLE server document (VelkSrvrItem.cpp): the
+    // embedded item is a new server item of the document (none without a
+    // drawing; under the base libraries' exception filter); the embedding
+    // save writes the document and tags the storage (TagEmbedding).
+    COleServerItem* OnGetEmbeddedItem() override;
+    void OnSaveEmbedding(LPSTORAGE lpStorage) override;
+    // Tags a storage the drawing was written into: the clipboard format
+    // "QOpenQuon" with the template's file-type name (string 6, in UTF-16)
+    // as user type, and the drawing class. Failures throw a COleException.
+    static void TagEmbedding(LPSTORAGE lpStorage, CDocument* pDoc);
+
     // Title, path, command routing, mail.
     void SetTitle(LPCSTR lpszTitle) override;
     void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;

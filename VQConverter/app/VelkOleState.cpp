@@ -89,36 +89,6 @@ int CVelkOleState::OnOleItemRequest(int nCode, void* pRecord)
     }
 }
 
-void CVelkOleState::UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister)
-{
-    // the class id of the drawing type
-    static const char s_szClsid[] = "{6C3B4A8E-2F1D-4C77-9B0A-51D2E3F4A601}";
-    CString strProgId = "QuonCnv.DrawFile";
-    if (pTemplate) {
-        CString s;
-        if (pTemplate->GetDocString(s, CDocTemplate::regFileTypeId) && !s.IsEmpty()) strProgId = s;
-    }
-    CString strClsidKey = CString("CLSID\\") + s_szClsid;
-    if (!bRegister) {
-        CQuonUtility::DeleteRegKeyTree(HKEY_CLASSES_ROOT, strClsidKey);
-        CQuonUtility::DeleteRegKeyTree(HKEY_CLASSES_ROOT, strProgId + "\\CLSID");
-        return;
-    }
-    char szPath[MAX_PATH];
-    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    auto setValue = [](const CString& strKey, const char* pszValue) {
-        HKEY hKey;
-        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, strKey, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) !=
-            ERROR_SUCCESS)
-            return;
-        RegSetValueExA(hKey, nullptr, 0, REG_SZ, (const BYTE*)pszValue, (DWORD)strlen(pszValue) + 1);
-        RegCloseKey(hKey);
-    };
-    setValue(strClsidKey + "\\LocalServer32", szPath);
-    setValue(strClsidKey + "\\ProgID", strProgId);
-    setValue(strProgId + "\\CLSID", s_szClsid);
-}
-
 // ---------------------------------------------------------------------------
 // The requests that need the OLE items of a drawing
 

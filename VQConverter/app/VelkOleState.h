@@ -69,10 +69,6 @@ public:
     void DeleteHeldObject();
     CVelkOleHeld* GetHeldObject() const { return m_pHeld; }
 
-    // Registration of the drawing type as an OLE server (register and
-    // unregister starts).
-    static void UpdateServerRegistry(CDocTemplate* pTemplate, BOOL bRegister);
-
 private:
     double m_area[4];
     CVelkOleHeld* m_pHeld = nullptr;

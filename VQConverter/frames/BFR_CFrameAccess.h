@@ -223,6 +223,10 @@ public:
     BFR_CFrameManager* GetActiveManager() const { return m_pActive; }
     BFR_CFrameManager* GetBaseManager() const { return m_pBase; }
     BFR_CFrameManager* GetThirdManager() const { return m_pThird; }
+    // The frame the facade serves as the main frame (an OLE server open
+    // hands it the program's main frame); null until then.
+    void SetMainFrame(CFrameWnd* pFrame) { m_pMainFrame = pFrame; }
+    CFrameWnd* GetMainFrame() const { return m_pMainFrame; }
 
     // Puts managers in place without a frame set (the facade does not own
     // them; used where managers are made outside the frame-set loading).
@@ -235,6 +239,7 @@ public:
     static CString StripCommandPrefix(const CString& strText);
 
 private:
+    CFrameWnd* m_pMainFrame = nullptr;
     void DeactivateDocuments();
     void DeactivateItems();
 

@@ -1,6 +1,8 @@
 // Resource ids of the program.
 #pragma once
 
+#define IDR_VELKTYPE_SRVR_IP 21
+#define IDR_VELKTYPE_SRVR_EMB 22
 #define IDR_VELKTYPE_CNTR_IP 23
 #define IDR_MAINFRAME        128
 #define IDR_VELKTYPE         129

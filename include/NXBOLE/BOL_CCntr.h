@@ -91,6 +91,19 @@ public:
     WORD GetZid() const { return m_wZid; }
     BOOL IsOpenVerb() const { return m_bOpenVerb; }
     void SetOpenVerb(BOOL b) { m_bOpenVerb = b; }
+    // A verb of the drawing's own OLE object runs (StartDoVerb to
+    // EndDoVerb, nested brackets counted).
+    void StartDoVerb();
+    void EndDoVerb();
+    BOOL IsDoVerb() const { return m_nDoVerb > 0; }
+    // The drawing is being written into a container's storage (its
+    // embedding save).
+    BOOL IsSerialize() const { return m_nSerialize > 0; }
+    void BeginSerialize() { ++m_nSerialize; }
+    void EndSerialize()
+    {
+        if (m_nSerialize > 0) --m_nSerialize;
+    }
     BOOL CancelMaximize(HWND hFrame);
     BOOL ReliveMaximize(HWND hFrame);
     BOOL IsMaximizeCancelled() const { return m_bMaxCancelled; }
@@ -153,6 +166,8 @@ public:
 private:
     std::vector<BOL_CntrInf> m_infs;
     SIZE m_initialSize = {0, 0};
+    int m_nDoVerb = 0;
+    int m_nSerialize = 0;
     void Revalidate();
     WORD m_wZid;
     BOOL m_bOpenVerb;

@@ -17,11 +17,17 @@
 //    place.
 //  - Servers: a COleServerItem gives its document (or a part of it) as
 //    data: its own formats, the object descriptor and the picture that
-//    OnDraw draws into a metafile of the extent OnGetExtent answers. The
-//    document is not an OLE object for other programs here:
-//    COleTemplateServer keeps the template it is connected to and
-//    registers nothing; a document never has an in-place frame or a client
-//    site, so it is never embedded.
+//    OnDraw draws into a metafile of the extent OnGetExtent answers. A
+//    COleServerDoc is also an OLE object for other programs (IOleObject,
+//    IDataObject, IPersistStorage): a COleTemplateServer connected to the
+//    document template is the class factory that makes a new document for
+//    each object a container asks for (COleObjectFactory::RegisterAll
+//    registers it with COM for this process, UpdateRegistry writes or
+//    removes the class's registry entries). The object's data is its
+//    embedded item's (OnGetEmbeddedItem), its storage holds the document
+//    in the stream "Contents" (Serialize), its verbs are the embedded
+//    item's OnDoVerb. Such an object shows its document in the server's
+//    own windows (OnShowDocument).
 //  - Data transfer (data sources, data objects, drop sources and targets),
 //    below.
 //
@@ -299,7 +305,26 @@ public:
     // OnDraw; null when it does not draw.
     HGLOBAL GetMetafileData();
 
+    // A container set the extent of an aspect (HIMETRIC); the default
+    // keeps the content extent in m_sizeExtent and answers TRUE, FALSE for
+    // other aspects.
+    virtual BOOL OnSetExtent(DVASPECT nDrawAspect, const CSize& size);
+    // A verb of the embedded object: the primary verb and show go to
+    // OnShow, open to OnOpen, hide to OnHide, other verbs of zero and
+    // above to OnShow; a negative verb this item does not know throws a
+    // COleException (OLEOBJ_S_INVALIDVERB).
+    virtual void OnDoVerb(LONG iVerb);
+    // The defaults show the document in the server's own windows (the
+    // document's OnShowDocument) / hide it.
+    virtual void OnShow();
+    virtual void OnOpen();
+    virtual void OnHide();
+    // Writes the item into a storage: the stream "Contents" with what the
+    // item's Serialize stores. Failures throw.
+    virtual void OnSaveEmbedding(LPSTORAGE lpStorage);
+
     BOOL m_bAutoDelete;
+    CSize m_sizeExtent;   // the content extent a container set (0, 0 when none)
 };
 
 class AFX_API COleDocument : public CDocument
@@ -363,24 +388,57 @@ public:
 
     BOOL IsEmbedded() const { return m_bEmbedded; }
     BOOL IsInPlaceActive() const { return m_pInPlaceFrame != nullptr; }
+    // The item that stands for the whole document: the first server item
+    // of the document, else the one OnGetEmbeddedItem makes (none by
+    // default).
     COleServerItem* GetEmbeddedItem();
-    // The item that stands for the whole document; none here.
     virtual COleServerItem* OnGetEmbeddedItem();
     void UpdateAllItems(COleServerItem* pSender, LPARAM lHint = 0, CObject* pHint = nullptr,
                         DVASPECT nDrawAspect = DVASPECT_CONTENT);
+    // Tells the containers of the document's object: its data changed
+    // (their data advise sinks and view), it was saved (their advise
+    // sinks).
     void NotifyChanged();
     void NotifySaved();
+    // Asks the container to save the object (IOleClientSite::SaveObject).
     void SaveEmbedding();
     void UpdateModifiedFlag();
     virtual void OnDeactivate();
     virtual void OnDeactivateUI(BOOL bUndoable);
+    // Writes the document into a storage: the stream "Contents" with what
+    // Serialize stores. Failures throw.
     virtual void OnSaveEmbedding(LPSTORAGE lpStorage);
+    // Reads the document from a storage's "Contents" (Serialize); FALSE
+    // when the stream is missing or its data refused.
+    virtual BOOL OnOpenEmbedding(LPSTORAGE lpStorage);
+    // Shows the document in the server's windows (its first frame and the
+    // main window) and tells the client site (ShowObject, OnShowWindow);
+    // FALSE hides the frame again.
+    virtual void OnShowDocument(BOOL bShow);
+    // The container closes the object: saved first as the option asks
+    // (SaveEmbedding when modified), the advise sinks told, the document
+    // closed.
+    virtual void OnClose(OLECLOSE dwCloseOption);
+    // The container's names for itself and for the object.
+    virtual void OnSetHostNames(LPCSTR lpszHost, LPCSTR lpszHostObj);
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     BOOL SaveModified() override;
     void OnCloseDocument() override;
 
-    CFrameWnd* m_pInPlaceFrame;       // never set here
-    LPOLECLIENTSITE m_lpClientSite;   // never set here
+    // The document's face as an OLE object (made on the first call; the
+    // document keeps it until it closes or every container let it go).
+    // The answer is the caller's reference.
+    LPOLEOBJECT GetOleObject();
+    // The class of the document's object: the class of the factory
+    // attached to its template (CLSID_NULL when none).
+    CLSID GetObjectClassID() const;
+
+    CFrameWnd* m_pInPlaceFrame;       // the in-place frame while active in place
+    LPOLECLIENTSITE m_lpClientSite;   // the container's site while embedded
+    CString m_strHostObj;             // the container's name for the object
+
+    struct Server;
+    Server* m_pServer;                // the OLE face, while it lives
 };
 
 // A source of data for the clipboard and for drag and drop: the formats
@@ -536,15 +594,82 @@ public:
     COleIPFrameWnd();
 };
 
-// Connects a document template to the OLE system as a server.
-class AFX_API COleTemplateServer
+// The class factory of one OLE class served by this process. Every
+// factory made joins the process's list; RegisterAll hands each to COM
+// (CoRegisterClassObject, local server: one object per process when
+// bMultiInstance, else any number), RevokeAll takes them back (so does the
+// factory's end). CreateInstance makes the object through OnCreateObject
+// (the runtime class's CreateObject by default); the objects this layer
+// hands out are server documents (their OLE face). While a factory is
+// locked (IClassFactory::LockServer) or an object lives the application
+// stays (AfxOleLockApp).
+class AFX_API COleObjectFactory : public CCmdTarget
 {
+    DECLARE_DYNAMIC(COleObjectFactory)
+public:
+    COleObjectFactory(REFCLSID clsid, CRuntimeClass* pRuntimeClass, BOOL bMultiInstance, LPCSTR lpszProgID);
+    ~COleObjectFactory() override;
+    REFCLSID GetClassID() const { return m_clsid; }
+    BOOL IsRegistered() const { return m_dwRegister != 0; }
+    virtual BOOL Register();
+    void Revoke();
+    static BOOL PASCAL RegisterAll();
+    static void PASCAL RevokeAll();
+    // The factory's IClassFactory (the caller's reference).
+    LPCLASSFACTORY GetClassFactory();
+
+    CLSID m_clsid;
+    CRuntimeClass* m_pRuntimeClass;
+    BOOL m_bMultiInstance;
+    CString m_strProgID;
+
+    // The object of a new instance (null when none could be made).
+    virtual CCmdTarget* OnCreateObject();
+
+    struct Impl;
+
+protected:
+    DWORD m_dwRegister;
+    COleObjectFactory* m_pNextFactory;
+    Impl* m_pImpl;
+    // Makes the factory a member of the process's list (the constructor
+    // does when a class is given).
+    void Join();
+};
+
+enum OLE_APPTYPE {
+    OAT_UNKNOWN = -1,
+    OAT_INPLACE_SERVER = 0,
+    OAT_SERVER = 1,
+    OAT_CONTAINER = 2,
+    OAT_DISPATCH_OBJECT = 3,
+    OAT_DOC_OBJECT_SERVER = 4,
+    OAT_DOC_OBJECT_CONTAINER = 5
+};
+
+// Connects a document template to the OLE system as a server: the factory
+// of the template's class makes each object as a new document of the
+// template (without showing it) whose OLE face it answers.
+class AFX_API COleTemplateServer : public COleObjectFactory
+{
+    DECLARE_DYNAMIC(COleTemplateServer)
 public:
     COleTemplateServer();
+    // The template gets the factory (CDocTemplate::m_pAttachedFactory),
+    // the factory the class and joins the process's list.
     void ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTemplate, BOOL bMultiInstance);
+    // Writes (bRegister) or removes the class's registry entries under
+    // HKEY_CLASSES_ROOT, from the template's strings: the ProgID
+    // (regFileTypeId) with its class and "Insertable", and the class key
+    // with its full and short names (regFileTypeName, fileNewName), this
+    // program as its local server, OLE's default handler, the edit and
+    // open verbs, its data formats and its icon. A server type
+    // (OAT_INPLACE_SERVER, OAT_SERVER) is insertable. Removing deletes the
+    // class key and the ProgID's class and "Insertable" keys. FALSE when
+    // the template is not connected or a key could not be written.
+    BOOL UpdateRegistry(OLE_APPTYPE nAppType = OAT_INPLACE_SERVER, BOOL bRegister = TRUE);
+    CCmdTarget* OnCreateObject() override;
     CDocTemplate* m_pDocTemplate;
-    CLSID m_clsid;
-    BOOL m_bMultiInstance;
 };
 
 // OLE start-up (OleInitialize on this thread); FALSE when it failed.
@@ -557,6 +682,9 @@ AFX_API void AFXAPI AfxOleLockApp();
 AFX_API void AFXAPI AfxOleUnlockApp();
 AFX_API BOOL AFXAPI AfxOleCanExitApp();
 AFX_API LONG AFXAPI AfxOleGetLockCount();
+// The last object and lock of a process that a person did not start went:
+// the application's message loop ends (AfxOleUnlockApp calls it).
+AFX_API void AFXAPI AfxOleOnReleaseAllObjects();
 // Whether a person started the program (FALSE after /Embedding, /Automation
 // or /dde on the command line).
 AFX_API BOOL AFXAPI AfxOleGetUserCtrl();

@@ -1466,6 +1466,9 @@ public:
     CRuntimeClass* m_pViewClass;
     CRuntimeClass* m_pOleFrameClass;
     CRuntimeClass* m_pOleViewClass;
+    // The OLE class factory connected to the template (a
+    // COleTemplateServer), or null.
+    CCmdTarget* m_pAttachedFactory;
     CString m_strDocStrings;
     BOOL m_bAutoDelete;
 };

@@ -27,6 +27,18 @@ BOL_CCntr::BOL_CCntr(WORD zid)
 }
 BOL_CCntr::~BOL_CCntr() = default;
 
+void BOL_CCntr::StartDoVerb()
+{
+    ltraceCall("BOL_CCntr::StartDoVerb", "%u", m_wZid);
+    ++m_nDoVerb;
+}
+
+void BOL_CCntr::EndDoVerb()
+{
+    ltraceCall("BOL_CCntr::EndDoVerb", "%u", m_wZid);
+    if (m_nDoVerb > 0) --m_nDoVerb;
+}
+
 BOOL BOL_CCntr::CancelMaximize(HWND hFrame)
 {
     ltraceCall("BOL_CCntr::CancelMaximize", "%u", m_wZid);

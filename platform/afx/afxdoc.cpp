@@ -449,7 +449,7 @@ CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeC
       m_hMenuInPlaceServer(nullptr), m_hAccelInPlaceServer(nullptr),
       m_nIDResource(nIDResource), m_nIDServerResource(0), m_nIDEmbeddingResource(0),
       m_nIDContainerResource(0), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
-      m_pViewClass(pViewClass), m_pOleFrameClass(nullptr), m_pOleViewClass(nullptr),
+      m_pViewClass(pViewClass), m_pOleFrameClass(nullptr), m_pOleViewClass(nullptr), m_pAttachedFactory(nullptr),
       m_bAutoDelete(TRUE)
 {
     LoadTemplate();

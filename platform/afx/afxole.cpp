@@ -21,9 +21,14 @@ void AFXAPI AfxEnableControlContainer() {}
 void AFXAPI AfxOleLockApp() { ++g_lockCount; }
 void AFXAPI AfxOleUnlockApp()
 {
-    if (--g_lockCount < 0)
+    LONG n = --g_lockCount;
+    if (n < 0) {
         g_lockCount = 0;
+        return;
+    }
+    if (n == 0 && !g_userCtrl) AfxOleOnReleaseAllObjects();
 }
+void AFXAPI AfxOleOnReleaseAllObjects() { ::PostQuitMessage(0); }
 BOOL AFXAPI AfxOleCanExitApp() { return g_lockCount == 0; }
 LONG AFXAPI AfxOleGetLockCount() { return g_lockCount; }
 
@@ -37,7 +42,8 @@ CDocItem::~CDocItem()
 }
 
 IMPLEMENT_DYNAMIC(COleServerItem, CDocItem)
-COleServerItem::COleServerItem(COleServerDoc* pServerDoc, BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete)
+COleServerItem::COleServerItem(COleServerDoc* pServerDoc, BOOL bAutoDelete)
+    : m_bAutoDelete(bAutoDelete), m_sizeExtent(0, 0)
 {
     if (pServerDoc)
         pServerDoc->AddItem(this);
@@ -140,51 +146,6 @@ BOOL COleLinkingDoc::OnNewDocument() { return COleDocument::OnNewDocument(); }
 BOOL COleLinkingDoc::OnOpenDocument(LPCSTR lpszPathName) { return COleDocument::OnOpenDocument(lpszPathName); }
 BOOL COleLinkingDoc::OnSaveDocument(LPCSTR lpszPathName) { return COleDocument::OnSaveDocument(lpszPathName); }
 void COleLinkingDoc::OnCloseDocument() { COleDocument::OnCloseDocument(); }
-
-// ---------------------------------------------------------------------------
-IMPLEMENT_DYNAMIC(COleServerDoc, COleLinkingDoc)
-COleServerDoc::COleServerDoc() : m_pInPlaceFrame(nullptr), m_lpClientSite(nullptr) {}
-COleServerDoc::~COleServerDoc() {}
-
-COleServerItem* COleServerDoc::GetEmbeddedItem()
-{
-    POSITION pos = GetStartPosition();
-    if (COleServerItem* p = GetNextServerItem(pos))
-        return p;
-    return OnGetEmbeddedItem();
-}
-
-COleServerItem* COleServerDoc::OnGetEmbeddedItem() { return nullptr; }
-void COleServerDoc::UpdateAllItems(COleServerItem*, LPARAM, CObject*, DVASPECT) {}
-void COleServerDoc::NotifyChanged() {}
-void COleServerDoc::NotifySaved() {}
-void COleServerDoc::SaveEmbedding() {}
-void COleServerDoc::UpdateModifiedFlag() {}
-void COleServerDoc::OnDeactivate() {}
-void COleServerDoc::OnDeactivateUI(BOOL) {}
-void COleServerDoc::OnSaveEmbedding(LPSTORAGE) {}
-BOOL COleServerDoc::CanCloseFrame(CFrameWnd* pFrame) { return COleLinkingDoc::CanCloseFrame(pFrame); }
-BOOL COleServerDoc::SaveModified()
-{
-    if (m_lpClientSite) {
-        if (!m_pInPlaceFrame) {
-            UpdateModifiedFlag();
-            SaveEmbedding();
-        }
-        return TRUE;
-    }
-    return COleLinkingDoc::SaveModified();
-}
-void COleServerDoc::OnCloseDocument() { COleLinkingDoc::OnCloseDocument(); }
-
-// ---------------------------------------------------------------------------
-COleTemplateServer::COleTemplateServer() : m_pDocTemplate(nullptr), m_clsid(), m_bMultiInstance(FALSE) {}
-void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTemplate, BOOL bMultiInstance)
-{
-    m_clsid = clsid;
-    m_pDocTemplate = pDocTemplate;
-    m_bMultiInstance = bMultiInstance;
-}
 
 // ---------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)

@@ -1132,8 +1132,9 @@ HGLOBAL COleServerItem::GetMetafileData()
 void COleServerItem::GetClipboardData(COleDataSource* pDataSource, BOOL, LPPOINT lpOffset, LPSIZE lpSize)
 {
     if (!pDataSource) return;
-    // The object descriptor: the class is none (the document is not a
-    // registered server here), the user type is the template's file type.
+    // The object descriptor: the class of the document's object (none
+    // while the template has no server), the user type is the template's
+    // file type.
     CSize size(0, 0);
     if (lpSize)
         size = CSize(lpSize->cx, lpSize->cy);
@@ -1143,7 +1144,8 @@ void COleServerItem::GetClipboardData(COleDataSource* pDataSource, BOOL, LPPOINT
     if (COleServerDoc* pDoc = GetDocument())
         if (CDocTemplate* t = pDoc->GetDocTemplate()) t->GetDocString(userType, CDocTemplate::regFileTypeName);
     POINTL pt{lpOffset ? lpOffset->x : 0, lpOffset ? lpOffset->y : 0};
-    HGLOBAL h = MakeObjectDescriptor(CLSID_NULL, DVASPECT_CONTENT, SIZEL{size.cx, size.cy}, pt, 0, userType);
+    COleServerDoc* pServerDoc = GetDocument();
+    HGLOBAL h = MakeObjectDescriptor(pServerDoc ? pServerDoc->GetObjectClassID() : CLSID_NULL, DVASPECT_CONTENT, SIZEL{size.cx, size.cy}, pt, 0, userType);
     if (!h) AfxThrowMemoryException();
     pDataSource->CacheGlobalData(ObjectDescriptorFormat(), h);
     // the picture
