@@ -7,6 +7,8 @@
 #include "frames_ownerdraw.h"
 #include "BFR_CBaseFrameManager.h"
 #include "BRENORST/ltrace.h"
+#include "VelkToolBar.h"
+#include "VelkToolCtrl.h"
 #include "NXBCOMMN/BGB_CIfLayer.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include <random>
@@ -327,6 +329,41 @@ TEST_F(LayerList, RowsDrawStateImageSwatchNameCheckBoxAndSeparator)
     int nSum = 0;
     for (int i = 0; i < pList->GetCount(); ++i) nSum += pList->GetItemHeight(i);
     EXPECT_EQ(sz.cy, std::min(nSum, ::GetSystemMetrics(SM_CYSCREEN) / 2));
+}
+
+// The main program's set attached to the frame: the attribute bar's layer
+// and colour combo boxes fill from the active manager through the facade.
+TEST_F(LayerList, TheAttributeBarsComboBoxesFillFromTheManager)
+{
+    CFramesHost& host = CFramesHost::Get();
+    lscriptSetUnattended(TRUE);
+    host.RemoveUserFiles();
+    ASSERT_TRUE(host.Facade().Initialize());
+    ASSERT_TRUE(host.Facade().ChangeFrameSet(1));
+    BFR_CBaseFrameManager* pActive = DYNAMIC_DOWNCAST(BFR_CBaseFrameManager, host.Active());
+    ASSERT_NE(pActive, nullptr);
+    CVelkToolBar* pBar = pActive->FindToolBar(18);
+    ASSERT_NE(pBar, nullptr);
+    pActive->ShowToolBar(pBar, TRUE, FALSE);
+    CFramesHost::Pump();
+    CVelkComboBox* pLayers = DYNAMIC_DOWNCAST(CVelkComboBox, CWnd::FromHandlePermanent(::GetDlgItem(pBar->m_hWnd, 34635)));
+    CVelkComboBox* pColours = DYNAMIC_DOWNCAST(CVelkComboBox, CWnd::FromHandlePermanent(::GetDlgItem(pBar->m_hWnd, 34594)));
+    ASSERT_NE(pLayers, nullptr);
+    ASSERT_NE(pColours, nullptr);
+    pLayers->SendMessage(0x46A, 0, 34635);
+    ASSERT_EQ(pLayers->GetCount(), 10);
+    for (int i = 0; i < pLayers->GetCount(); ++i) EXPECT_NE(pActive->LayerRowOf(pLayers->GetItemData(i)), nullptr) << i;
+    EXPECT_EQ(pActive->LayerRowOf(pLayers->GetItemData(0))->dwLayerId, kGeneral);
+    pLayers->SendMessage(0x469, 0, 34635);
+    EXPECT_EQ(pLayers->GetCurSel(), 1) << "the active layer";
+    pColours->SendMessage(0x46A, 0, 34594);
+    EXPECT_EQ(pColours->GetCount(), (int)pActive->ColorRows().size());
+    pLayers->RedrawWindow();
+    pColours->RedrawWindow();
+    CFramesHost::Pump();
+    host.Facade().ChangeFrameSet(0);
+    host.Facade().Terminate();
+    CFramesHost::Pump();
 }
 
 } // namespace
