@@ -128,7 +128,9 @@ TEST_F(LayerList, RowsOfTwoGroupsAndTheirCommands)
         const BFR_LayerListItem* r = Row(pList, i);
         ASSERT_NE(r, nullptr) << i;
         EXPECT_EQ(r->nKind, rows[i].kind) << i;
-        if (rows[i].kind == 2) EXPECT_EQ(r->dwLayerId, rows[i].key) << i;
+        if (rows[i].kind == 2) {
+            EXPECT_EQ(r->dwLayerId, rows[i].key) << i;
+        }
         EXPECT_EQ(r->bySeparator, rows[i].sep) << i;
         EXPECT_EQ(r->byEnabled, rows[i].enabled) << i;
         BOOL bAnswer = FALSE;
