@@ -1038,3 +1038,15 @@ void bwndKillFocus()
                 return;
             }
 }
+
+namespace {
+CWnd* g_pInPlaceMainFrame = nullptr;
+}
+
+void bwndSetMainFrame(CWnd* pFrame)
+{
+    g_pInPlaceMainFrame = pFrame;
+    ltraceCall("bwndSetMainFrame", pFrame ? "set" : "none");
+}
+
+CWnd* bwndGetMainFrame() { return g_pInPlaceMainFrame ? g_pInPlaceMainFrame : AfxGetMainWnd(); }
