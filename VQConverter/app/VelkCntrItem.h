@@ -48,7 +48,8 @@ public:
     // In place (VelkCntrItemIP.cpp): never while the drawing is itself in
     // place in a container; another item in place in the same view closes
     // first; an inside-out object is hidden when its user interface goes;
-    // a new position moves the item's area and ends the step; the
+    // a new position moves the item's area and its figure (by the transform
+    // of the old area's corners to the new one's) and ends the step; the
     // container menu comes from the frame sets when the template has none.
     BOOL CanActivate() override;
     void OnActivate() override;

@@ -7,7 +7,9 @@
 #include "BFR_CFrameAccess.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "NXBCOMMN/bcmnCoord.h"
+#include "BRENORST/lmtrans.h"
 #include "NXBDRIVE/BFG_CConnectMng.h"
+#include "NXBDRIVE/bobj.h"
 #include "NXBGENRL/bgnl.h"
 #include "NXBOLE/BOL_CCntr.h"
 
@@ -55,9 +57,26 @@ BOOL CVelkCntrItem::OnChangeItemPosition(const CRect& rectPos)
     bcmnClientToIntPt(win, POINT{rectPos.right, rectPos.bottom}, &p2);
     BOL_CntrInf moved = *inf;
     moved.area = tagIAREA{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
+    // the figure goes from the old area to the new one: the transform of
+    // three corners of each, in drawing units
+    const BGB_CoordRec& c = zum->GetCoordRec();
+    auto corners = [&](const tagIAREA& a, double out[6]) {
+        const double l = bcmnIntToReal(c, a.left), b = bcmnIntToReal(c, a.bottom);
+        const double r = bcmnIntToReal(c, a.right), t = bcmnIntToReal(c, a.top);
+        const double v[6] = {l, b, r, b, l, t};
+        std::copy(v, v + 6, out);
+    };
+    double from[6], to[6], m[6];
+    corners(inf->area, from);
+    corners(moved.area, to);
     {
         BFG_CConnectMng group(0);
         group.Begin();
+        if (inf->figure && lmtransCalcMatx(from, to, m) && lmtransPush()) {
+            lmtransSet(m);
+            bobjSend(inf->figure, 21, nullptr);
+            lmtransPop();
+        }
         pCntr->SetCntrInf(moved);
         group.End();
     }

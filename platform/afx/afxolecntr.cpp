@@ -103,6 +103,11 @@ struct COleClientItem::FrameFace : public IOleInPlaceFrame {
         if (pActiveObject) pActiveObject->AddRef();
         ReleaseInterface(active);
         active = pActiveObject;
+        // OLE's default handler in front of a local server does not hand
+        // out the object's in-place interface: the active object, the
+        // same object, does
+        if (item && active && !item->m_lpInPlaceObject)
+            active->QueryInterface(IID_IOleInPlaceObject, (void**)&item->m_lpInPlaceObject);
         return S_OK;
     }
 

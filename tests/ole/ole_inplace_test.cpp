@@ -16,6 +16,7 @@
 #include "resource.h"
 #include "afx/afxdock.h"
 #include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/bcmnCoord.h"
 
 using namespace oletest;
 
@@ -49,6 +50,7 @@ protected:
         BOL_CntrInf inf{nullptr, m_item, tagIAREA{1000, 1000, 5000, 3000}, Zum(m_view)->GetId(), {}};
         strcpy(inf.name, m_item->GetItemName());
         boleGetCCntr(Zum(m_view)->GetId())->SetCntrInf(inf);
+        ASSERT_TRUE(voleCreateItemFigure(m_item));
     }
     void TearDown() override
     {
@@ -186,6 +188,22 @@ TEST_F(InPlace, TheResizeBarAsksForTheDraggedRectangleAndTheContainerMovesTheIte
         EXPECT_EQ(CRect(m_item->m_rect), c.expected) << "the container moved the item";
         RECT rItem = boleGetCCntr(Zum(m_server)->GetId())->GetItemRect();
         EXPECT_EQ(CRect(rItem).Size(), c.expected.Size()) << "the server's item rectangle";
+        // the item's area and figure follow the rectangle
+        BOL_CntrInf* inf = boleGetCCntr(Zum(m_view)->GetId())->FindCntrInf(m_item);
+        ASSERT_TRUE(inf && inf->figure);
+        tagPT p1{}, p2{};
+        bcmnClientToIntPt(m_view->GetWin(), POINT{c.expected.left, c.expected.top}, &p1);
+        bcmnClientToIntPt(m_view->GetWin(), POINT{c.expected.right, c.expected.bottom}, &p2);
+        EXPECT_EQ(inf->area.left, std::min(p1.x, p2.x));
+        EXPECT_EQ(inf->area.top, std::max(p1.y, p2.y));
+        const BGB_CoordRec& cr = Zum(m_view)->GetCoordRec();
+        double xmin = 1e300, xmax = -1e300;
+        for (size_t k = 0; k + 1 < inf->figure->geom.size(); k += 2) {
+            xmin = std::min(xmin, inf->figure->geom[k]);
+            xmax = std::max(xmax, inf->figure->geom[k]);
+        }
+        EXPECT_NEAR(xmin, bcmnIntToReal(cr, inf->area.left), 1e-6) << "the figure moved with the area";
+        EXPECT_NEAR(xmax, bcmnIntToReal(cr, inf->area.right), 1e-6);
     }
     EXPECT_EQ(::GetCapture(), nullptr);
     m_item->Deactivate();
