@@ -221,6 +221,9 @@ NXBDRIVE_API void bwndKillFocus();
 // "bwndSetMainFrame(set)" or "bwndSetMainFrame(none)".
 NXBDRIVE_API void bwndSetMainFrame(CWnd* pFrame);
 NXBDRIVE_API CWnd* bwndGetMainFrame();
+// Redraws every view of a drawing (invalidated, erased); recorded in the
+// trace ("bwndRedrawCmd(zid)").
+NXBDRIVE_API void bwndRedrawCmd(BGB_CZum* zum);
 // The driver's window object of a window record: made (start 1) for a
 // record that has none, bound to the view that BWD_CCtrl::SetNewView
 // announced last or to the view the record keeps; freed (start 0). The

@@ -26,8 +26,9 @@
 //    removes the class's registry entries). The object's data is its
 //    embedded item's (OnGetEmbeddedItem), its storage holds the document
 //    in the stream "Contents" (Serialize), its verbs are the embedded
-//    item's OnDoVerb. Such an object shows its document in the server's
-//    own windows (OnShowDocument).
+//    item's OnDoVerb. Such an object shows its document in place in the
+//    container where the container lets it (afx/afxoleip.h), else in the
+//    server's own windows (OnShowDocument).
 //  - Data transfer (data sources, data objects, drop sources and targets),
 //    below.
 //
@@ -362,7 +363,8 @@ public:
     // above to OnShow; a negative verb this item does not know throws a
     // COleException (OLEOBJ_S_INVALIDVERB).
     virtual void OnDoVerb(LONG iVerb);
-    // The defaults show the document in the server's own windows (the
+    // The defaults show the document (OnShow: in place where the
+    // container lets it, else as OnOpen) in the server's own windows (the
     // document's OnShowDocument) / hide it.
     virtual void OnShow();
     virtual void OnOpen();
