@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,33 @@ TEST(Heap, SmallBlocksComeFromTheClassesAndKeepTheirBytes)
         vqheapFree(b.first);
     }
     vqheapFree(nullptr);
+}
+
+TEST(Heap, AClassGrowsThroughItsChunksAndHandsItsBlocksOutAgain)
+{
+    // 300,000 blocks of 40 bytes: every small chunk of the class, committed
+    // piece by piece, and then big ones
+    const size_t kCount = 300000;
+    std::vector<DWORD*> blocks(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+        blocks[i] = (DWORD*)vqheapAlloc(40);
+        ASSERT_NE(blocks[i], nullptr) << i;
+        for (int k = 0; k < 10; ++k) blocks[i][k] = (DWORD)i;
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(vqheapOwns(blocks[i])) << i;
+        ASSERT_EQ(blocks[i][0], (DWORD)i) << i;
+        ASSERT_EQ(blocks[i][9], (DWORD)i) << i;
+    }
+    for (DWORD* p : blocks) vqheapFree(p);
+    // the freed blocks come back before any new memory is taken
+    std::vector<DWORD*> again(kCount);
+    for (size_t i = 0; i < kCount; ++i) again[i] = (DWORD*)vqheapAlloc(40);
+    std::sort(blocks.begin(), blocks.end());
+    size_t fresh = 0;
+    for (DWORD* p : again) fresh += !std::binary_search(blocks.begin(), blocks.end(), p);
+    EXPECT_EQ(fresh, 0u);
+    for (DWORD* p : again) vqheapFree(p);
 }
 
 TEST(Heap, TheRunTimesBlocksAndOperatorNewGoThroughIt)
