@@ -155,6 +155,9 @@ public:
     BOL_CntrInf* FindCntrInfByName(const char* name);
     void DelCntrInf(const void* item);
     void DelCntrInfByFigure(const void* figure);
+    // The clone of an item made under a copy name (its temporary and
+    // auxiliary storages) is deleted.
+    void DeleteClone(const char* pszCopyName);
     int GetCntrInfCount() const { return (int)m_infs.size(); }
     BOL_CntrInf* GetCntrInfAt(int i) { return i >= 0 && i < (int)m_infs.size() ? &m_infs[(size_t)i] : nullptr; }
     void UpdateDsp(int mode);

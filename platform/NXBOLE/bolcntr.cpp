@@ -1,5 +1,6 @@
 // The OLE container of a drawing (see BOL_CCntr.h).
 #include "NXBOLE/BOL_CCntr.h"
+#include "NXBOLE/bolestg.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,12 @@ BOL_CCntr::BOL_CCntr(WORD zid)
 {
 }
 BOL_CCntr::~BOL_CCntr() = default;
+
+void BOL_CCntr::DeleteClone(const char* pszCopyName)
+{
+    ltraceCall("BOL_CCntr::DeleteClone", "%u,%s", m_wZid, pszCopyName ? pszCopyName : "");
+    if (pszCopyName && *pszCopyName) boleRemoveItemStg(m_wZid, pszCopyName);
+}
 
 void BOL_CCntr::StartDoVerb()
 {

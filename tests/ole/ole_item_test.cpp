@@ -17,6 +17,9 @@
 #include "NXBCOMMN/bcmnCoord.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBOLE/bolestg.h"
+#include "NXBOLE/BOL_CTrackerCtrl.h"
+#include "NXBLIBRY/CMenuXP.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include "NXBZLINK/bzl.h"
 
 using namespace oletest;
@@ -579,6 +582,66 @@ TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDraw
         return ReadPictureState(items[0]->m_lpStorage, &now) && now.counter == 2;
     }));
     items[0]->Close();
+}
+
+TEST_F(DrawingItems, AnItemsChangesAreNotedWithTheCopyBeforeThemAndItsStatesDriveTheTracker)
+{
+    CVelkCntrItem* item = ServerItem();
+    ASSERT_NE(item, nullptr);
+    BOL_CTrackerCtrl* tracker = boleGetCTrackerCtrl(m_zum->GetId());
+    ASSERT_NE(tracker, nullptr);
+    B_FigNode* figure = m_cntr->FindCntrInf(item)->figure;
+    BOL_CTrackerCtrl::SetTrackerOption(TRUE);
+    const WORD zid = m_zum->GetId();
+
+    // open: the tracker marks the figure
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_SHOW, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::openState; }));
+    EXPECT_EQ(tracker->GetActiveFig(), figure);
+
+    // a change: the copy made before the verb becomes the figure's note
+    ASSERT_TRUE(item->DoVerb(1, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return boleGetItemNote(zid, figure) != nullptr; }));
+    const std::string copy = boleGetItemNote(zid, figure)->name;
+    ASSERT_GE(copy.size(), 2u);
+    EXPECT_EQ(copy.back(), 'C') << "a copy's name";
+    EXPECT_TRUE(boleIsTempStg(zid, copy.c_str())) << "the note keeps the copy";
+    EXPECT_EQ(item->m_pending.szName[0], 0) << "the pending copy is done with";
+    // closed: the copy of the close verb is deleted as a clone, the mark
+    // goes, the handles are refreshed, the menus enabled, and the time-lag
+    // update runs on its worker
+    CMenuXP::Enable(FALSE);
+    ltraceClear();
+    ASSERT_TRUE(item->DoVerb(2, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::loadedState; }));
+    const std::string clone = "BOL_CCntr::DeleteClone(" + std::to_string(zid) + ",";
+    std::vector<std::string> deleted = ltraceEntries(clone.c_str());
+    ASSERT_EQ(deleted.size(), 1u);
+    std::string closeCopy = deleted[0].substr(clone.size(), deleted[0].size() - clone.size() - 1);
+    EXPECT_NE(closeCopy, copy);
+    EXPECT_FALSE(boleIsTempStg(zid, closeCopy.c_str()));
+    EXPECT_TRUE(boleIsTempStg(zid, copy.c_str())) << "the note's copy stays";
+    EXPECT_EQ(tracker->GetActiveFig(), nullptr);
+    EXPECT_TRUE(CMenuXP::IsEnable());
+    EXPECT_GE(ltraceFind("BOL_CTrackerCtrl::DeletePoints"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return ltraceFind("boleTimeLagModify") >= 0; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        if (!bgbGetPriority(0)) return false;
+        bgbReleasePriority();
+        return true;
+    })) << "the worker gives the priority back";
+
+    // an aspect change notes a copy made now (the older note's copy goes)
+    // and closes the undoable step
+    ltraceClear();
+    item->SetDrawAspect(DVASPECT_ICON);
+    ASSERT_NE(boleGetItemNote(zid, figure), nullptr);
+    std::string aspectCopy = boleGetItemNote(zid, figure)->name;
+    EXPECT_NE(aspectCopy, copy);
+    EXPECT_FALSE(boleIsTempStg(zid, copy.c_str()));
+    EXPECT_TRUE(boleIsTempStg(zid, aspectCopy.c_str()));
+    EXPECT_GE(ltraceFind("burPartition"), 0);
+    BOL_CTrackerCtrl::SetTrackerOption(FALSE);
 }
 
 TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
