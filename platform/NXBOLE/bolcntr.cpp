@@ -149,6 +149,33 @@ BOOL BOL_CCntr::NativeAreaToRect(const tagRAREA& area, RECT* out) const
     return TRUE;
 }
 
+BOOL BOL_CCntr::RectToNativeArea(WORD wid, const RECT& rc, tagRAREA* out)
+{
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    if (!zum || !out || rc.right <= rc.left || rc.bottom <= rc.top) return FALSE;
+    tagRAREA base = zum->GetPaperArea();
+    for (const WinArea& w : m_nativeAreas)
+        if (w.wid == wid) base = w.area;
+    double left = std::min(base.left, base.right), top = std::max(base.top, base.bottom);
+    double k = GetClipcopyZrat() / zum->GetUnitsPerDrawingUnit();
+    out->left = left;
+    out->top = top;
+    out->right = left + (double)(rc.right - rc.left) * k;
+    out->bottom = top - (double)(rc.bottom - rc.top) * k;
+    SetNativeArea(wid, out);
+    return TRUE;
+}
+
+SIZE BOL_CCntr::TransSize(const RECT& rc)
+{
+    HDC dc = ::GetDC(nullptr);
+    int dx = dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96, dy = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ::ReleaseDC(nullptr, dc);
+    if (dx <= 0) dx = 96;
+    if (dy <= 0) dy = 96;
+    return SIZE{::MulDiv(rc.right - rc.left, 2540, dx), ::MulDiv(rc.bottom - rc.top, 2540, dy)};
+}
+
 // ---- clip copy
 
 void BOL_CCntr::SetClipcopyState(const DWORD state[4])

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <functional>
 #include "VelkCntrItem.h"
 #include "VelkOleState.h"
 #include "VelkSrvrItem.h"
@@ -21,6 +22,8 @@
 #include "NXBLIBRY/CMenuXP.h"
 #include "NXBCOMMN/bgbNotify.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "BFR_CFrameAccess.h"
 
 using namespace oletest;
 
@@ -544,6 +547,206 @@ TEST_F(DrawingItems, TheServerItemDrawsTheDrawingIntoAPictureOfThePapersExtent)
     data.Release();
     src->InternalRelease();
     delete srv;
+}
+
+// The window extent the records of a picture set last (its own units).
+int CALLBACK WindowExtRecord(HDC, HANDLETABLE*, METARECORD* r, int, LPARAM l)
+{
+    if (r->rdFunction == META_SETWINDOWEXT) {
+        SIZE* u = reinterpret_cast<SIZE*>(l);
+        u->cy = (SHORT)r->rdParm[0];
+        u->cx = (SHORT)r->rdParm[1];
+    }
+    return 1;
+}
+SIZE PictureUnits(HGLOBAL hPict)
+{
+    SIZE units = {0, 0};
+    const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(hPict));
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ::EnumMetaFile(dc, mp->hMF, &WindowExtRecord, (LPARAM)&units);
+    ::DeleteDC(dc);
+    ::GlobalUnlock(hPict);
+    return units;
+}
+
+void FreePicture(HGLOBAL h)
+{
+    STGMEDIUM med{};
+    med.tymed = TYMED_MFPICT;
+    med.hMetaFilePict = h;
+    ::ReleaseStgMedium(&med);
+}
+
+TEST_F(DrawingItems, TheServerItemsPictureTakesTheRectangleOfTheItemTheVerbOrTheEmbeddingSave)
+{
+    // figures without rasters (a raster would widen the picture)
+    drawtest::Add(m_zum->GetCurrentSheet(), B_FIGKIND_LINE, {0, 0, 300, 200});
+    drawtest::Add(m_zum->GetCurrentSheet(), B_FIGKIND_CIRCLE, {100, 100, 40});
+    CRect client;
+    m_view->GetClientRect(&client);
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        RECT rect;  // the item rectangle the picture takes
+    };
+    const Case cases[] = {
+        {"an item rectangle", [&] { m_cntr->SetItemRect(RECT{0, 0, 200, 100}); }, [] {}, RECT{0, 0, 200, 100}},
+        {"a long item rectangle (its units limited)", [&] { m_cntr->SetItemRect(RECT{0, 0, 1000, 500}); }, [] {},
+         RECT{0, 0, 1000, 500}},
+        {"a verb running", [&] { m_cntr->StartDoVerb(); }, [&] { m_cntr->EndDoVerb(); }, client},
+        {"an embedding save",
+         [&] {
+             m_cntr->BeginSerialize();
+             m_cntr->SetInitialRect(RECT{0, 0, 300, 150}, 1);
+         },
+         [&] { m_cntr->EndSerialize(); }, RECT{0, 0, 300, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+        HGLOBAL h = srv->GetMetafileData();
+        c.after();
+        ASSERT_NE(h, nullptr);
+        const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(h));
+        SIZE want = BOL_CCntr::TransSize(c.rect);
+        EXPECT_EQ(mp->xExt, want.cx);
+        EXPECT_EQ(mp->yExt, want.cy);
+        ::GlobalUnlock(h);
+        SIZE units = PictureUnits(h);
+        double w = 8.0 * (c.rect.right - c.rect.left), hh = 8.0 * (c.rect.bottom - c.rect.top);
+        double k = std::min(1.0, 5000.0 / std::max(w, hh));
+        EXPECT_EQ(units.cx, (LONG)(w * k));
+        EXPECT_EQ(units.cy, (LONG)(hh * k));
+        RECT after = m_cntr->GetItemRect();
+        EXPECT_TRUE(::IsRectEmpty(&after)) << "an item rectangle is used once";
+        FreePicture(h);
+        delete srv;
+    }
+    EXPECT_EQ(m_cntr->GetActivationRect().right, 300) << "the embedding save's rectangle is the activation's";
+}
+
+TEST_F(DrawingItems, TheServerItemsPictureOfACutAreaDrawsTheSelectionWidenedToItsRastersAndCountsTheRendering)
+{
+    FillSource(m_zum);
+    BGB_CSheet* plan = nullptr;
+    for (int i = 0; i < m_zum->GetSheetCount(); ++i)
+        if (std::string(m_zum->GetSheetAt(i)->GetSheetName()) == "plan") plan = m_zum->GetSheetAt(i);
+    ASSERT_NE(plan, nullptr);
+    std::vector<B_FigNode*> figs;
+    BFG_CWalkTop walk(plan);
+    while (B_FigNode* n = walk.Next()) figs.push_back(n);
+    m_cntr->SetSelection(figs, TRUE);
+    ASSERT_EQ(m_cntr->GetNativeCnt(), 1);
+    ASSERT_EQ(m_cntr->GetRasCnt(), 1);
+    // a cut area that leaves out the raster figure (1, 2, 31, 22)
+    tagRAREA cut = {400, 300, 100, 200};
+    m_cntr->SetCutArea(&cut);
+    tagRAREA native;
+    BOL_CCntr::CutAreaToNativeArea(cut, &native);
+    RECT rc;
+    ASSERT_TRUE(m_cntr->NativeAreaToRect(native, &rc));
+    ltraceClear();
+    CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+    HGLOBAL h = srv->GetMetafileData();
+    ASSERT_NE(h, nullptr);
+    const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(h));
+    SIZE want = BOL_CCntr::TransSize(rc);
+    EXPECT_EQ(mp->xExt, want.cx);
+    EXPECT_EQ(mp->yExt, want.cy);
+    ::GlobalUnlock(h);
+    // drawn from a scratch copy of the selection
+    EXPECT_GE(ltraceFind("binitZumInit(65535"), 0);
+    EXPECT_GE(ltraceFind("BGN_CScaleHold::Copy"), 0);
+    // the raster figure widens the area: the picture grows with the diagonal
+    tagRAREA wide = {1, 2, 400, 300};
+    double ratio = std::hypot(wide.right - wide.left, wide.top - wide.bottom) /
+                   std::hypot(native.right - native.left, native.top - native.bottom);
+    SIZE units = PictureUnits(h);
+    double w = 8.0 * rc.right * ratio, hh = 8.0 * rc.bottom * ratio;
+    double k = std::min(1.0, 5000.0 / std::max(w, hh));
+    EXPECT_NEAR(units.cx, w * k, 1.0);
+    EXPECT_NEAR(units.cy, hh * k, 1.0);
+    EXPECT_EQ(m_cntr->GetNativeCnt(), 0) << "one rendering of the selection is done";
+    EXPECT_EQ(m_cntr->GetRasCnt(), 0);
+    FreePicture(h);
+    delete srv;
+    m_cntr->SetCutArea(nullptr);
+    m_cntr->ClearSelection();
+}
+
+TEST_F(DrawingItems, TheServerItemsShowFitsTheNativeAreaItsVerbsRunInTheContainersBracket)
+{
+    FillSource(m_zum);
+    BGB_CWin* win = bgbWidToPtr(m_zum, m_zum->GetCurWid());
+    ASSERT_NE(win, nullptr);
+    tagRAREA area = {0, 0, 5000, 2000};
+    m_cntr->SetNativeArea(win->GetId(), &area);
+    CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+    srv->OnShow();
+    tagIAREA ia;
+    bcmnRealToIntArea(m_zum->GetCoordRec(), area, &ia);
+    CRect client;
+    m_view->GetClientRect(&client);
+    double z = std::min((double)(ia.right - ia.left) / (client.right - 1), (double)(ia.top - ia.bottom) / (client.bottom - 1));
+    EXPECT_EQ(win->GetZrat(), std::max((int)z, BGB_ZRAT_MIN));
+    LONG ox, oy;
+    win->GetOrigin(&ox, &oy);
+    EXPECT_NEAR(ox + (double)client.right * win->GetZrat() / 2, ((double)ia.left + ia.right) / 2, win->GetZrat());
+    EXPECT_NEAR(oy - (double)client.bottom * win->GetZrat() / 2, ((double)ia.bottom + ia.top) / 2, win->GetZrat());
+
+    // verbs run between the container's StartDoVerb and EndDoVerb, also a
+    // verb the drawing refuses
+    for (LONG verb : {(LONG)OLEIVERB_HIDE, -77L}) {
+        ltraceClear();
+        bool refused = false;
+        try {
+            srv->OnDoVerb(verb);
+        } catch (CException* e) {
+            refused = true;
+            e->Delete();
+        }
+        EXPECT_EQ(refused, verb == -77L);
+        EXPECT_GE(ltraceFind("BOL_CCntr::StartDoVerb"), 0);
+        EXPECT_GT(ltraceFind("BOL_CCntr::EndDoVerb"), ltraceFind("BOL_CCntr::StartDoVerb"));
+        EXPECT_FALSE(m_cntr->IsDoVerb());
+    }
+    // the extent a container sets is the drawing's size as an object
+    EXPECT_TRUE(srv->OnSetExtent(DVASPECT_CONTENT, CSize(7000, 3000)));
+    CSize ext;
+    EXPECT_TRUE(srv->OnGetExtent(DVASPECT_CONTENT, ext));
+    EXPECT_EQ(ext, CSize(7000, 3000));
+    m_cntr->SetInitialSize(SIZE{0, 0});
+    delete srv;
+}
+
+TEST_F(DrawingItems, TheServerItemsOpenOfAReadOnlyDrawingMarksItAndSaysSo)
+{
+    std::string path = s_dir + "srvopen.qns";
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+    ASSERT_EQ(bzlZumWrite(path.c_str(), m_zum), 1);
+    convtest::CloseAllDocuments(*s_pApp);
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkView* v = ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(v, nullptr);
+    CVelkDoc* doc = v->GetDocument();
+    BGB_CZum* zum = doc->GetZum();
+    ASSERT_FALSE(zum->IsReadOnly());
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    ltraceClear();
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    CVelkSrvrItem* srv = new CVelkSrvrItem(doc);
+    srv->OnOpen();
+    EXPECT_TRUE(boleGetCCntr(zum->GetId())->IsOpenVerb());
+    EXPECT_EQ(doc->m_bServerOpen, 1);
+    EXPECT_TRUE(zum->IsReadOnly());
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x14047D"), 0);
+    EXPECT_EQ(BFR_CFrameAccess::Get().GetMainFrame(), s_pMain);
+    delete srv;
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    zum->SetReadOnly(FALSE);
 }
 
 TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDrawing)
