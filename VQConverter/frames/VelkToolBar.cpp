@@ -55,6 +55,15 @@ bool IsShownType(DWORD dwType)
     return dwType != 0 && dwType != 1;
 }
 
+// An item whose command the frame set in use does not know: its button is
+// shown, empty and disabled, in both layouts (an item of a known command
+// with type 0 has no button in that layout).
+bool IsMissingCommand(const BFR_ToolItem& item)
+{
+    return item.dwCmdId != 0 && item.horz.dwType == 0 && item.vert.dwType == 0 &&
+           Facade().GetActiveManager() && !Facade().IsKnownCommand(item.dwCmdId);
+}
+
 // A layout's button: a separator for these types, the command for the
 // image types, nothing for type 0.
 enum { kDrop = -1, kSeparator = 0, kButton = 1 };
@@ -249,6 +258,7 @@ void CVelkToolBar::RemoveSurplusSeparators(B_CAEAR<BFR_ToolItem>& items, int nMo
 {
     auto shown = [&](UINT i) {
         const BFR_ToolItem* p = items.GetAt(i);
+        if (IsMissingCommand(*p)) return true;
         if (nMode == 1) return IsShownType(p->horz.dwType);
         if (nMode == -1) return IsShownType(p->vert.dwType);
         return IsShownType(p->horz.dwType) || IsShownType(p->vert.dwType);
@@ -379,7 +389,8 @@ BOOL CVelkToolBar::BuildButtons(BOOL bHorz)
     std::vector<const BFR_ToolItem*> shown;
     for (UINT i = 0; i < copy.GetSize(); ++i) {
         const BFR_ToolItem* p = copy.GetAt(i);
-        const int k = ButtonKind(bHorz ? p->horz.dwType : p->vert.dwType);
+        const bool bMissing = IsMissingCommand(*p);
+        const int k = bMissing ? kButton : ButtonKind(bHorz ? p->horz.dwType : p->vert.dwType);
         if (k == kDrop)
             continue;
         ids.push_back(k == kButton ? p->dwCmdId : 0);
@@ -387,6 +398,9 @@ BOOL CVelkToolBar::BuildButtons(BOOL bHorz)
     }
     if (!SetButtons(ids.data(), static_cast<int>(ids.size())))
         return FALSE;
+    for (const BFR_ToolItem* p : shown)
+        if (IsMissingCommand(*p))
+            EnableButton(p->dwCmdId, FALSE);
     if (bHorz)
         for (size_t i = 0; i < shown.size(); ++i) {
             const BFR_ItemDesc& d = shown[i]->horz;
@@ -547,8 +561,11 @@ HBITMAP CVelkToolBar::BuildButtonBitmap(BOOL bHorz)
     for (int i = 0; bOk && i < GetItemCount(); ++i) {
         BFR_ToolItem* p = GetItemPtr(i);
         BFR_ItemDesc& d = bHorz ? p->horz : p->vert;
-        if (!BFR_ItemDesc::IsImageType(d.dwType))
+        if (!BFR_ItemDesc::IsImageType(d.dwType)) {
+            if (IsMissingCommand(*p))
+                ++nCell;   // its button shows the empty cell
             continue;
+        }
         if (Facade().LoadItemBitmap(&d)) {
             // the bar keeps no handle: the cell holds the image
             HBITMAP hImage = d.Bitmap();
@@ -718,7 +735,8 @@ LRESULT CVelkToolBar::OnItemEnable(WPARAM wParam, LPARAM lParam)
         return 0;
     }
     const UINT nId = static_cast<UINT>(lParam);
-    EnableButton(nId, Facade().EnableItem(nId));
+    const BFR_ToolItem* pItem = GetItemPtr(FindItem(nId));
+    EnableButton(nId, Facade().EnableItem(nId) && !(pItem && IsMissingCommand(*pItem)));
     if (!m_bDelayedButtonLayout)
         UpdateWindow();
     return 0;

@@ -20,11 +20,14 @@ struct Equipment {
     uint32_t sekkeiImage;
     int popups, mainPopups;
     DWORD dwFreeBar;   // a bar that is no tool-box page
+    // menus 135 and 136: command items, those of the equipment, separators
+    // and pop-ups in all levels (-1: not counted)
+    int items[2], equipmentItems[2], separators[2], allPopups[2];
 };
 
 const Equipment kEquipments[] = {
-    {"NxaCommn.dll", 5, 25, 2, 212, "sekkei 501", 8458, 18, 14, 172},
-    {"NxsCommn.dll", 6, 10, 0, 199, "sekkei 601", 8325, 17, 13, 160},
+    {"NxaCommn.dll", 5, 25, 2, 212, "sekkei 501", 8458, 18, 14, 172, {516, 408}, {168, 167}, {80, 73}, {109, 89}},
+    {"NxsCommn.dll", 6, 10, 0, 199, "sekkei 601", 8325, 17, 13, 160, {506, 398}, {158, 157}, {-1, -1}, {-1, -1}},
 };
 
 // The start and end procedures that publish and withdraw the library's
@@ -98,7 +101,87 @@ const BFR_FmtCommand* Find(const std::vector<BFR_FmtCommand>& cmds, uint32_t id)
     return nullptr;
 }
 
+struct MenuCounts {
+    int items = 0, equipmentItems = 0, separators = 0, popups = 0;
+    std::vector<DWORD> equipmentIds;
+};
+
+void CountMenu(HMENU hMenu, MenuCounts& c)
+{
+    for (int i = 0, n = ::GetMenuItemCount(hMenu); i < n; ++i) {
+        MENUITEMINFOA mi = {};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU;
+        ASSERT_TRUE(::GetMenuItemInfoA(hMenu, (UINT)i, TRUE, &mi));
+        if (mi.hSubMenu) {
+            ++c.popups;
+            CountMenu(mi.hSubMenu, c);
+        } else if (mi.fType & MFT_SEPARATOR) {
+            ++c.separators;
+        } else {
+            ++c.items;
+            if (mi.wID >= 0xA000 && mi.wID <= 0xDFFF) {
+                ++c.equipmentItems;
+                c.equipmentIds.push_back(mi.wID);
+            }
+        }
+    }
+}
+
+std::string MenuText(HMENU hMenu, UINT nId)
+{
+    char text[128] = {};
+    ::GetMenuStringA(hMenu, nId, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}
+
 } // namespace
+
+TEST_P(EquipmentFrames, MainMenusHoldTheirItems)
+{
+    const Equipment& e = GetParam();
+    std::vector<BFR_FmtGroup> groups;
+    std::vector<BFR_FmtCommand> cmds;
+    ASSERT_TRUE(bfrfmtDecodeCommandChunk(m_chunks[5].p, m_chunks[5].n, groups, cmds));
+    const char* const tops[] = {"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "基本図形(&D)", "図形編集(&Z)", "設定(&S)",
+                                e.kind == 5 ? "空調(&K)" : "衛生(&K)", "建築(&A)", "技術計算(&G)", "拾い(&P)",
+                                "ＦＭ(&M)", "ﾂｰﾙ(&T)", "baseｳｨﾝﾄﾞｳ(&W)", "baseﾍﾙﾌﾟ(&H)"};
+    HMENU hMenus[2] = {};
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(135 + m);
+        hMenus[m] = ::LoadMenuA(m_hModule, MAKEINTRESOURCEA(135 + m));
+        ASSERT_NE(hMenus[m], nullptr);
+        std::vector<std::string> names;
+        for (int i = 0; i < ::GetMenuItemCount(hMenus[m]); ++i) {
+            char text[64] = {};
+            ::GetMenuStringA(hMenus[m], (UINT)i, text, sizeof text, MF_BYPOSITION);
+            names.push_back(text);
+        }
+        std::vector<std::string> expected;
+        for (const char* t : tops)
+            if (e.kind == 5 || std::strcmp(t, "技術計算(&G)") != 0)
+                expected.push_back(t);
+        EXPECT_EQ(names, expected);
+        MenuCounts c;
+        CountMenu(hMenus[m], c);
+        EXPECT_EQ(c.items, e.items[m]);
+        EXPECT_EQ(c.equipmentItems, e.equipmentItems[m]);
+        if (e.separators[m] >= 0) {
+            EXPECT_EQ(c.separators, e.separators[m]);
+            EXPECT_EQ(c.popups, e.allPopups[m]);
+        }
+        // every item of the equipment's range is a command of the set
+        for (DWORD id : c.equipmentIds)
+            EXPECT_NE(Find(cmds, id), nullptr) << id;
+    }
+    // menu kind 2 shows the command line where menu kind 1 shows a title
+    EXPECT_EQ(MenuText(hMenus[1], 41023), e.kind == 5 ? "route 501" : "route 601");
+    EXPECT_EQ(MenuText(hMenus[0], 41023), "ルーティング2");
+    EXPECT_EQ(MenuText(hMenus[1], 33796), "cmfmeasure 101");
+    EXPECT_EQ(MenuText(hMenus[0], 33796), "距離");
+    for (HMENU h : hMenus)
+        ::DestroyMenu(h);
+}
 
 TEST_P(EquipmentFrames, ResourceHeadBarsAndCommands)
 {

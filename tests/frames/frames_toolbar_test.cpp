@@ -76,6 +76,33 @@ TEST_F(ToolBars, LayoutsAreBuiltFromTheItemRecords)
     EXPECT_TRUE(q->GetButtonStyle(0) & TBBS_SEPARATOR);
 }
 
+TEST_F(ToolBars, AnItemWithoutACommandIsShownDisabled)
+{
+    const DWORD kUnknown = 0xA0FE;   // not in the set's command table
+    CVelkToolBar* p = MakeBar(202, "未知", {kImage, kUnknown, kImageHorzOnly});
+    ASSERT_NE(p, nullptr);
+    for (const BOOL bHorz : {TRUE, FALSE}) {
+        SCOPED_TRACE(bHorz);
+        ASSERT_TRUE(bHorz ? p->LayoutHorizontal() : p->LayoutVertical());
+        EXPECT_EQ(ButtonIds(p), bHorz ? (std::vector<UINT>{kImage, kUnknown, kImageHorzOnly})
+                                      : (std::vector<UINT>{kImage, kUnknown}));
+        const UINT style = p->GetButtonStyle(1);
+        EXPECT_TRUE(style & TBBS_DISABLED);
+        EXPECT_FALSE(style & TBBS_SEPARATOR);
+    }
+    // an empty image of its own: the next button keeps its image
+    ASSERT_TRUE(p->LayoutHorizontal());
+    UINT id = 0, style = 0;
+    int image = -1;
+    p->GetButtonInfo(2, id, style, image);
+    EXPECT_EQ(image, 2);
+    // the enable message leaves it disabled
+    p->SendMessage(0x465, 0, kUnknown);
+    p->SendMessage(0x465, 0, kImage);
+    EXPECT_FALSE(p->IsButtonEnabled(kUnknown));
+    EXPECT_TRUE(p->IsButtonEnabled(kImage));
+}
+
 TEST_F(ToolBars, SurplusSeparatorsByMode)
 {
     auto items = [](std::vector<std::pair<DWORD, DWORD>> types) {

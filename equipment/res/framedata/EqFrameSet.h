@@ -66,7 +66,8 @@ inline const char* WordTitle(const std::string& word)
 }
 
 // The default layout: the bars docked at the top in rows, the tool boxes'
-// page bars inside their boxes, floating at the right.
+// page bars inside their boxes, floating at the right. The layout is the
+// library's own choice; its archive is as long as its records make it.
 inline BFR_Bytes Layout(const std::vector<BFR_FmtToolBar>& bars, const std::vector<BFR_FmtToolBox>& boxes)
 {
     const uint32_t kTop = 0xE81B, kBottom = 0xE81E, kLeft = 0xE81C, kRight = 0xE81D, kFloat = 0xE81F;
