@@ -350,18 +350,31 @@ void CVelkSrvrItem::OnOpen()
     }
 }
 
+namespace {
+
+// Runs a write of the drawing into a container's storage while the
+// drawing's container tells that it serialises.
+template <class F>
+void WhileSerializing(WORD zid, F&& write)
+{
+    BOL_CCntr* pCntr = boleGetCCntr(zid);
+    if (pCntr) pCntr->BeginSerialize();
+    struct End {
+        BOL_CCntr* p;
+        ~End()
+        {
+            if (p) p->EndSerialize();
+        }
+    } end{pCntr};
+    write();
+}
+
+}  // namespace
+
 void CVelkSrvrItem::OnSaveEmbedding(LPSTORAGE lpStorage)
 {
     CVelkDoc* pDoc = GetDocument();
-    BOL_CCntr* pCntr = pDoc ? boleGetCCntr(pDoc->GetZumId()) : nullptr;
-    if (pCntr) pCntr->BeginSerialize();
-    try {
-        COleServerItem::OnSaveEmbedding(lpStorage);
-    } catch (...) {
-        if (pCntr) pCntr->EndSerialize();
-        throw;
-    }
-    if (pCntr) pCntr->EndSerialize();
+    WhileSerializing(pDoc ? pDoc->GetZumId() : 0, [&] { COleServerItem::OnSaveEmbedding(lpStorage); });
     CVelkDoc::TagEmbedding(lpStorage, pDoc);
 }
 
@@ -384,15 +397,7 @@ COleServerItem* CVelkDoc::OnGetEmbeddedItem()
 
 void CVelkDoc::OnSaveEmbedding(LPSTORAGE lpStorage)
 {
-    BOL_CCntr* pCntr = boleGetCCntr(GetZumId());
-    if (pCntr) pCntr->BeginSerialize();
-    try {
-        COleServerDoc::OnSaveEmbedding(lpStorage);
-    } catch (...) {
-        if (pCntr) pCntr->EndSerialize();
-        throw;
-    }
-    if (pCntr) pCntr->EndSerialize();
+    WhileSerializing(GetZumId(), [&] { COleServerDoc::OnSaveEmbedding(lpStorage); });
     TagEmbedding(lpStorage, this);
 }
 

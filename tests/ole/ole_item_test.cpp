@@ -401,6 +401,19 @@ protected:
         return voleCreateItemFigure(item) ? item : nullptr;
     }
 
+    // The drawing written as a Quon drawing of the name and opened again
+    // through the program (every drawing closed first); its view.
+    CVelkView* WriteAndReopen(const std::string& name)
+    {
+        std::string path = s_dir + name;
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(path.c_str());
+        if (bzlZumWrite(path.c_str(), m_zum) != 1) return nullptr;
+        convtest::CloseAllDocuments(*s_pApp);
+        lscriptPush("bmsgDispMsgBox", IDNO);
+        return ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    }
+
     CVelkOleState* m_state = nullptr;
     BGB_CZum* m_zum = nullptr;
     BOL_CCntr* m_cntr = nullptr;
@@ -724,12 +737,7 @@ TEST_F(DrawingItems, TheServerItemsShowFitsTheNativeAreaItsVerbsRunInTheContaine
 TEST_F(DrawingItems, TheServerItemsOpenOfAReadOnlyDrawingMarksItAndSaysSo)
 {
     std::string path = s_dir + "srvopen.qns";
-    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(path.c_str());
-    ASSERT_EQ(bzlZumWrite(path.c_str(), m_zum), 1);
-    convtest::CloseAllDocuments(*s_pApp);
-    lscriptPush("bmsgDispMsgBox", IDNO);
-    CVelkView* v = ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    CVelkView* v = WriteAndReopen("srvopen.qns");
     ASSERT_NE(v, nullptr);
     CVelkDoc* doc = v->GetDocument();
     BGB_CZum* zum = doc->GetZum();
@@ -753,12 +761,7 @@ TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDraw
 {
     CVelkCntrItem* item = ServerItem();
     ASSERT_NE(item, nullptr);
-    std::string path = s_dir + "items.qns";
-    ::DeleteFileA(path.c_str());
-    ASSERT_EQ(bzlZumWrite(path.c_str(), m_zum), 1);
-    convtest::CloseAllDocuments(*s_pApp);
-    lscriptPush("bmsgDispMsgBox", IDNO);
-    CVelkView* v = ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    CVelkView* v = WriteAndReopen("items.qns");
     ASSERT_NE(v, nullptr);
     m_doc = v->GetDocument();
     m_zum = m_doc->GetZum();
