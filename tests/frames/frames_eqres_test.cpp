@@ -45,8 +45,19 @@ FrameProcs ProcsOf(HMODULE hModule, uint16_t kind)
             reinterpret_cast<int (*)(WORD, WORD)>(::GetProcAddress(hModule, exit))};
 }
 
-// Whatever a test leaves: no frame set, no published manager, no host.
+// The host started with the base manager and no user's files; whatever a
+// test leaves goes with the guard: no frame set, no published manager, no
+// host.
 struct HostGuard {
+    bool Start()
+    {
+        CFramesHost& host = CFramesHost::Get();
+        if (!host.Start())
+            return false;
+        host.RemoveUserFiles();
+        BGB_sCSys.m_szFrameFile[0] = 0;
+        return host.Facade().Initialize() != FALSE;
+    }
     ~HostGuard()
     {
         CFramesHost& host = CFramesHost::Get();
@@ -266,12 +277,8 @@ TEST_P(EquipmentFrames, TheFacadeSwitchesToTheLibrarysManagerAndBack)
 {
     const Equipment& e = GetParam();
     HostGuard guard;
-    CFramesHost& host = CFramesHost::Get();
-    ASSERT_TRUE(host.Start());
-    host.RemoveUserFiles();
-    BGB_sCSys.m_szFrameFile[0] = 0;
-    BFR_CFrameAccess& fa = host.Facade();
-    ASSERT_TRUE(fa.Initialize());
+    ASSERT_TRUE(guard.Start());
+    BFR_CFrameAccess& fa = CFramesHost::Get().Facade();
     BFR_CFrameManager* pManager = Publish(m_hModule, e.kind);
     ASSERT_NE(pManager, nullptr);
     for (int round = 0; round < 2; ++round) {
@@ -334,12 +341,8 @@ TEST(EquipmentFrameSwitch, FromOneEquipmentToTheOtherAndBack)
         }
     } libraries{{hSan, hAir}};
     HostGuard guard;
-    CFramesHost& host = CFramesHost::Get();
-    ASSERT_TRUE(host.Start());
-    host.RemoveUserFiles();
-    BGB_sCSys.m_szFrameFile[0] = 0;
-    BFR_CFrameAccess& fa = host.Facade();
-    ASSERT_TRUE(fa.Initialize());
+    ASSERT_TRUE(guard.Start());
+    BFR_CFrameAccess& fa = CFramesHost::Get().Facade();
     BFR_CFrameManager* pAir = Publish(hAir, 5);
     BFR_CFrameManager* pSan = Publish(hSan, 6);
     ASSERT_NE(pAir, nullptr);
