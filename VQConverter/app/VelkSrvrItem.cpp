@@ -173,9 +173,8 @@ BOOL CVelkSrvrItem::DrawPicture(CDC* pDC, CSize& rSize)
         if (::IsRectEmpty(&rc)) return FALSE;
         if (bDefault) {
             // the paper of the drawing fills the picture, whose extent stays
-            // the object's
+            // the object's; the window's native area is left as it is
             area = zum->GetPaperArea();
-            pCntr->SetNativeArea(wid, &area);
         } else {
             if (!pCntr->RectToNativeArea(wid, rc, &area)) return FALSE;
             extent = BOL_CCntr::TransSize(rc);
