@@ -67,6 +67,13 @@ public:
     BYTE GetFlag() const { return m_byFlag; }
     void SetFlag(BYTE b) { m_byFlag = b; }
     void DeleteHeldObject();
+    // The object kept between two calls of a command (the paste-special
+    // dialog); a held one before is deleted.
+    void SetHeldObject(CVelkOleHeld* p)
+    {
+        if (p != m_pHeld) DeleteHeldObject();
+        m_pHeld = p;
+    }
     CVelkOleHeld* GetHeldObject() const { return m_pHeld; }
 
 private:

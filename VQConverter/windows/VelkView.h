@@ -26,6 +26,7 @@
 
 class CVelkDoc;
 class CVelkCntrItem;
+class COlePasteSpecialDialog;
 class BOL_ClipSheet;
 class BGB_CSheet;
 struct CPrintInfo;
@@ -41,6 +42,8 @@ struct tagRPT;
 #define WM_VQ_CENTERSCROLL   (WM_USER + 0xD0)
 #define WM_VQ_FORWARDPAUSE   (WM_USER + 0x80)
 #define VQ_ID_CANCEL_EDIT_CNTR 32768
+#define VQ_ID_INSERT_OBJECT    33544
+#define VQ_ID_AFTER_INSERT     33545
 #define VQ_ID_CANCEL_EDIT_SRVR 32769
 #define VQ_TIMER_HOVER 2
 #define VQ_CURSOR_PAN  626
@@ -100,6 +103,18 @@ public:
     // area and recorded in the container. FALSE (the item deleted) when
     // none could be made; the data's text is pasted then, when it has one.
     BOOL CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrItem* pItem, CLIPFORMAT cfFormat);
+    // The item's area in integer drawing units recorded in the container:
+    // by the paste area when bByPasteArea and one is set (a point: from
+    // there over the item's extent at the copy's zoom ratio; an area: that
+    // area), else the item's extent (3000 x 3000 HIMETRIC when it reports
+    // none) from (10, 10) of the window. The paste area is cleared. A
+    // memory exception without a drawing or container.
+    void PlaceItem(CVelkCntrItem* pItem, BOOL bByPasteArea);
+    // Paste special and insert object (VelkViewOle.cpp). The formats of
+    // paste special after the native data: "Embedded Object" when the
+    // source offers native data, "Link Source" when bLink, then the
+    // pictures (enhanced metafile, metafile picture, DIB, bitmap).
+    static void AddPasteFormats(COlePasteSpecialDialog* pDlg, BOOL bLink);
     // The native data's figures into the drawing at the paste point (see
     // VelkViewClip.cpp); FALSE when the data holds none that can be read.
     BOOL PasteNative(COleDataObject* pData, BOOL bToCurrentSheet);
@@ -207,6 +222,8 @@ protected:
     afx_msg void OnEditCopy();
     afx_msg void OnEditPaste();
     afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    afx_msg void OnEditPasteSpecial();
+    afx_msg void OnInsertObject();
     // A client point of the view moved onto the placing grid of the
     // drawing (the temporary-point rule), the real point to *pReal.
     CPoint SnapDragPoint(CPoint pt, int nHeight, tagRPT* pReal);

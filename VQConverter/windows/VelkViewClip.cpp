@@ -474,6 +474,12 @@ BOOL CVelkView::CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrI
         ::GlobalFree(h);
     }
 
+    PlaceItem(pItem, TRUE);
+    return TRUE;
+}
+
+void CVelkView::PlaceItem(CVelkCntrItem* pItem, BOOL bByPasteArea)
+{
     // Placement in integer drawing units by the paste area.
     CVelkDoc* pDoc = GetDocument();
     BGB_CZum* zum = pDoc->GetZum();
@@ -487,8 +493,8 @@ BOOL CVelkView::CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrI
         AfxHimetricToDP(dc.GetSafeHdc(), &ext);
     }
     const BGB_CoordRec& c = zum->GetCoordRec();
-    tagRAREA pa;
-    int mode = pCntr->GetPasteArea(&pa);
+    tagRAREA pa{};
+    int mode = bByPasteArea ? pCntr->GetPasteArea(&pa) : 0;
     tagIAREA a{};
     int zrat = win && win->GetZrat() >= 1 ? win->GetZrat() : 1;
     if (mode == BOL_PASTE_POINT) {
@@ -526,7 +532,6 @@ BOOL CVelkView::CreateItemFromData(BOOL bLink, COleDataObject* pData, CVelkCntrI
     CString name = pItem->GetItemName();
     memcpy(inf.name, (LPCSTR)name, Cp932FitLen(name, sizeof inf.name - 1));
     pCntr->SetCntrInf(inf);
-    return TRUE;
 }
 
 BGB_CSheet* CVelkView::FindOrCreateClipSheet(BGB_CZum* zum, const BOL_ClipSheet& cs)

@@ -15,6 +15,9 @@
 #include "VelkCntrItem.h"
 #include "VelkOleState.h"
 #include "VelkSrvrItem.h"
+#include "afx/afxodlgs.h"
+#include "afx/afxtest.h"
+#include <functional>
 #include "NXBCOMMN/bcmnCoord.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBOLE/bolestg.h"
@@ -887,6 +890,194 @@ TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
         }
     }
     EXPECT_GT(taken, 0);
+}
+
+std::string ClassIdText(REFCLSID clsid)
+{
+    WCHAR w[40] = {};
+    char sz[40] = {};
+    if (::StringFromGUID2(clsid, w, 40)) ::WideCharToMultiByte(CP_ACP, 0, w, -1, sz, sizeof sz, nullptr, nullptr);
+    return sz;
+}
+
+// The texts of a list box of a dialog.
+std::vector<std::string> ListTexts(HWND hList)
+{
+    std::vector<std::string> v;
+    const int n = (int)::SendMessageA(hList, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        char text[512] = {};
+        if (::SendMessageA(hList, LB_GETTEXTLEN, (WPARAM)i, 0) < (LRESULT)sizeof text)
+            ::SendMessageA(hList, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+        v.push_back(text);
+    }
+    return v;
+}
+
+// Chooses the entry of a dialog's list that begins with the text, as a
+// click would (the list tells the dialog of the change).
+bool ChooseInList(CDialog& dlg, UINT nListId, const std::string& prefix)
+{
+    HWND hList = AfxOleUIGetControl(dlg.GetSafeHwnd(), nListId);
+    std::vector<std::string> texts = ListTexts(hList);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].compare(0, prefix.size(), prefix) != 0) continue;
+        ::SendMessageA(hList, LB_SETCURSEL, (WPARAM)i, 0);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hList), LBN_SELCHANGE), (LPARAM)hList);
+        return true;
+    }
+    return false;
+}
+
+TEST_F(DrawingItems, PasteSpecialOffersWhatTheClipboardHoldsAndPastesTheChoiceInItsSecondCall)
+{
+    // native data of a drawing with one line
+    drawtest::Add(m_zum->GetCurrentSheet(), B_FIGKIND_LINE, {0, 0, 100, 100});
+    const Bytes native = Store(m_doc);
+    ASSERT_FALSE(native.empty());
+    const CLIPFORMAT cfNative = (CLIPFORMAT)::RegisterClipboardFormatA("QOpenQuon");
+    struct Case {
+        const char* what;
+        CLIPFORMAT offered;          // CF_ENHMETAFILE or the native format
+        const char* choice;          // the entry chosen, null: cancel
+        BYTE flag;                   // the state flag after the dialog
+        size_t items;                // items added by the second call
+        int figures;                 // figures added by the second call
+    } cases[] = {
+        {"picture", CF_ENHMETAFILE, "ピクチャ （拡張", 2, 1, 1},
+        {"native", 0, "NodeLink", 3, 0, 1},
+        {"cancelled", CF_ENHMETAFILE, nullptr, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COleDataSource* src;
+        if (c.offered == CF_ENHMETAFILE) {
+            src = PictureSource(CF_ENHMETAFILE);
+        } else {
+            src = new COleDataSource;
+            HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, native.size());
+            memcpy(::GlobalLock(h), native.data(), native.size());
+            ::GlobalUnlock(h);
+            src->CacheGlobalData(cfNative, h);
+        }
+        src->SetClipboard();
+        std::vector<std::string> offered;
+        AfxTestOnDialog(IDD_PASTESPECIAL, [&](CDialog& dlg) {
+            offered = ListTexts(AfxOleUIGetControl(dlg.GetSafeHwnd(), IDC_PS_DISPLAYLIST));
+            if (c.choice) EXPECT_TRUE(ChooseInList(dlg, IDC_PS_DISPLAYLIST, c.choice));
+            AfxTestPressButton(dlg, c.choice ? IDOK : IDCANCEL);
+        });
+        m_state->SetFlag(1);
+        ltraceClear();
+        m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE_SPECIAL, 0);
+        EXPECT_EQ(AfxTestPendingCount(), 0);
+        ASSERT_EQ(offered.size(), 1u) << "only what the clipboard can give is offered";
+        EXPECT_GE(ltraceFind("bgbMsgNotify(0x4E"), 0) << "the modal counter goes up";
+        EXPECT_GE(ltraceFind("bgbMsgNotify(0x4F"), 0) << "and down again";
+        EXPECT_EQ(m_state->GetFlag(), c.flag);
+        EXPECT_EQ(m_state->GetHeldObject() != nullptr, c.choice != nullptr) << "the dialog is kept for the paste";
+
+        const size_t items = DocItems().size();
+        const int figures = (int)m_zum->GetCurrentSheet()->GetFigureCount();
+        m_state->SetFlag(0);
+        ltraceClear();
+        m_view->SendMessage(WM_COMMAND, ID_EDIT_PASTE_SPECIAL, 0);
+        EXPECT_EQ(DocItems().size(), items + c.items);
+        EXPECT_EQ((int)m_zum->GetCurrentSheet()->GetFigureCount(), figures + c.figures);
+        EXPECT_EQ(m_state->GetHeldObject(), nullptr) << "the dialog goes after the paste";
+        if (c.items) {
+            CVelkCntrItem* item = DocItems().back();
+            EXPECT_EQ(item->GetType(), OT_STATIC);
+            BOL_CntrInf* inf = m_cntr->FindCntrInf(item);
+            ASSERT_NE(inf, nullptr);
+            EXPECT_NE(inf->figure, nullptr);
+            EXPECT_GE(ltraceFind("burPartition"), 0);
+        }
+        COleDataSource::FlushClipboard();
+    }
+}
+
+TEST_F(DrawingItems, InsertObjectMakesANewObjectOfTheChosenClassOrAStaticPictureOfAnEnhancedMetafileFile)
+{
+    // an ".Emf" file of any case inserts as a picture
+    const std::string emf = s_dir + "inserted.Emf";
+    {
+        RECT frame = {0, 0, 4000, 2000};
+        HDC dc = ::CreateEnhMetaFileA(nullptr, emf.c_str(), &frame, nullptr);
+        RECT all = {0, 0, 100, 100};
+        ::FillRect(dc, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc));
+    }
+    // the drawing type offered as insertable while this test runs
+    struct DrawingClass {
+        DrawingClass()
+        {
+            HKEY h;
+            existed = ::RegOpenKeyA(HKEY_CLASSES_ROOT, key.c_str(), &h) == ERROR_SUCCESS;
+            if (existed) ::RegCloseKey(h);
+            const char name[] = "Quon 図面";
+            ::RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, name, sizeof name - 1);
+            ::RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\Insertable").c_str(), REG_SZ, "", 0);
+            ::RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\LocalServer32").c_str(), REG_SZ, "vq_none.exe", 11);
+        }
+        ~DrawingClass()
+        {
+            if (existed)
+                ::RegDeleteKeyA(HKEY_CLASSES_ROOT, (key + "\\Insertable").c_str());
+            else
+                ::RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+        }
+        std::string key = std::string("CLSID\\") + ClassIdText(CVelkApp::DrawingClassId());
+        bool existed = false;
+    } drawingClass;
+    std::vector<std::string> classes;
+    struct Case {
+        const char* what;
+        std::function<void(CDialog&)> act;
+        OLE_OBJTYPE type;
+        UINT state;
+    } cases[] = {
+        {"new object",
+         [&](CDialog& dlg) {
+             classes = ListTexts(AfxOleUIGetControl(dlg.GetSafeHwnd(), IDC_IO_OBJECTTYPELIST));
+             EXPECT_TRUE(ChooseInList(dlg, IDC_IO_OBJECTTYPELIST, "VQ テスト"));
+             AfxTestPressButton(dlg, IDOK);
+         },
+         OT_EMBEDDED, COleClientItem::openState},
+        {"file",
+         [&](CDialog& dlg) {
+             ::SendMessageA(AfxOleUIGetControl(dlg.GetSafeHwnd(), IDC_IO_CREATEFROMFILE), BM_CLICK, 0, 0);
+             ::SetWindowTextA(AfxOleUIGetControl(dlg.GetSafeHwnd(), IDC_IO_FILEDISPLAY), emf.c_str());
+             AfxTestPressButton(dlg, IDOK);
+         },
+         OT_STATIC, COleClientItem::loadedState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AfxTestOnDialog(IDD_INSERTOBJECT, c.act);
+        const size_t items = DocItems().size();
+        ltraceClear();
+        m_view->SendMessage(WM_COMMAND, VQ_ID_INSERT_OBJECT, 0);
+        EXPECT_EQ(AfxTestPendingCount(), 0);
+        ASSERT_EQ(DocItems().size(), items + 1);
+        CVelkCntrItem* item = DocItems().back();
+        EXPECT_EQ(item->GetType(), c.type);
+        EXPECT_EQ(item->GetItemState(), c.state) << "a new object is shown";
+        BOL_CntrInf* inf = m_cntr->FindCntrInf(item);
+        ASSERT_NE(inf, nullptr);
+        EXPECT_NE(inf->figure, nullptr);
+        EXPECT_LT(inf->area.left, inf->area.right);
+        EXPECT_EQ(ltraceFind("burPartition") >= 0, c.type == OT_STATIC) << "a file's insertion ends the step";
+        if (item->IsRunning()) item->Close();
+    }
+    ASSERT_FALSE(classes.empty());
+    for (const std::string& name : classes) EXPECT_EQ(name.find("Quon"), std::string::npos) << "not offered: " << name;
+
+    // cancelled: nothing
+    AfxTestOnDialog(IDD_INSERTOBJECT, [](CDialog& dlg) { AfxTestPressButton(dlg, IDCANCEL); });
+    const size_t items = DocItems().size();
+    m_view->SendMessage(WM_COMMAND, VQ_ID_INSERT_OBJECT, 0);
+    EXPECT_EQ(DocItems().size(), items);
 }
 
 }  // namespace
