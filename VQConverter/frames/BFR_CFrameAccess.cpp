@@ -302,6 +302,36 @@ BOOL BFR_CFrameAccess::IsKnownCommand(DWORD dwId)
     return m_pActive ? m_pActive->FindCommand(dwId) != nullptr : FALSE;
 }
 
+int BFR_CFrameAccess::GetCommandCount() const
+{
+    return m_pActive ? m_pActive->GetCommandCount() : -1;
+}
+
+int BFR_CFrameAccess::GetCommandIdAt(int n) const
+{
+    const BFR_CmdInfo* p = m_pActive ? m_pActive->GetCommandAt(n) : nullptr;
+    return p ? (int)p->dwId : -1;
+}
+
+int BFR_CFrameAccess::GetGroupCount() const
+{
+    return m_pActive ? m_pActive->GetGroupCount() : -1;
+}
+
+int BFR_CFrameAccess::GetGroupId(int n) const
+{
+    const BFR_GroupInfo* p = m_pActive ? m_pActive->GetGroupAt(n) : nullptr;
+    return p ? (int)p->dwId : -1;
+}
+
+BOOL BFR_CFrameAccess::GetGroupName(int n, CString* pName) const
+{
+    const BFR_GroupInfo* p = m_pActive ? m_pActive->GetGroupAt(n) : nullptr;
+    if (!p || !pName) return FALSE;
+    *pName = p->pName ? *p->pName : CString();
+    return TRUE;
+}
+
 BOOL BFR_CFrameAccess::FilterMenu(HMENU hMenu)
 {
     if (!m_pActive || !hMenu) return TRUE;

@@ -71,6 +71,14 @@ public:
     BOOL GetMessageString(DWORD dwId, CString* pText);
     int GetCommandGroup(DWORD dwId);
     BOOL IsKnownCommand(DWORD dwId);
+    // The active manager's command table and group list: their sizes (-1
+    // without a manager), the id of entry n (-1 past the end), the name of
+    // group n (FALSE past the end).
+    int GetCommandCount() const;
+    int GetCommandIdAt(int n) const;
+    int GetGroupCount() const;
+    int GetGroupId(int n) const;
+    BOOL GetGroupName(int n, CString* pName) const;
     BOOL FilterMenu(HMENU hMenu);
     HWND GetCommandEdit();
     // The context menu of the drawing views (the caller shows and destroys
@@ -138,6 +146,9 @@ public:
     BOOL RebuildToolBars();
     BOOL ResetToolBars();
     HMENU ResetMenu();
+    // The accelerator tables of the active manager's built-in frame data
+    // again: the new main table (null without a manager or the data).
+    HACCEL ResetAccelerators();
     // Menu record n becomes the main menu (loaded, prepared and filtered,
     // installed, with the accelerator texts): the new menu, or null without
     // a manager, such a record or a main frame (an in-place frame).

@@ -327,6 +327,11 @@ HMENU BFR_CFrameAccess::ResetMenu()
     return m_pActive ? m_pActive->ReloadContextMenus() : nullptr;
 }
 
+HACCEL BFR_CFrameAccess::ResetAccelerators()
+{
+    return m_pActive ? m_pActive->ReloadAccelFromResource() : nullptr;
+}
+
 HMENU BFR_CFrameAccess::SelectMenu(int nIndex)
 {
     return m_pActive ? m_pActive->SelectMenu(nIndex) : nullptr;

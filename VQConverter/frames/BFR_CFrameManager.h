@@ -149,6 +149,18 @@ public:
     // frame data again (after DiscardBars), made in the frame; FALSE when
     // the resource is missing or a step fails.
     BOOL ReloadBarsFromResource(CFrameWnd* pFrame);
+    // The accelerator chunk of the module's built-in frame data read again
+    // (merged with the base and third sets' tables as at a load): the
+    // in-place tables are replaced at once (the document template's slots
+    // follow), the new main table is the answer, for the caller to install
+    // and hand over with SetMainAccelTable; null when the data is missing
+    // or damaged (nothing changes then).
+    HACCEL ReloadAccelFromResource();
+    // The manager's main table becomes hNew (the table the main window
+    // shows after a shortcut change); the one it held goes unless another
+    // holder still has it (the main window, or as its default table, or
+    // as the table it had before the set).
+    void SetMainAccelTable(HACCEL hNew);
     // Menu resource 131 of the module as the context-menu container
     // again (merged with the base manager's when the manager asks for
     // it) and prepared; null when it cannot be loaded or prepared.
@@ -232,6 +244,12 @@ public:
     BOOL InstallMainMenu(CFrameWnd* pFrame);
     static HMENU DeepCopyPopup(HMENU hPopup);
     static BOOL DestroyMenuHandle(HMENU& hMenu);
+    // The text of a menu item by position (empty when it has none).
+    static CString GetMenuItemText(HMENU hMenu, int nPos);
+    // A text without its access key: cut before the character in front of
+    // its last '&' ("ﾌｧｲﾙ(&F)" reads "ﾌｧｲﾙ"); a text whose only '&' leads
+    // stays whole.
+    static CString WithoutAccessKey(const CString& strText);
     // A menu as items of the format (dynamic sub-menus as marker items),
     // and the items as a new menu.
     std::vector<BFR_FmtMenuItem> MenuToFormat(HMENU hMenu) const;
@@ -378,6 +396,10 @@ protected:
     DWORD WriteToolBarChunk(void** ppBlock);
     DWORD WriteToolBoxChunk(void** ppBlock);
     DWORD WriteCommandChunk(void** ppBlock);
+    // The chunks and dock-state size of the module's built-in frame data
+    // (the resource module switched by the caller); FALSE when the data is
+    // missing or its head or directory is damaged.
+    BOOL FindBuiltInChunks(BFR_FmtChunkRef (&chunks)[BFR_CHUNKS], uint32_t* pDockSize) const;
     // Steps of the resource load.
     void CopyCommandTable(const BFR_CFrameManager* pFrom);
     void CopyToolBoxes(const BFR_CFrameManager* pFrom);

@@ -129,6 +129,20 @@ DWORD BFR_CFrameManager::WriteAccelChunk(void** ppBlock)
     return *ppBlock ? n : 0;
 }
 
+void BFR_CFrameManager::SetMainAccelTable(HACCEL hNew)
+{
+    HACCEL hOld = m_hAccel[ACCEL_MAIN];
+    if (hOld == hNew)
+        return;
+    m_hAccel[ACCEL_MAIN] = hNew;
+    if (!hOld || hOld == m_hFrameAccelBefore)
+        return;
+    const CVelkMainFrame* pMain = DYNAMIC_DOWNCAST(CVelkMainFrame, AfxGetMainWnd());
+    if (pMain && (pMain->m_hAccelTable == hOld || pMain->m_hDefaultAccel == hOld))
+        return;
+    ::DestroyAcceleratorTable(hOld);
+}
+
 BOOL BFR_CFrameManager::SetMenuAccelText(HMENU hMenu, HACCEL hAccel)
 {
     std::vector<ACCEL> records = RecordsOf(hAccel);

@@ -1100,12 +1100,11 @@ int BFR_CFrameManager::GetNotifyTargetCount(DWORD dwNotify) const
 // ---------------------------------------------------------------------------
 // Resets of the tool-button and right-click menu dialogs.
 
-BOOL BFR_CFrameManager::ReloadBarsFromResource(CFrameWnd* pFrame)
+BOOL BFR_CFrameManager::FindBuiltInChunks(BFR_FmtChunkRef (&chunks)[BFR_CHUNKS], uint32_t* pDockSize) const
 {
     HINSTANCE hModule = m_strModuleName.IsEmpty() ? AfxGetResourceHandle() : ::GetModuleHandleA(m_strModuleName);
-    if (!hModule || !pFrame)
+    if (!hModule)
         return FALSE;
-    BFR_CResourceSwitch sw(m_strModuleName);
     HRSRC hRes = ::FindResourceA(hModule, "FrameData", "FRAME");
     HGLOBAL hGlobal = hRes ? ::LoadResource(hModule, hRes) : nullptr;
     const BYTE* p = hGlobal ? static_cast<const BYTE*>(::LockResource(hGlobal)) : nullptr;
@@ -1117,10 +1116,56 @@ BOOL BFR_CFrameManager::ReloadBarsFromResource(CFrameWnd* pFrame)
     if (!bfileCheckHead(&head, 7))
         return FALSE;
     uint16_t wKind = 0;
-    BFR_FmtChunkRef chunks[BFR_CHUNKS];
     if (!bfrfmtSplitBlob(p + sizeof head, n - sizeof head, wKind, chunks))
         return FALSE;
-    const uint32_t dwDockSize = bfrfmtGet32(p + sizeof head + 8 + 8 * 3);
+    *pDockSize = bfrfmtGet32(p + sizeof head + 8 + 8 * 3);
+    return TRUE;
+}
+
+HACCEL BFR_CFrameManager::ReloadAccelFromResource()
+{
+    BFR_CResourceSwitch sw(m_strModuleName);
+    BFR_FmtChunkRef chunks[BFR_CHUNKS];
+    uint32_t dwDockSize = 0;
+    if (!FindBuiltInChunks(chunks, &dwDockSize))
+        return nullptr;
+    // the tables in use stay until their holders have the new ones
+    HACCEL hOld[4];
+    std::memcpy(hOld, m_hAccel, sizeof hOld);
+    std::memset(m_hAccel, 0, sizeof m_hAccel);
+    if (!ReadAccelChunk(chunks[4].p, chunks[4].n) || !m_hAccel[ACCEL_MAIN]) {
+        for (HACCEL& h : m_hAccel)
+            if (h)
+                ::DestroyAcceleratorTable(h);
+        std::memcpy(m_hAccel, hOld, sizeof hOld);
+        return nullptr;
+    }
+    HACCEL hNewMain = m_hAccel[ACCEL_MAIN];
+    m_hAccel[ACCEL_MAIN] = hOld[ACCEL_MAIN];
+    CWinApp* pApp = AfxGetApp();
+    POSITION pos = pApp ? pApp->GetFirstDocTemplatePosition() : nullptr;
+    CDocTemplate* pTemplate = pos ? pApp->GetNextDocTemplate(pos) : nullptr;
+    for (int t : {ACCEL_CONTAINER, ACCEL_EMBEDDING, ACCEL_SERVER}) {
+        if (pTemplate)
+            for (HACCEL* pSlot : {&pTemplate->m_hAccelInPlace, &pTemplate->m_hAccelEmbedding,
+                                  &pTemplate->m_hAccelInPlaceServer})
+                if (hOld[t] && *pSlot == hOld[t])
+                    *pSlot = m_hAccel[t];
+        if (hOld[t])
+            ::DestroyAcceleratorTable(hOld[t]);
+    }
+    return hNewMain;
+}
+
+BOOL BFR_CFrameManager::ReloadBarsFromResource(CFrameWnd* pFrame)
+{
+    if (!pFrame)
+        return FALSE;
+    BFR_CResourceSwitch sw(m_strModuleName);
+    BFR_FmtChunkRef chunks[BFR_CHUNKS];
+    uint32_t dwDockSize = 0;
+    if (!FindBuiltInChunks(chunks, &dwDockSize))
+        return FALSE;
     BFR_CFrameManager* pBase = m_pFacade ? m_pFacade->GetBaseManager() : nullptr;
     BFR_CFrameManager* pThird = m_pFacade ? m_pFacade->GetThirdManager() : nullptr;
     const BOOL bWithBase = m_byKind != 1 && pBase && pBase != this;

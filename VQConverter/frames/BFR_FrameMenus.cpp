@@ -12,17 +12,38 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include "cp932.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
-namespace {
-
-CString ItemText(HMENU hMenu, int nPos)
+CString BFR_CFrameManager::GetMenuItemText(HMENU hMenu, int nPos)
 {
     char sz[512] = "";
     ::GetMenuStringA(hMenu, static_cast<UINT>(nPos), sz, sizeof sz, MF_BYPOSITION);
     return CString(sz);
 }
+
+CString BFR_CFrameManager::WithoutAccessKey(const CString& strText)
+{
+    const int nAmp = strText.ReverseFind('&');
+    if (nAmp < 1)
+        return strText;
+    // the character before it starts where the walk from the front says
+    // (a double-byte character goes whole)
+    const char* p = strText;
+    int nPrev = 0;
+    for (int i = 0; i < nAmp; i += static_cast<int>(Cp932CharLen(p + i)))
+        nPrev = i;
+    return strText.Left(nPrev);
+}
+
+namespace {
+
+CString ItemText(HMENU hMenu, int nPos)
+{
+    return BFR_CFrameManager::GetMenuItemText(hMenu, nPos);
+}
+
 
 bool IsSeparatorAt(HMENU hMenu, int nPos)
 {
@@ -40,16 +61,6 @@ bool IsBitmapAt(HMENU hMenu, int nPos)
     mii.fMask = MIIM_FTYPE | MIIM_BITMAP;
     return ::GetMenuItemInfoA(hMenu, static_cast<UINT>(nPos), TRUE, &mii) &&
            ((mii.fType & MFT_BITMAP) || (mii.hbmpItem && !(mii.fType & MFT_STRING)));
-}
-
-// A text with everything from one character before its last '&' removed
-// ("ﾌｧｲﾙ(&F)" reads "ﾌｧｲﾙ").
-CString WithoutAccessKey(const CString& s)
-{
-    int nAmp = s.ReverseFind('&');
-    if (nAmp < 1)
-        return s;
-    return s.Left(nAmp - 1);
 }
 
 // Copies item nPos of hFrom to the end of hTo: a pop-up as a deep copy

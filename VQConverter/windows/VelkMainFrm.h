@@ -111,6 +111,8 @@ public:
     BYTE m_byPausedByMsg = 0;
     BYTE m_byPrompts = 1;
     HACCEL m_hDefaultAccel = nullptr;
+    // The open tool-button dialog (it deletes itself; null while none).
+    CDialog* m_pCustomDlg = nullptr;
     CVelkFileCtrl* m_pFileCtrl = nullptr;
 
     // The clock of the auto-save timer (seconds) and the interval of the
@@ -129,6 +131,12 @@ protected:
     afx_msg void OnFullScreenMenu();
     afx_msg void OnOverview();
     afx_msg void OnFacadeCommand();
+    // The customisation dialogs of the frame sets: tool buttons (34817,
+    // modeless, only while customise mode is off), shortcuts (34818) and
+    // right-click menus (34842).
+    afx_msg void OnCustomizeButtons();
+    afx_msg void OnCustomizeShortcuts();
+    afx_msg void OnCustomizeMenus();
     afx_msg void OnSelectScreenMenu();
     afx_msg void OnRestoreCommandSource();
     afx_msg void OnStatusBarToggle();

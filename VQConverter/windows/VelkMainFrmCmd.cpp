@@ -19,6 +19,9 @@
 #include "VelkZmUp.h"
 #include "VelkToolBar.h"
 #include "BFR_CFrameAccess.h"
+#include "CustmDlg.h"
+#include "Shortcut.h"
+#include "VelkCustomMenuDlg.h"
 #include "afx/afxcmn.h"
 #include "afx/afxdock.h"
 #include "NXBCOMMN/BGB_CSys.h"
@@ -481,6 +484,25 @@ void CVelkMainFrame::OnFacadeCommand()
     parm.dwKind = 1;
     parm.pszCmd = text;
     bmainControl(&parm);
+}
+
+void CVelkMainFrame::OnCustomizeButtons()
+{
+    if (BFR_CFrameAccess::Get().IsCustomizing()) return;
+    CCustmDlg* pDlg = new CCustmDlg(nullptr);
+    if (!pDlg->m_hWnd) delete pDlg;   // no window: nothing deletes it else
+}
+
+void CVelkMainFrame::OnCustomizeShortcuts()
+{
+    CShortcut dlg(this);
+    dlg.DoModal();
+}
+
+void CVelkMainFrame::OnCustomizeMenus()
+{
+    CVelkCustomMenuDlg dlg(this);
+    dlg.DoModal();
 }
 
 void CVelkMainFrame::OnSelectScreenMenu()

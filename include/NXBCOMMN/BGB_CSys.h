@@ -210,6 +210,10 @@ public:
     // ("BGB_CHelp::OnHelp(topic)"). The help files are not part of this
     // system.
     void OnHelp(DWORD topic);
+    // Help asked of a dialog (WM_COMMANDHELP): its lParam, the dialog's
+    // help id and the help context; the context becomes the last topic;
+    // recorded as "BGB_CHelp::OnCommandHelp(lParam,helpId,context)". TRUE.
+    BOOL OnCommandHelp(LPARAM lParam, UINT nIDHelp, DWORD context);
     DWORD GetLastTopic() const { return m_dwTopic; }
     // The menu flag checked before a topic is shown: it is cleared, and the
     // help name in force gets the menu's offset 0x10000 when it was set
@@ -340,6 +344,11 @@ struct BGB_CSys_ExecStatus {
     std::string strParm;
     int bEnterFromMenu = 0;
     char szGuidance[256] = "";   // the guidance text of the current step
+    // The DWF tool bar's information: kept while the bars stay, given back
+    // to its start (0) when the bars are rebuilt from the frame set
+    // (recorded as "BGB_CSys_ExecStatus::InitDwfToolBarInf").
+    int nDwfToolBarInf = 0;
+    NXBCOMMN_API void InitDwfToolBarInf();
     void SetInputHistory(const char* pszText) { inputHistory.emplace_back(pszText ? pszText : ""); }
     // Entry i of the history; FALSE past its end.
     BOOL GetInputHistory(int i, std::string* pText) const

@@ -548,6 +548,19 @@ void BGB_CHelp::OnHelp(DWORD topic)
     m_dwTopic = topic;
 }
 
+void BGB_CSys_ExecStatus::InitDwfToolBarInf()
+{
+    ltraceCall("BGB_CSys_ExecStatus::InitDwfToolBarInf", "");
+    nDwfToolBarInf = 0;
+}
+
+BOOL BGB_CHelp::OnCommandHelp(LPARAM lParam, UINT nIDHelp, DWORD context)
+{
+    ltraceCall("BGB_CHelp::OnCommandHelp", "%ld,%u,%lu", (long)lParam, nIDHelp, (unsigned long)context);
+    m_dwTopic = context;
+    return TRUE;
+}
+
 void BGB_CHelp::CheckMenu()
 {
     ltraceCall("BGB_CHelp::CheckMenu", "%d", m_bMenu ? 1 : 0);

@@ -76,14 +76,16 @@ public:
     BOOL IsMergeBaseMenu() override { return mergeBase; }
 
     // A command with its two descriptors and pairs.
+    // The table is kept in the order of the interpreter texts: a text of
+    // its own (pszText) is given here, never changed after.
     BFR_CmdInfo* Add(DWORD dwId, const BFR_ItemDesc& horz, const BFR_ItemDesc& vert,
-                     const std::vector<BFR_NotifyPair>& pairs = {})
+                     const std::vector<BFR_NotifyPair>& pairs = {}, const char* pszText = nullptr)
     {
         BFR_CmdInfo* p = new BFR_CmdInfo;
         p->dwId = dwId;
         p->strTitle.Format("ｺﾏﾝﾄﾞ%X", dwId);
         p->strPrompt = p->strTitle;
-        p->SetCommandText(CString("CMD") + p->strTitle);
+        p->SetCommandText(pszText ? CString(pszText) : CString("CMD") + p->strTitle);
         p->horz = horz;
         p->vert = vert;
         if (!pairs.empty())
@@ -105,15 +107,15 @@ public:
         return d;
     }
     void AddImage(DWORD dwId, DWORD dwHorz, DWORD dwVert) { Add(dwId, Image(dwHorz), Image(dwVert)); }
-    void AddControl(DWORD dwId, DWORD dwType, DWORD dwStyle, DWORD dwWidth, DWORD dwLines,
-                    const std::vector<BFR_NotifyPair>& pairs = {})
+    BFR_CmdInfo* AddControl(DWORD dwId, DWORD dwType, DWORD dwStyle, DWORD dwWidth, DWORD dwLines,
+                            const std::vector<BFR_NotifyPair>& pairs = {}, const char* pszText = nullptr)
     {
         BFR_ItemDesc d = {};
         d.dwType = dwType;
         d.dw[0] = dwStyle;
         d.dw[1] = dwWidth;
         d.dw[2] = dwLines;
-        Add(dwId, d, Image(0), pairs);
+        return Add(dwId, d, Image(0), pairs, pszText);
     }
     void AddPopup(DWORD dwId, DWORD dwListStyle, DWORD dwWidth, DWORD dwLines)
     {
