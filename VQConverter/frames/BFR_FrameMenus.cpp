@@ -44,7 +44,6 @@ CString ItemText(HMENU hMenu, int nPos)
     return BFR_CFrameManager::GetMenuItemText(hMenu, nPos);
 }
 
-
 bool IsSeparatorAt(HMENU hMenu, int nPos)
 {
     MENUITEMINFOA mii = {};

@@ -167,9 +167,12 @@ TEST_F(CustomizeDialog, ButtonsAreLaidOutDrawnAndScrolled)
     }
     EXPECT_EQ(d->GetButtonRect(0).top, f.top - 2 * h) << "the rows moved up";
     EXPECT_FALSE(pEdit->GetStyle() & WS_VISIBLE);
-    // a new category: back to the top, the scroll bar off until rows
-    // reach the bottom
+    // a new category: its controls hidden, back to the top, the scroll bar
+    // off until rows reach the bottom
+    d->SendMessage(WM_DRAWITEM, kArea, reinterpret_cast<LPARAM>(&dis));
+    ASSERT_TRUE(pEdit->GetStyle() & WS_VISIBLE);
     SelectRow(*d, kCategories, FindRow(*d, kCategories, "広い"));
+    EXPECT_FALSE(pEdit->GetStyle() & WS_VISIBLE);
     EXPECT_EQ(d->GetScrollPosition(), 0);
     EXPECT_FALSE(d->m_scroll.IsWindowEnabled());
     EXPECT_EQ(d->GetButtonRect(7).top, f.top + 7 * h);
