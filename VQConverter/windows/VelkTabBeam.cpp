@@ -103,10 +103,8 @@ BOOL CVelkTabBeam::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 1, m_nBarHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // one tool over the whole bar; its id follows the hit kind
-    m_hToolTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                   AfxGetInstanceHandle(), nullptr);
+    // the tool-tip window comes with the first mouse message (ToolTipRelay):
+    // a drawing that is opened, saved and closed in a job never needs it
     return TRUE;
 }
 
@@ -443,6 +441,12 @@ INT_PTR CVelkTabBeam::OnToolHitTest(CPoint point, CString* pText) const
 
 void CVelkTabBeam::ToolTipRelay(const MSG& msg)
 {
+    if (!m_hToolTip && m_hWnd) {
+        // one tool over the whole bar; its id follows the hit kind
+        m_hToolTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                       AfxGetInstanceHandle(), nullptr);
+    }
     if (!m_hToolTip) return;
     CPoint pt((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
     CString text;

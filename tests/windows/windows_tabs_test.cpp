@@ -273,7 +273,20 @@ TEST_F(Tabs, ToolTipsNameEachPartAndCopyWholeCharacters)
     POINT over = TabPoint(1);
     ::ClientToScreen(Bar(), &over);
     ::SetCursorPos(over.x, over.y);
+    // the bar's tool-tip window (owned by the bar's top window) comes with
+    // the first mouse message
+    auto tipWindows = [this] {
+        int n = 0;
+        for (HWND h = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); h;
+             h = ::FindWindowExA(nullptr, h, TOOLTIPS_CLASSA, nullptr))
+            if (::GetWindow(h, GW_OWNER) == ::GetAncestor(Bar(), GA_ROOT)) ++n;
+        return n;
+    };
+    const int nTips = tipWindows();
     Mouse(WM_MOUSEMOVE, TabPoint(1));
+    EXPECT_EQ(tipWindows(), nTips + 1);
+    Mouse(WM_MOUSEMOVE, TabPoint(1));
+    EXPECT_EQ(tipWindows(), nTips + 1) << "one for the bar";
     NMTTDISPINFOA di = {};
     memset(di.szText, 'Z', sizeof di.szText);
     di.hdr.hwndFrom = Bar();
