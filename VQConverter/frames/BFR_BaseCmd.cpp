@@ -5,6 +5,8 @@
 #include "BaseFrmM.h"
 #include "VelkBase.h"
 #include "BFR_CFrameAccess.h"
+#include "BDWF_CCenter.h"
+#include "VelkToolBDlg.h"
 #include "NXBCOMMN/BGB_CSel.h"
 #include "NXBCOMMN/bgbCmdTitle.h"
 #include "NXBDRIVE/BWD_CCtrl.h"
@@ -85,9 +87,12 @@ BOOL BFR_CBaseFrameManager::DoCmd(BFR_CmdLine* pCmd)
     case 33541: return DoEditCommand(pCmd, WM_COPY);
     case 33542: return DoEditCommand(pCmd, WM_PASTE);
     case 34329: return DoDelete(pCmd);
-    case 33793:
-        // the toolbar dialog of the frame set is not part of this program
+    case 33793: {
+        CWnd* pMain = AfxGetThread() ? AfxGetThread()->m_pMainWnd : nullptr;
+        std::unique_ptr<CVelkToolBDlg> pDlg(new CVelkToolBDlg(pMain, pMain));
+        pDlg->DoModal();
         return FALSE;
+    }
     case 33812: {
         BWD_CCtrl* pCtrl = static_cast<BWD_CCtrl*>(BGB_sCSys.m_pWndCtrl);
         if (!pCtrl) return FALSE;
@@ -98,7 +103,7 @@ BOOL BFR_CBaseFrameManager::DoCmd(BFR_CmdLine* pCmd)
         text += BGB_sCSys.m_cmdState.nPaintDisp == 0 ? " 1" : " 0";
         return TRUE;
     case 33831:
-        // the DWF tool bar: shown or hidden by the centre's own commands
+        if (BDWF_CCenter* pDwf = BDWF_CCenter::Get()) pDwf->ShowToolBar(!pDwf->IsToolBarVisible(), FALSE);
         return FALSE;
     case 34104:
         text = CString("__@@cancel ") + text;
@@ -107,7 +112,10 @@ BOOL BFR_CBaseFrameManager::DoCmd(BFR_CmdLine* pCmd)
         text = CString("wick 107 ") + CString('\2') + text;
         return TRUE;
     case 34561: case 34615: return DoAttrSettings(pCmd);
+    case 34594: case 34595: case 34596: return DoAttrList(pCmd);
     case 34597: return DoTipList(pCmd);
+    case 34621: return DoLinePattern(pCmd);
+    case 34635: return DoLayerList(pCmd);
     case 34601: return DoTextPattern(pCmd);
     case 34606: return DoHoldList(pCmd);
     case 34618: case 34619: return DoSnapList(pCmd);

@@ -354,6 +354,6 @@ BOOL BFR_CBaseFrameManager::SelList(DWORD dwId, int* pSel)
             }
         return TRUE;
     }
-    default: return FALSE;
+    default: return SelOwnerDrawn(dwId, pSel);
     }
 }

@@ -7,12 +7,18 @@
 // the clipboard, which commands of its range are enabled, checked or shown
 // with the other button of a toggle pair, completes a command's text from
 // the control that started it (DoCmd, BFR_BaseCmd.cpp), and gives the
-// texts and lists of its toolbar items (BFR_BaseItems.cpp). Every state it
-// reports lives in the system object (BGB_sCSys, BGB_sCSel); the manager
-// keeps only the rows of its lists.
+// texts and lists of its toolbar items (BFR_BaseItems.cpp), fills, sizes
+// and draws the owner-drawn attribute lists (BFR_BaseAttr.cpp) and the
+// layer list (BFR_BaseLayer.cpp). Every state it reports lives in the
+// system object (BGB_sCSys, BGB_sCSel); the manager keeps only the rows of
+// its lists and the layer state images.
 #pragma once
 #include <memory>
+#include <vector>
 #include "BFR_CFrameManager.h"
+#include "BFR_LayerListItem.h"
+#include "afx/afxcmn.h"
+#include "NXBGENRL/BBATRIF.h"
 
 struct BGB_SubCmdTitle;
 
@@ -41,6 +47,15 @@ public:
     BOOL SetList(DWORD dwId, CStringArray* pList) override;
     BOOL SelList(DWORD dwId, int* pSel) override;
     BOOL Visible(CString strName) override;
+    BOOL SetItemList(DWORD dwId, void* pItems) override;
+    BOOL IsOwnerDrawItem(DWORD dwId) override;
+    BOOL GetItemTipText(DWORD dwId, int nEntry, CString* pText) override;
+    BOOL OnListButtonDown(DWORD dwId, CWnd* pCtrl, WORD w1, WORD w2) override;
+    void OnListButtonUp(DWORD dwId, CWnd* pCtrl, WORD w1, WORD w2) override;
+    void CloseItem(DWORD dwId) override;
+    BOOL GetItemSize(DWORD dwId, CWnd* pCtrl, void* pSize) override;
+    BOOL EditToolTipMessage(DWORD dwId, CString& rTip) override;
+    void DrawItem(CWnd* pCtrl, int nRequest, DWORD dwId, void* pData) override;
     // The clipboard holds data in a format a paste takes (a metafile, text
     // in any of its three forms, or a drawing).
     virtual BOOL IsPasteDataAvailable();
@@ -63,6 +78,22 @@ public:
     static CString s_strSnapRemembered;
     static CStringArray s_recentCommands;
 
+    // The rows of the attribute lists; a row with an attribute is added
+    // only when no row of an equal attribute is there.
+    void AddColorItem(const BBATRIF_CColorItem& row);
+    void AddLineTypeItem(const BBATRIF_CLineTypeItem& row);
+    void AddLineWidthItem(const BBATRIF_CLineWidthItem& row);
+    const std::vector<BBATRIF_CColorItem>& ColorRows() const { return m_colorRows; }
+    const std::vector<BBATRIF_CLineTypeItem>& LineTypeRows() const { return m_lineTypeRows; }
+    const std::vector<BBATRIF_CLineWidthItem>& LineWidthRows() const { return m_lineWidthRows; }
+    // The layer rows in force (empty before the first fill) and the
+    // record an item-data word of a list control points to (null when it
+    // points into no live set of rows).
+    const std::vector<BFR_LayerListItem>& LayerRows() const;
+    BFR_LayerListItem* LayerRowOf(DWORD_PTR dwData) const;
+    int LiveLayerRowSets() const { return (int)m_layerSets.size(); }
+    CImageList& LayerImages() { return m_layerImages; }
+
 protected:
     // Steps of DoCmd.
     BOOL DoEditCommand(BFR_CmdLine* pCmd, UINT nMsg);
@@ -76,11 +107,32 @@ protected:
     BOOL DoSubCommand(BFR_CmdLine* pCmd);
     BOOL DoTextPattern(BFR_CmdLine* pCmd);
     BOOL DoAttrSettings(BFR_CmdLine* pCmd);
+    BOOL DoAttrList(BFR_CmdLine* pCmd);
+    BOOL DoLinePattern(BFR_CmdLine* pCmd);
+    BOOL DoLayerList(BFR_CmdLine* pCmd);
+    // SelList of the attribute lists and the layer list.
+    BOOL SelOwnerDrawn(DWORD dwId, int* pSel);
+    // The layer list (BFR_BaseLayer.cpp).
+    BOOL FillLayerRows(B_CAEAR<DWORD>* pItems);
+    void DrawLayerRow(CWnd* pCtrl, DRAWITEMSTRUCT* pDis);
+    void MeasureLayerRow(MEASUREITEMSTRUCT* pMis);
+    int LayerRowWidth(CWnd* pCtrl, HDC hdc, const BFR_LayerListItem& row, int nHeight);
+    SIZE LayerListSize(CWnd* pCtrl);
+    void CloseLayerList();
+    void ToggleGroup(CWnd* pCtrl, int nRow, BFR_LayerListItem& group);
+    BFR_LayerRowSet* SetOf(const BFR_LayerListItem* p) const;
+    void ReleaseLayerRows(const B_CAEAR<DWORD>& kept);
     // The selected row of the source control (-1 none) and the selection
     // put back from SelList.
     static int SelectedRow(HWND hCtrl, DWORD dwKind);
     void PutSelectionBack(DWORD dwId, HWND hCtrl);
 
+    std::vector<BBATRIF_CColorItem> m_colorRows;
+    std::vector<BBATRIF_CLineTypeItem> m_lineTypeRows;
+    std::vector<BBATRIF_CLineWidthItem> m_lineWidthRows;
+    // Sets of layer rows; the last one is the manager's rows in force.
+    std::vector<std::unique_ptr<BFR_LayerRowSet>> m_layerSets;
+    CImageList m_layerImages;
     BYTE m_byLayerStatesChanged = 0;
     int m_nPressedLayerRow = -1;
 };

@@ -14,3 +14,6 @@ BRENORFG_API BOOL lfigCmpr0D(double v);
 // Normalises an area in place: left not right of right, bottom not above
 // top (the two values of an axis are exchanged when they are not in order).
 BRENORFG_API void lfigAreaAdjust(tagRAREA* pArea);
+
+// The tangent of an angle in degrees.
+BRENORFG_API double lfigTan(double degrees);

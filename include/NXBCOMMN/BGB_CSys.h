@@ -25,6 +25,7 @@
 #include "bapi.h"
 #include "NXBCOMMN/bcmVersion.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBCOMMN/BGB_CAttrSet.h"
 #include <string>
 #include <vector>
 
@@ -175,6 +176,20 @@ public:
     int GetBackType() const { return m_nBackType; }
     void SetBackType(int type) { m_nBackType = type; }
 
+    // The current pen (by layer at start), the user's line patterns and
+    // the history of layer patterns (BGB_CAttrSet.h).
+    BBATR_Color GetCurPenColor() const { return m_pen.color; }
+    BBATR_LineType GetCurPenLineType() const { return m_pen.type; }
+    BBATR_LineWidth GetCurPenLineWidth() const { return m_pen.width; }
+    void SetCurPen(BBATR_Color color, BBATR_LineType type, BBATR_LineWidth width)
+    {
+        m_pen.color = color;
+        m_pen.type = type;
+        m_pen.width = width;
+    }
+    std::vector<BGB_CAttrPattern>& GetAttrPatterns() { return m_pen.linePatterns; }
+    BGB_CLayerPatternList& GetLayerPattern() { return m_pen.layerPatterns; }
+
     enum { DEFAULT_AUTOSAVE = 10, MAX_AUTOSAVE = 1440, MAX_TERM = 3650, DEFAULT_BACKUP_TERM = 7 };
     enum { TAB_STYLES = 6 };
 
@@ -193,6 +208,7 @@ private:
     BGB_CSheetGrp* m_pTargetGrp = nullptr;
     TabStyle m_tab[TAB_STYLES];
     int m_nBackType = 0;
+    BGB_CPenSet m_pen;
 };
 
 // Help object of the system object: the help name (context) in force and
@@ -393,6 +409,7 @@ struct BGB_CSys_CmdState {
     BYTE byTipStart = 0;
     BYTE byTipEnd = 0;
     WORD wTipFlag = 0;
+    BYTE byTipG = 0;           // the tip byte kept with the flag word
 };
 
 class NXBCOMMN_API BGB_CSys {
@@ -435,6 +452,9 @@ public:
     BYTE GetHiroiOption(WORD kind) const;
 
     BGB_CSys_UserSet m_userSet; // user settings
+    // The attribute tables of the lists.
+    BBATR_CBaseAttrAdminister* BaseAttrAdminister() { return &m_attrAdmin; }
+    BBATR_CBaseAttrAdminister m_attrAdmin;
     BGB_CHelp m_help;           // help object
     // Save-format level of the drawing writers: 2 and 3 write older
     // formats, any other value the current one (0 by default).
@@ -444,6 +464,7 @@ public:
     void* m_pPrintCtrl;        // print controller
     void* m_pPrintAccess;      // print-access object
     void* m_pDwfCenter;        // DWF centre (made by the base libraries)
+    void* m_pDialogHandle = nullptr; // the interpreter's dialog in force (bguiChg)
     BGB_DwfBarRecord m_dwfBar; // placement of the DWF centre's tool bar
     void* m_pOleState;         // OLE state object
     BGB_CSys_ViewSet m_view;   // settings and records of the drawing views
@@ -701,3 +722,8 @@ auto bgbRunModal(F&& run) -> decltype(run())
         throw;
     }
 }
+
+// The interpreter's dialog state changes (a dialog the user cancelled
+// gives the dialog in force back its turn); recorded in the trace
+// ("bguiChg(0xHANDLE)").
+NXBCOMMN_API void bguiChg(void* hDialog);

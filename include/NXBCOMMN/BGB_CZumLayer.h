@@ -7,9 +7,20 @@
 // (BGB_LAYER_* bits; a fresh layer is shown and editable). The current
 // layer is the one new figures go to; the active layer is the one the
 // layer list shows as chosen (both start at layer 0, sub-number 0).
+//
+// Every layer also belongs to an application group (0 to 15; 0 by
+// default) and carries the attributes that figures "by layer" take: a
+// colour (colour 0, the drawing's foreground, by default), a line type
+// (solid) and a line width (the normal width), and a comment (empty). The
+// layer table of a drawing (BGB_CLayerTable) lists, group by group, its
+// named layers and its current layer in key order, and carries the table's attribute word
+// (bit g set: the layer list shows group g opened; 0 at start). These are
+// kept with the drawing in memory; the drawing files keep only names and
+// statuses.
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "bapi.h"
 #include "NXBCOMMN/BBATR_Attr.h"
 
@@ -28,6 +39,24 @@ inline int bgbLayerNo(WORD key) { return (key >> 3) & 0xFF; }
 inline int bgbLayerSub(WORD key) { return key & 7; }
 // TRUE when key is a layer key (its bits 13..15 hold 0x400 >> 10, i.e. 001).
 inline BOOL bgbIsLayerKey(WORD key) { return (key >> 13) == 1; }
+
+#define BGB_LAYER_APLS 16   // application groups 0..15
+
+// The layer table of a drawing as GetLayerTable gives it: the named
+// layers and the current layer of each application group in key order,
+// and the table's attribute word.
+class NXBCOMMN_API BGB_CLayerTable {
+public:
+    // The number of layers of group g (0 for a group outside 0 to 15).
+    int GetLayerCount(int g) const;
+    // Layer i of group g; 0 (no layer key) when there is none.
+    WORD GetLayer(int g, int i) const;
+    DWORD GetTableAttr() const { return m_dwAttr; }
+    void SetTableAttr(DWORD dw) { m_dwAttr = dw; }
+
+    std::vector<WORD> m_layers[BGB_LAYER_APLS];
+    DWORD m_dwAttr = 0;
+};
 
 // One flag per layer key (for example the layers that hold figures).
 class BBATR_CLayerBool {
@@ -76,6 +105,28 @@ public:
     // BGB_LAYER_KEYS entries each); CheckLayerAll puts every status back to
     // shown and editable when no layer would be shown otherwise.
     void SetLayerTable(const char* const* names, const BYTE* sts);
+    // The layer table (named layers by group, the attribute word); a
+    // table written back stores its attribute word when bAttr, and with
+    // bGroups puts every layer it lists into the group it is listed in.
+    // Written back recorded in the trace
+    // ("BGB_CZumLayer::SetLayerTable(attr,bAttr,bGroups)").
+    void GetLayerTable(BGB_CLayerTable* pTable) const;
+    void SetLayerTable(const BGB_CLayerTable& table, BOOL bAttr, BOOL bGroups);
+    DWORD GetLayerTableAttr() const { return m_dwTableAttr; }
+
+    // Application group, by-layer attributes and comment of a layer; the
+    // setters answer FALSE for a key that is no layer key or a group
+    // outside 0 to 15, the getters the defaults.
+    BOOL SetLayerApl(WORD key, int g);
+    int GetLayerApl(WORD key) const;
+    BOOL SetLayerColor(WORD key, BBATR_Color color);
+    BBATR_Color GetLayerColor(WORD key) const;
+    BOOL SetLayerLineType(WORD key, BBATR_LineType type);
+    BBATR_LineType GetLayerLineType(WORD key) const;
+    BOOL SetLayerLineWidth(WORD key, BBATR_LineWidth width);
+    BBATR_LineWidth GetLayerLineWidth(WORD key) const;
+    BOOL SetLayerComment(WORD key, const char* comment);
+    const char* GetLayerComment(WORD key) const;
     BOOL CheckLayerAll();
 
     // The layer template: the status of every layer as the drawing was
@@ -94,4 +145,15 @@ private:
     BYTE m_tplt[BGB_LAYER_KEYS];
     WORD m_wCurrent;
     WORD m_wActive;
+    // Per layer: group, colour, line type, width (BGB_LAYER_KEYS entries
+    // each), comments by key (only those set).
+    struct Attr {
+        BYTE apl = 0;
+        BBATR_Color color = 0;
+        BBATR_LineType type = 0;
+        BBATR_LineWidth width = 0;
+    };
+    Attr* m_attr;
+    std::string* m_comments;
+    DWORD m_dwTableAttr = 0;
 };

@@ -219,6 +219,9 @@ NXBDRIVE_API BOOL bwoFontNeedPosAdjust();
 // colour is a number (low byte), an RGB colour (BBATR_COLOR_RGB) or none
 // (the expanded-empty colour, also the peculiar colour that records start
 // with); GetNo gives the colour number of older readers (0 for none).
+class BGB_CZum;
+class CString;
+
 class NXBDRIVE_API B_CIfColor {
 public:
     B_CIfColor() : m_color(0), m_bNone(TRUE) {}
@@ -255,6 +258,24 @@ public:
     // (drawn in the foreground).
     static BBATR_Color DataType(DWORD dwType);
 
+    // The attribute lists' view of a colour (BGB_CAttrSet.h): undefined is
+    // none; by layer is the word BBATR_COLOR_BYLAYER; the current colour
+    // is the current pen's; the default is colour 0 (the foreground).
+    BOOL IsUndefined() const { return m_bNone; }
+    BOOL HasValidValue() const { return !m_bNone; }
+    BOOL IsByLayer() const { return !m_bNone && (m_color & 0x02000000UL) != 0; }
+    void SetCurrent();
+    void SetDefault() { Set(0); }
+    void SetUndefined() { m_color = 0; m_bNone = TRUE; }
+    // By layer becomes the colour of the layer of the drawing (the
+    // default without a drawing); other colours stay.
+    void ByLayerToNormal(BGB_CZum* pZum, WORD wLayer);
+    // The colour's number in the lists' commands: the colour word, 256
+    // for by layer, 0 for undefined.
+    DWORD GetManageNo() const;
+    // "色<n>", "RGB(r,g,b)", "ByLayer" or "" (undefined).
+    CString GetName() const;
+
 private:
     BBATR_Color m_color;
     BOOL m_bNone;
@@ -278,6 +299,15 @@ public:
     // numbers as 15. Normal is the width number of a normal line.
     static double Millimetres(int width);
     static int Normal() { return 0; }
+
+    // By layer is the number BBATR_LINEWIDTH_BYLAYER (BGB_CAttrSet.h).
+    BOOL IsUndefined() const { return m_bNone; }
+    BOOL IsByLayer() const { return !m_bNone && m_width == 0xFFFE; }
+    void ByLayerToNormal(BGB_CZum* pZum, WORD wLayer);
+    // The number in the lists' commands: width + 1, 256 by layer, 0 undefined.
+    DWORD GetManageNo() const;
+    // "極細", "0.13mm" ..., "ByLayer" or "".
+    CString GetName() const;
 
 private:
     DWORD m_width;

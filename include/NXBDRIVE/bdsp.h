@@ -68,7 +68,65 @@ public:
     // pitch 0.0 keeps the pattern's own lengths, others are kept for
     // callers).
     static BBATR_LineType FontNo(int no, double pitch);
+
+    // A line type as the attribute lists hold it: a number, by layer
+    // (BBATR_LINETYPE_BYLAYER) or undefined (none).
+    B_CIfLineType() = default;
+    explicit B_CIfLineType(BBATR_LineType t) : m_type(t), m_bNone(FALSE) {}
+    static B_CIfLineType Solid() { return B_CIfLineType(0); }
+    static B_CIfLineType Default() { return Solid(); }
+    BOOL IsUndefined() const { return m_bNone; }
+    void SetUndefined() { m_type = 0; m_bNone = TRUE; }
+    BOOL IsByLayer() const { return !m_bNone && m_type == 0xFFFE; }
+    BBATR_LineType GetType() const { return m_bNone ? 0 : m_type; }
+    // The line font's number: the number itself, the layer's for by layer
+    // (solid without a drawing), 0 for undefined.
+    int GetFontNo(BGB_CZum* pZum = nullptr, WORD wLayer = 0) const;
+    void ByLayerToNormal(BGB_CZum* pZum, WORD wLayer);
+    // The number in the lists' commands: number + 1, 256 by layer, 0 undefined.
+    DWORD GetManageNo() const;
+    // "実線", "点線", ... "ByLayer", "" (undefined).
+    CString GetName() const;
+    bool operator==(const B_CIfLineType& o) const { return m_bNone == o.m_bNone && GetType() == o.GetType(); }
+
+private:
+    BBATR_LineType m_type = 0;
+    BOOL m_bNone = TRUE;
 };
+
+// The visible colour of an attribute colour on the display (by layer and
+// undefined colours in the foreground), and whether two colours are too
+// near to tell apart (each channel within 48).
+class NXBDRIVE_API BDP_CIfColor {
+public:
+    static COLORREF GetVisibleRGB(const B_CIfColor& color);
+    static BOOL IsNearRGB(COLORREF a, COLORREF b);
+};
+
+// A line font at a scale: whether it draws a line type's font along a
+// segment, and its own sample in a rectangle. The fonts of line types 0 to
+// 7 draw along any segment at least one dash period long at the scale;
+// other fonts (no pattern of their own here) show their sample: the
+// font's number in the colour. Recorded in the trace
+// ("BDP_CLFont::SampleDisplay(font,rgb)").
+class NXBDRIVE_API BDP_CLFont {
+public:
+    BDP_CLFont(BGB_Fraction scale, int a, int b, int c, double d);
+    // The segment is in tenths of a device pixel.
+    BOOL IsDisplay(int nFontNo, const double seg[4]) const;
+    void SampleDisplay(HDC hdc, int nFontNo, COLORREF rgb, const RECT& rc, void* pNone) const;
+
+private:
+    BGB_Fraction m_scale;
+};
+
+// Display data of one segment played into a device context: the segment
+// in tenths of a device pixel from the rectangle's top left, drawn with
+// the line type's dashes (lengths on paper at the scale) and the width's
+// pixels, clipped to the rectangle. Recorded in the trace
+// ("bdspPlaySegment(x1,y1,x2,y2,0xRGB,type,width)").
+NXBDRIVE_API void bdspPlaySegment(HDC hdc, const RECT& rc, const double seg[4], BGB_Fraction scale, COLORREF rgb,
+                                  int nType, int nWidth);
 
 // ---- display data of a figure
 // What a handler adds for its figure, in order: forms with their record

@@ -215,6 +215,9 @@ NXBDRIVE_API void bdspGetDisplay(UINT* pBits, int* pcx, int* pcy);
 // restore of the system object is dropped and, when a drawing view holds
 // the focus, it goes to no window. Recorded as "bwndKillFocus()".
 NXBDRIVE_API void bwndKillFocus();
+// Redraws every view of a drawing (invalidated, erased); recorded in the
+// trace ("bwndRedrawCmd(zid)").
+NXBDRIVE_API void bwndRedrawCmd(BGB_CZum* zum);
 // The driver's window object of a window record: made (start 1) for a
 // record that has none, bound to the view that BWD_CCtrl::SetNewView
 // announced last or to the view the record keeps; freed (start 0). The

@@ -32,6 +32,10 @@ public:
     static void Delete();
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
+    // The drawing's display area is taken anew from its layers' states
+    // (every window of the drawing is invalidated); recorded in the trace
+    // ("BPG_CPlaceGroup::DispArea(zid)").
+    static void DispArea(BGB_CZum* zum);
 
 private:
     BPG_CPlaceGroup() : m_nMode(0) {}

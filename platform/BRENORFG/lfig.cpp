@@ -11,3 +11,5 @@ void lfigAreaAdjust(tagRAREA* pArea)
     if (pArea->left > pArea->right) std::swap(pArea->left, pArea->right);
     if (pArea->bottom > pArea->top) std::swap(pArea->bottom, pArea->top);
 }
+
+double lfigTan(double degrees) { return std::tan(degrees * 3.14159265358979323846 / 180.0); }

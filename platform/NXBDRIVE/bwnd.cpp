@@ -1038,3 +1038,12 @@ void bwndKillFocus()
                 return;
             }
 }
+
+void bwndRedrawCmd(BGB_CZum* zum)
+{
+    ltraceCall("bwndRedrawCmd", "%u", zum ? zum->GetId() : 0);
+    if (!zum) return;
+    for (BGB_CWin* w = zum->GetNextWin(nullptr); w; w = zum->GetNextWin(w))
+        if (CWnd* v = w->GetView())
+            if (v->GetSafeHwnd()) ::InvalidateRect(v->GetSafeHwnd(), nullptr, TRUE);
+}

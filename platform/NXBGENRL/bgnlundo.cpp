@@ -32,3 +32,8 @@ void BPG_CPlaceGroup::SetMode(int mode)
     ltraceCall("BPG_CPlaceGroup::SetMode", "%d", mode);
     m_nMode = mode;
 }
+
+void BPG_CPlaceGroup::DispArea(BGB_CZum* zum)
+{
+    ltraceCall("BPG_CPlaceGroup::DispArea", "%u", zum ? zum->GetId() : 0);
+}
