@@ -6,6 +6,7 @@
 #include "VelkBase.h"
 #include "QuonUtility.h"
 #include "VelkDocShell.h"
+#include "VelkIPFrame.h"
 #include "VelkMainFrm.h"
 #include "VelkOleState.h"
 #include "VelkPrintCtrl.h"
@@ -98,7 +99,7 @@ const CLSID& CVelkApp::DrawingClassId()
 BOOL CVelkApp::ConnectOleServer(CDocTemplate* pTemplate)
 {
     if (!pTemplate) return FALSE;
-    pTemplate->SetServerInfo(IDR_VELKTYPE_SRVR_EMB, IDR_VELKTYPE_SRVR_IP, nullptr);
+    pTemplate->SetServerInfo(IDR_VELKTYPE_SRVR_EMB, IDR_VELKTYPE_SRVR_IP, RUNTIME_CLASS(CInPlaceFrame));
     m_server.ConnectTemplate(DrawingClassId(), pTemplate, TRUE);
     return COleObjectFactory::RegisterAll();
 }

@@ -58,6 +58,17 @@ public:
     // thread while the main window is visible.
     void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam) override;
     void OnGetItemPosition(CRect& rPosition) override;
+    // In place (VelkCntrItemIP.cpp): never while the drawing is itself in
+    // place in a container; another item in place in the same view closes
+    // first; an inside-out object is hidden when its user interface goes;
+    // a new position moves the item's area and its figure (by the transform
+    // of the old area's corners to the new one's) and ends the step; the
+    // container menu comes from the frame sets when the template has none.
+    BOOL CanActivate() override;
+    void OnActivate() override;
+    void OnDeactivateUI(BOOL bUndoable) override;
+    BOOL OnChangeItemPosition(const CRect& rectPos) override;
+    void OnInsertMenus(CMenu* pMenuShared, LPOLEMENUGROUPWIDTHS lpMenuWidths) override;
     // The drawing's native data under "QOpenQuon", then the framework's
     // formats; a framework exception deletes nothing of the caller's and
     // goes on.

@@ -110,6 +110,14 @@ public:
     // "QOpenQuon" with the template's file-type name (string 6, in UTF-16)
     // as user type, and the drawing class. Failures throw a COleException.
     static void TagEmbedding(LPSTORAGE lpStorage, CDocument* pDoc);
+    // In-place deactivation (VelkDocInPlace.cpp): the user interface
+    // first while it is active; the rest (the framework's) once in the
+    // whole process at a time. The user interface: the facade's command
+    // line of command 34309 runs, the document is marked modified and its
+    // items updated, every window of the drawing loses its native area,
+    // then the framework's.
+    void OnDeactivate() override;
+    void OnDeactivateUI(BOOL bUndoable) override;
 
     // Title, path, command routing, mail.
     void SetTitle(LPCSTR lpszTitle) override;

@@ -306,19 +306,22 @@ CString CVelkMainFrame::GetStatusText()
 
 LRESULT CVelkMainFrame::OnEnableItemMsg(WPARAM, LPARAM lParam)
 {
-    if (!m_hLastPopup || !::IsMenu(m_hLastPopup)) return 0;
-    UINT nID = (UINT)lParam;
-    ::EnableMenuItem(m_hLastPopup, nID,
-                     MF_BYCOMMAND | (BFR_CFrameAccess::Get().EnableItem(nID) ? MF_ENABLED : MF_GRAYED));
-    return 1;
+    return VelkUpdatePopupItem(m_hLastPopup, WM_VQ_ENABLEITEM, (UINT)lParam);
 }
 
 LRESULT CVelkMainFrame::OnCheckItemMsg(WPARAM, LPARAM lParam)
 {
-    if (!m_hLastPopup || !::IsMenu(m_hLastPopup)) return 0;
-    UINT nID = (UINT)lParam;
-    ::CheckMenuItem(m_hLastPopup, nID,
-                    MF_BYCOMMAND | (BFR_CFrameAccess::Get().CheckItem(nID) ? MF_CHECKED : MF_UNCHECKED));
+    return VelkUpdatePopupItem(m_hLastPopup, WM_VQ_CHECKITEM, (UINT)lParam);
+}
+
+LRESULT VelkUpdatePopupItem(HMENU hPopup, UINT nMessage, UINT nID)
+{
+    if (!hPopup || !::IsMenu(hPopup)) return 0;
+    BFR_CFrameAccess& fa = BFR_CFrameAccess::Get();
+    if (nMessage == WM_VQ_CHECKITEM)
+        ::CheckMenuItem(hPopup, nID, MF_BYCOMMAND | (fa.CheckItem(nID) ? MF_CHECKED : MF_UNCHECKED));
+    else
+        ::EnableMenuItem(hPopup, nID, MF_BYCOMMAND | (fa.EnableItem(nID) ? MF_ENABLED : MF_GRAYED));
     return 1;
 }
 

@@ -34,6 +34,18 @@ class CVelkFileCtrl;
 #define VQ_TIMER_AUTOSAVE 333
 #define VQ_TIMER_RETRY    555
 
+// What the main frame and the in-place frame share: the frame-set
+// commands a frame looks up in its own map only; the answer to a tool-tip
+// request (the facade's tip text of the control's command; FALSE when it
+// has none); an item of the last pop-up menu enabled (WM_VQ_ENABLEITEM) or
+// checked (WM_VQ_CHECKITEM) as the facade says (0 when there is no
+// pop-up, else 1); and the help context that a click in help mode chose
+// (scripted under the name given in tests).
+BOOL VelkIsFrameOwnCommand(UINT nID);
+BOOL VelkAnswerToolTip(NMHDR* pNMHDR, LRESULT* pResult);
+LRESULT VelkUpdatePopupItem(HMENU hPopup, UINT nMessage, UINT nID);
+DWORD VelkHelpModeContext(CFrameWnd* pFrame, const char* pszScriptName);
+
 class CVelkMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CVelkMainFrame)
 public:

@@ -60,7 +60,9 @@ CVelkView* FocusView()
     return p ? DYNAMIC_DOWNCAST(CVelkView, p) : nullptr;
 }
 
-bool IsRoutedToFrame(UINT nID)
+} // namespace
+
+BOOL VelkIsFrameOwnCommand(UINT nID)
 {
     switch (nID) {
     case 33795:
@@ -71,10 +73,12 @@ bool IsRoutedToFrame(UINT nID)
     case 34818:
     case 34842:
     case 35329:
-    case 35331: return true;
-    default: return false;
+    case 35331: return TRUE;
+    default: return FALSE;
     }
 }
+
+namespace {
 
 // The open window with exactly this title (top-level windows of the desktop).
 HWND FindTitled(const char* pszTitle) { return ::FindWindowA(nullptr, pszTitle); }
@@ -85,7 +89,7 @@ HWND FindTitled(const char* pszTitle) { return ::FindWindowA(nullptr, pszTitle);
 
 BOOL CVelkMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if (IsRoutedToFrame(nID)) return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (VelkIsFrameOwnCommand(nID)) return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     const int nBefore = bmainGetSMMStatus();
     const BOOL b = CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (nBefore && !bmainGetSMMStatus()) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
@@ -108,21 +112,23 @@ BOOL CVelkMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
+BOOL VelkAnswerToolTip(NMHDR* p, LRESULT* pResult)
+{
+    if (!p || (p->code != TTN_NEEDTEXTA && p->code != TTN_NEEDTEXTW)) return FALSE;
+    UINT nID = (UINT)p->idFrom;
+    const UINT uFlags = p->code == TTN_NEEDTEXTA ? reinterpret_cast<NMTTDISPINFOA*>(p)->uFlags
+                                                 : reinterpret_cast<NMTTDISPINFOW*>(p)->uFlags;
+    if (uFlags & TTF_IDISHWND) nID = (UINT)::GetDlgCtrlID(reinterpret_cast<HWND>(p->idFrom));
+    CString text;
+    if (!nID || !BFR_CFrameAccess::Get().GetCommandText(nID, &text, TRUE)) return FALSE;
+    AfxSetTipText(p, text);
+    if (pResult) *pResult = 0;
+    return TRUE;
+}
+
 BOOL CVelkMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    NMHDR* p = reinterpret_cast<NMHDR*>(lParam);
-    if (p && (p->code == TTN_NEEDTEXTA || p->code == TTN_NEEDTEXTW)) {
-        UINT nID = (UINT)p->idFrom;
-        const UINT uFlags = p->code == TTN_NEEDTEXTA ? reinterpret_cast<NMTTDISPINFOA*>(p)->uFlags
-                                                     : reinterpret_cast<NMTTDISPINFOW*>(p)->uFlags;
-        if (uFlags & TTF_IDISHWND) nID = (UINT)::GetDlgCtrlID(reinterpret_cast<HWND>(p->idFrom));
-        CString text;
-        if (nID && BFR_CFrameAccess::Get().GetCommandText(nID, &text, TRUE)) {
-            AfxSetTipText(p, text);
-            if (pResult) *pResult = 0;
-            return TRUE;
-        }
-    }
+    if (VelkAnswerToolTip(reinterpret_cast<NMHDR*>(lParam), pResult)) return TRUE;
     return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
 }
 
@@ -575,13 +581,17 @@ void CVelkMainFrame::OnHelpTopics()
     if (CWinApp* pApp = AfxGetApp()) pApp->OnHelpFinder();
 }
 
-DWORD CVelkMainFrame::HelpModeContext()
+DWORD CVelkMainFrame::HelpModeContext() { return VelkHelpModeContext(this, "CVelkMainFrame::HelpModeContext"); }
+
+DWORD VelkHelpModeContext(CFrameWnd* pFrame, const char* pszScriptName)
 {
     long answer = 0;
-    if (lscriptPending("CVelkMainFrame::HelpModeContext") || lscriptIsUnattended()) {
-        lscriptRequire("CVelkMainFrame::HelpModeContext", &answer);
+    if (lscriptPending(pszScriptName) || lscriptIsUnattended()) {
+        lscriptRequire(pszScriptName, &answer);
         return (DWORD)answer;
     }
+    const HWND m_hWnd = pFrame->GetSafeHwnd();
+    const UINT m_nIDHelp = pFrame->m_nIDHelp;
     // the user's click: the window under it names its context
     ::SetCapture(m_hWnd);
     ::SetCursor(::LoadCursor(nullptr, IDC_HELP));

@@ -21,5 +21,9 @@ BRENORST_API void lmtransSetIdentity();
 BRENORST_API void lmtransSetMove(double dx, double dy);
 BRENORST_API void lmtransSet(const double m[6]);
 BRENORST_API void lmtransGet(double m[6]);
+// The matrix that takes three points (src: x0, y0, x1, y1, x2, y2) to
+// three others (dst); FALSE (m untouched) when the source points lie on
+// one line.
+BRENORST_API BOOL lmtransCalcMatx(const double src[6], const double dst[6], double m[6]);
 // Applies the matrix to a point.
 BRENORST_API void lmtransApply(double* x, double* y);

@@ -215,6 +215,12 @@ NXBDRIVE_API void bdspGetDisplay(UINT* pBits, int* pcx, int* pcy);
 // restore of the system object is dropped and, when a drawing view holds
 // the focus, it goes to no window. Recorded as "bwndKillFocus()".
 NXBDRIVE_API void bwndKillFocus();
+// The frame the drawing windows take as the program's main frame while a
+// drawing is active in place in a container (the container's frame);
+// null: the program's own main window again. Recorded as
+// "bwndSetMainFrame(set)" or "bwndSetMainFrame(none)".
+NXBDRIVE_API void bwndSetMainFrame(CWnd* pFrame);
+NXBDRIVE_API CWnd* bwndGetMainFrame();
 // Redraws every view of a drawing (invalidated, erased); recorded in the
 // trace ("bwndRedrawCmd(zid)").
 NXBDRIVE_API void bwndRedrawCmd(BGB_CZum* zum);

@@ -118,6 +118,9 @@ public:
     void SetActivationRect(const RECT& rc);
     RECT GetItemRect() const { return m_rcItem; }
     void SetItemRect(const RECT& rc) { m_rcItem = rc; }
+    // The rectangle the in-place frame's resize asked for last.
+    RECT GetResizeRect() const { return m_rcResize; }
+    void SetResizeRect(const RECT& rc) { m_rcResize = rc; }
     // Cut area.
     BOOL IsCutArea() const { return m_bCutArea; }
     BOOL GetCutArea(tagRAREA* out) const;
@@ -191,6 +194,7 @@ private:
     RECT m_rcInitial;
     RECT m_rcActivation;
     RECT m_rcItem;
+    RECT m_rcResize = {0, 0, 0, 0};
     BOOL m_bCutArea;
     tagRAREA m_cutArea;
     DWORD m_clipState[4];

@@ -11,10 +11,10 @@
 //    of a view change, OLE_SAVED, OLE_CLOSED, OLE_RENAMED; every change of
 //    the item state is OLE_CHANGED_STATE with the new state), a save the
 //    object asks for (IOleClientSite::SaveObject) writes it into the
-//    item's storage and marks the document modified. The site offers no
-//    in-place interfaces: a server shows its object in a window of its
-//    own (the open state), so an item of this layer is never active in
-//    place.
+//    item's storage and marks the document modified. The site is also
+//    the object's in-place site: a server that can, shows its object in
+//    place in the item's view (afx/afxoleip.h); others show it in a
+//    window of their own (the open state).
 //  - Servers: a COleServerItem gives its document (or a part of it) as
 //    data: its own formats, the object descriptor and the picture that
 //    OnDraw draws into a metafile of the extent OnGetExtent answers. A
@@ -26,8 +26,9 @@
 //    removes the class's registry entries). The object's data is its
 //    embedded item's (OnGetEmbeddedItem), its storage holds the document
 //    in the stream "Contents" (Serialize), its verbs are the embedded
-//    item's OnDoVerb. Such an object shows its document in the server's
-//    own windows (OnShowDocument).
+//    item's OnDoVerb. Such an object shows its document in place in the
+//    container where the container lets it (afx/afxoleip.h), else in the
+//    server's own windows (OnShowDocument).
 //  - Data transfer (data sources, data objects, drop sources and targets),
 //    below.
 //
@@ -85,6 +86,7 @@ class COleServerDoc;
 class COleDataSource;
 class COleDataObject;
 class COleDropSource;
+class COleIPFrameWnd;
 
 // An OLE failure as a framework exception (thrown as a pointer).
 class AFX_API COleException : public CException
@@ -214,12 +216,46 @@ public:
     // Closes a running object (it saves into the item's storage first as
     // the option says); the item is loaded again.
     void Close(OLECLOSE dwCloseOption = OLECLOSE_SAVEIFDIRTY);
-    // The object's place in the view while it is active in place: never
-    // here, so FALSE.
+    // The object's place in the view while it is active in place
+    // (IOleInPlaceObject::SetObjectRects): the rectangles given, else the
+    // item's position and clip rectangle; FALSE when it is not.
     virtual BOOL SetItemRects(LPCRECT lpPosRect = nullptr, LPCRECT lpClipRect = nullptr);
     // Shows the text of an OLE status code.
     static void PASCAL ReportError(SCODE sc);
-    CWnd* GetInPlaceWindow() { return nullptr; }
+    // The object's window while it is active in place (a window of this
+    // process only), else null.
+    CWnd* GetInPlaceWindow();
+    // The view the item was last activated in.
+    CView* GetActiveView() const { return m_pView; }
+
+    // In-place activation (afx/afxoleip.h): the site's calls, for derived
+    // items. CanActivate: TRUE unless the item shows its icon or has no
+    // view. OnActivate, OnActivateUI, OnDeactivate: nothing more than the
+    // new state. OnDeactivateUI: the frame's own menu back and the focus to
+    // the view. OnChangeItemPosition: the object is told its new place
+    // (SetItemRects). OnGetWindowContext: the view's top-level frame and
+    // (MDI) its child frame, with the top-level frame's accelerators.
+    // OnInsertMenus: the pop-ups of the template's in-place container menu
+    // (m_hMenuInPlace) into the container's groups (file, container,
+    // window: its first, middle and last pop-ups). OnSetMenu: the shared
+    // menu (null: the frame's own) installed in the top-level frame with
+    // OLE's menu descriptor. OnRemoveMenus: the container's pop-ups out of
+    // the shared menu. OnGetClipRect: the view's client area.
+    virtual BOOL CanActivate();
+    virtual void OnActivate();
+    virtual void OnActivateUI();
+    virtual void OnDeactivate();
+    virtual void OnDeactivateUI(BOOL bUndoable);
+    virtual BOOL OnChangeItemPosition(const CRect& rectPos);
+    virtual BOOL OnGetWindowContext(CFrameWnd** ppMainFrame, CFrameWnd** ppDocFrame, LPOLEINPLACEFRAMEINFO lpFrameInfo);
+    virtual void OnInsertMenus(CMenu* pMenuShared, LPOLEMENUGROUPWIDTHS lpMenuWidths);
+    virtual void OnSetMenu(CMenu* pMenuShared, HOLEMENU holemenu, HWND hwndActiveObject);
+    virtual void OnRemoveMenus(CMenu* pMenuShared);
+    virtual void OnGetClipRect(CRect& rClipRect);
+    // Ends the in-place activation (IOleInPlaceObject::InPlaceDeactivate)
+    // / only its user interface (UIDeactivate).
+    void Deactivate();
+    void DeactivateUI();
 
     // The clipboard data of the item (a copy of its object: "Embedded
     // Object", "Object Descriptor" and the cache's picture).
@@ -260,14 +296,27 @@ protected:
     // Sets the state and tells OnChange when it changed.
     void SetItemState(UINT nState);
     void ReleaseStorage();
+    // The in-place object and the frames offered to it let go.
+    void ReleaseInPlace();
+    void ReleaseFaces();
     BOOL MakeStorage();
     // The object's advise sinks and host names set up, its type read.
     BOOL Connect();
     UINT m_nItemState;
     Site* m_pSite;
+    CView* m_pView;                       // the view of the last activation
+    LPOLEINPLACEOBJECT m_lpInPlaceObject; // while active in place
+    struct FrameFace;
+    FrameFace* m_pFrameFace;              // the container's frames offered to the object
+    FrameFace* m_pDocFace;
     DWORD m_dwConnection;          // OLE advise
     HGLOBAL m_hIconic;             // the block GetIconicMetafile answered
     friend struct Site;
+    friend struct FrameFace;
+    // The in-place site's calls (afxolecntr.cpp).
+    HRESULT InPlaceSiteCall(int nCode, HWND* phwnd, LPCRECT lpRect);
+    HRESULT InPlaceSiteContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
+                               LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo);
 };
 
 // A server item: the document (or a part of it) as OLE data. Copying to
@@ -314,7 +363,8 @@ public:
     // above to OnShow; a negative verb this item does not know throws a
     // COleException (OLEOBJ_S_INVALIDVERB).
     virtual void OnDoVerb(LONG iVerb);
-    // The defaults show the document in the server's own windows (the
+    // The defaults show the document (OnShow: in place where the
+    // container lets it, else as OnOpen) in the server's own windows (the
     // document's OnShowDocument) / hide it.
     virtual void OnShow();
     virtual void OnOpen();
@@ -340,8 +390,8 @@ public:
     COleServerItem* GetNextServerItem(POSITION& rPosition) const;
     virtual void AddItem(CDocItem* pItem);
     virtual void RemoveItem(CDocItem* pItem);
-    // The client item active in place in a view of the document; none in
-    // this layer (see the head of this file).
+    // The client item active in place in a view of the document (any view
+    // when pWnd is null), or null.
     COleClientItem* GetInPlaceActiveItem(CWnd* pWnd);
     // A number that no client item of the document has (one above the
     // highest).
@@ -403,8 +453,29 @@ public:
     // Asks the container to save the object (IOleClientSite::SaveObject).
     void SaveEmbedding();
     void UpdateModifiedFlag();
+    // In-place activation (afx/afxoleip.h). ActivateInPlace: the
+    // document's object shown in place in its container when the client
+    // site can (IOleInPlaceSite), UI active; FALSE when not (nothing
+    // changed then). OnDeactivateUI: the shared menu and the active object
+    // taken back from the container, which is told (OnUIDeactivate).
+    // OnDeactivate: the user interface first when still active, then the
+    // shared menu and the in-place frame go and the site is told
+    // (OnInPlaceDeactivate). CreateInPlaceFrame: a frame of the template's
+    // in-place frame class (COleIPFrameWnd by default) with a view of its
+    // in-place view class (else its view class), a child of the window
+    // given; null when none could be made. OnSetItemRects: the frame moved
+    // to the container's new rectangles. GetItemPosition: the position
+    // rectangle the container gave (in its window's client coordinates).
+    virtual BOOL ActivateInPlace();
     virtual void OnDeactivate();
     virtual void OnDeactivateUI(BOOL bUndoable);
+    virtual COleIPFrameWnd* CreateInPlaceFrame(CWnd* pParentWnd);
+    virtual void DestroyInPlaceFrame(COleIPFrameWnd* pFrameWnd);
+    virtual void OnSetItemRects(LPCRECT lpPosRect, LPCRECT lpClipRect);
+    void GetItemPosition(LPRECT lpPosRect) const;
+    // The container's site as IOleInPlaceSite (the caller's reference),
+    // or null.
+    LPOLEINPLACESITE GetInPlaceSite() const;
     // Writes the document into a storage: the stream "Contents" with what
     // Serialize stores. Failures throw.
     virtual void OnSaveEmbedding(LPSTORAGE lpStorage);
@@ -433,12 +504,23 @@ public:
     // attached to its template (CLSID_NULL when none).
     CLSID GetObjectClassID() const;
 
-    CFrameWnd* m_pInPlaceFrame;       // the in-place frame while active in place
+    COleIPFrameWnd* m_pInPlaceFrame;  // the in-place frame while active in place
     LPOLECLIENTSITE m_lpClientSite;   // the container's site while embedded
     CString m_strHostObj;             // the container's name for the object
 
     struct Server;
     Server* m_pServer;                // the OLE face, while it lives
+    struct InPlace;
+    InPlace* m_pInPlace;              // its in-place interfaces, once asked for
+    // The in-place interfaces of the OLE face (IOleInPlaceObject,
+    // IOleInPlaceActiveObject, IOleWindow); E_NOINTERFACE for others.
+    HRESULT QueryInPlaceInterface(REFIID riid, void** ppv);
+
+protected:
+    // The in-place interfaces lose the document (the document goes).
+    void ForgetInPlace();
+
+public:
 };
 
 // A source of data for the clipboard and for drag and drop: the formats
@@ -585,14 +667,6 @@ private:
     HWND m_hWnd;
 };
 
-// The frame of an in-place active server document (the framework's class;
-// no document is embedded in place in this layer).
-class AFX_API COleIPFrameWnd : public CFrameWnd
-{
-    DECLARE_DYNAMIC(COleIPFrameWnd)
-public:
-    COleIPFrameWnd();
-};
 
 // The class factory of one OLE class served by this process. Every
 // factory made joins the process's list; RegisterAll hands each to COM
@@ -697,3 +771,5 @@ AFX_API void AFXAPI AfxOleReadStorage(CArchive& ar, LPSTORAGE lpStorage);
 // HIMETRIC and device units of a DC (the screen's when none).
 AFX_API void AFXAPI AfxHimetricToDP(HDC hDC, LPSIZE lpSize);
 AFX_API void AFXAPI AfxDPToHimetric(HDC hDC, LPSIZE lpSize);
+
+#include "afx/afxoleip.h"

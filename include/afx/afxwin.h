@@ -1733,6 +1733,8 @@ public:
     LPCSTR m_pszProfileName;
     LPCSTR m_pszExeName;
     LPCSTR m_pszHelpFilePath;
+    // The help context of the prompt in force (a message box's), 0 none.
+    DWORD m_dwPromptContext = 0;
     CDocManager* m_pDocManager;
     CCommandLineInfo* m_pCmdInfo;
     AFX_HELP_TYPE m_eHelpType;

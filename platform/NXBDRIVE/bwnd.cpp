@@ -1039,6 +1039,18 @@ void bwndKillFocus()
             }
 }
 
+namespace {
+CWnd* g_pInPlaceMainFrame = nullptr;
+}
+
+void bwndSetMainFrame(CWnd* pFrame)
+{
+    g_pInPlaceMainFrame = pFrame;
+    ltraceCall("bwndSetMainFrame", pFrame ? "set" : "none");
+}
+
+CWnd* bwndGetMainFrame() { return g_pInPlaceMainFrame ? g_pInPlaceMainFrame : AfxGetMainWnd(); }
+
 void bwndRedrawCmd(BGB_CZum* zum)
 {
     ltraceCall("bwndRedrawCmd", "%u", zum ? zum->GetId() : 0);

@@ -105,7 +105,13 @@ void COleDocument::RemoveItem(CDocItem* pItem)
     pItem->m_pDocument = nullptr;
 }
 
-COleClientItem* COleDocument::GetInPlaceActiveItem(CWnd*) { return nullptr; }
+COleClientItem* COleDocument::GetInPlaceActiveItem(CWnd* pWnd)
+{
+    POSITION pos = GetStartPosition();
+    while (COleClientItem* p = GetNextClientItem(pos))
+        if (p->IsInPlaceActive() && (!pWnd || p->GetActiveView() == pWnd)) return p;
+    return nullptr;
+}
 
 void COleDocument::DeleteContents()
 {
@@ -146,8 +152,3 @@ BOOL COleLinkingDoc::OnNewDocument() { return COleDocument::OnNewDocument(); }
 BOOL COleLinkingDoc::OnOpenDocument(LPCSTR lpszPathName) { return COleDocument::OnOpenDocument(lpszPathName); }
 BOOL COleLinkingDoc::OnSaveDocument(LPCSTR lpszPathName) { return COleDocument::OnSaveDocument(lpszPathName); }
 void COleLinkingDoc::OnCloseDocument() { COleDocument::OnCloseDocument(); }
-
-// ---------------------------------------------------------------------------
-IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
-
-COleIPFrameWnd::COleIPFrameWnd() = default;

@@ -91,4 +91,22 @@ CLIPFORMAT LinkSourceDescriptorFormat();
 HGLOBAL MakeObjectDescriptor(REFCLSID clsid, DWORD dwAspect, SIZEL size, POINTL point, DWORD dwStatus,
                              const CString& userType);
 
+// The in-place calls of an item's site (COleClientItem::InPlaceSiteCall).
+enum InPlaceSiteCode {
+    kGetWindow, kCanActivate, kActivate, kActivateUI, kDeactivateUI, kDeactivateUIUndoable, kDeactivate,
+    kDeactivateAndUndo, kPosRectChange
+};
+
+// Menus of in-place activation: the pop-ups of a menu put into three
+// groups of a shared menu (its first, middle and last pop-ups into groups
+// nFirstGroup, +2 and +4; one pop-up alone into the first), the group
+// widths counted up; and taken out again (the pop-ups stay the menu's).
+void MergeMenuGroups(HMENU hShared, HMENU hMenu, LONG* widths, int nFirstGroup);
+void UnmergeMenuGroups(HMENU hShared, HMENU hMenu);
+
+// The server document's OLE face for its in-place interfaces: its
+// QueryInterface, and a reference added (+1) or let go (-1).
+HRESULT ServerFaceQuery(COleServerDoc* pDoc, REFIID riid, void** ppv);
+ULONG ServerFaceAddRef(COleServerDoc* pDoc, int nDelta);
+
 }  // namespace afxole

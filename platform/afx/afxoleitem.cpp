@@ -80,7 +80,7 @@ void AFXAPI AfxDPToHimetric(HDC hDC, LPSIZE lpSize)
 // holds one reference; OLE may hold more after the item is gone, so the
 // site forgets the item then and answers nothing more.
 
-struct COleClientItem::Site : public IOleClientSite, public IAdviseSink {
+struct COleClientItem::Site : public IOleClientSite, public IAdviseSink, public IOleInPlaceSite {
     explicit Site(COleClientItem* p) : m_item(p) {}
     virtual ~Site() = default;
     COleClientItem* m_item;
@@ -93,6 +93,8 @@ struct COleClientItem::Site : public IOleClientSite, public IAdviseSink {
             *ppv = static_cast<IOleClientSite*>(this);
         else if (IsEqualIID(riid, IID_IAdviseSink))
             *ppv = static_cast<IAdviseSink*>(this);
+        else if (IsEqualIID(riid, IID_IOleInPlaceSite) || IsEqualIID(riid, IID_IOleWindow))
+            *ppv = static_cast<IOleInPlaceSite*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -142,6 +144,36 @@ struct COleClientItem::Site : public IOleClientSite, public IAdviseSink {
     }
     STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
 
+    // IOleInPlaceSite (afxolecntr.cpp)
+    HRESULT Call(InPlaceSiteCode code, HWND* phwnd = nullptr, LPCRECT lpRect = nullptr)
+    {
+        if (!m_item) return E_UNEXPECTED;
+        return Guarded([&] { return m_item->InPlaceSiteCall(code, phwnd, lpRect); });
+    }
+    STDMETHODIMP GetWindow(HWND* phwnd) override { return Call(kGetWindow, phwnd); }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return S_OK; }
+    STDMETHODIMP CanInPlaceActivate() override { return Call(kCanActivate); }
+    STDMETHODIMP OnInPlaceActivate() override { return Call(kActivate); }
+    STDMETHODIMP OnUIActivate() override { return Call(kActivateUI); }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
+                                  LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo) override
+    {
+        if (!m_item) return E_UNEXPECTED;
+        return Guarded([&] { return m_item->InPlaceSiteContext(ppFrame, ppDoc, lprcPosRect, lprcClipRect, lpFrameInfo); });
+    }
+    STDMETHODIMP Scroll(SIZE) override { return S_FALSE; }
+    STDMETHODIMP OnUIDeactivate(BOOL fUndoable) override
+    {
+        return Call(fUndoable ? kDeactivateUIUndoable : kDeactivateUI);
+    }
+    STDMETHODIMP OnInPlaceDeactivate() override { return Call(kDeactivate); }
+    STDMETHODIMP DiscardUndoState() override { return S_OK; }
+    STDMETHODIMP DeactivateAndUndo() override { return Call(kDeactivateAndUndo); }
+    STDMETHODIMP OnPosRectChange(LPCRECT lprcPosRect) override
+    {
+        return Call(kPosRectChange, nullptr, lprcPosRect);
+    }
+
     // IAdviseSink
     STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
     STDMETHODIMP_(void) OnViewChange(DWORD dwAspect, LONG) override
@@ -180,7 +212,8 @@ IMPLEMENT_DYNAMIC(COleClientItem, CDocItem)
 COleClientItem::COleClientItem(COleDocument* pContainerDoc)
     : m_lpObject(nullptr), m_lpViewObject(nullptr), m_lpStorage(nullptr), m_lpLockBytes(nullptr),
       m_dwItemNumber(0), m_nDrawAspect(DVASPECT_CONTENT), m_nItemType(OT_UNKNOWN), m_nItemState(emptyState),
-      m_pSite(new Site(this)), m_dwConnection(0), m_hIconic(nullptr)
+      m_pSite(new Site(this)), m_pView(nullptr), m_lpInPlaceObject(nullptr), m_pFrameFace(nullptr),
+      m_pDocFace(nullptr), m_dwConnection(0), m_hIconic(nullptr)
 {
     if (pContainerDoc) {
         m_dwItemNumber = pContainerDoc->GetNewItemNumber();
@@ -213,6 +246,8 @@ void COleClientItem::Delete(BOOL bAutoDelete)
 void COleClientItem::Release(OLECLOSE dwCloseOption)
 {
     if (!m_lpObject) return;
+    if (IsInPlaceActive()) Deactivate();
+    ReleaseInPlace();
     LPOLEOBJECT obj = m_lpObject;
     if (m_dwConnection) {
         obj->Unadvise(m_dwConnection);
@@ -751,6 +786,7 @@ void PASCAL COleClientItem::ReportError(SCODE sc)
 void COleClientItem::Activate(LONG nVerb, CView* pView, LPMSG lpMsg)
 {
     if (!m_lpObject) AfxThrowOleException(E_UNEXPECTED);
+    if (pView) m_pView = pView;
     HWND hParent = pView ? pView->GetSafeHwnd() : nullptr;
     CRect rc(0, 0, 0, 0);
     OnGetItemPosition(rc);
@@ -773,11 +809,10 @@ BOOL COleClientItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg)
 void COleClientItem::Close(OLECLOSE dwCloseOption)
 {
     if (!m_lpObject) return;
+    if (IsInPlaceActive()) Deactivate();
     m_lpObject->Close(dwCloseOption);
     SetItemState(loadedState);
 }
-
-BOOL COleClientItem::SetItemRects(LPCRECT, LPCRECT) { return FALSE; }
 
 void COleClientItem::OnGetItemPosition(CRect& rPosition) { rPosition.SetRectEmpty(); }
 

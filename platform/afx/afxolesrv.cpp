@@ -129,6 +129,10 @@ void COleServerItem::OnDoVerb(LONG iVerb)
     case OLEIVERB_SHOW:
         OnShow();
         break;
+    case OLEIVERB_UIACTIVATE:
+    case OLEIVERB_INPLACEACTIVATE:
+        if (!GetDocument() || !GetDocument()->ActivateInPlace()) AfxThrowOleException(OLEOBJ_S_CANNOT_DOVERB_NOW);
+        break;
     default:
         if (iVerb < 0) AfxThrowOleException(OLEOBJ_S_INVALIDVERB);
         OnShow();
@@ -138,7 +142,9 @@ void COleServerItem::OnDoVerb(LONG iVerb)
 
 void COleServerItem::OnShow()
 {
-    if (COleServerDoc* pDoc = GetDocument()) pDoc->OnShowDocument(TRUE);
+    // in place where the container lets the object, else in the server's windows
+    if (COleServerDoc* pDoc = GetDocument())
+        if (!pDoc->ActivateInPlace()) pDoc->OnShowDocument(TRUE);
 }
 
 void COleServerItem::OnOpen()
@@ -225,6 +231,8 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
             *ppv = static_cast<IDataObject*>(this);
         else if (IsEqualIID(riid, IID_IPersistStorage) || IsEqualIID(riid, IID_IPersist))
             *ppv = static_cast<IPersistStorage*>(this);
+        else if (doc && doc->QueryInPlaceInterface(riid, ppv) == S_OK)
+            return S_OK;
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -440,10 +448,27 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
 
 IMPLEMENT_DYNAMIC(COleServerDoc, COleLinkingDoc)
 
-COleServerDoc::COleServerDoc() : m_pInPlaceFrame(nullptr), m_lpClientSite(nullptr), m_pServer(nullptr) {}
+COleServerDoc::COleServerDoc()
+    : m_pInPlaceFrame(nullptr), m_lpClientSite(nullptr), m_pServer(nullptr), m_pInPlace(nullptr)
+{
+}
+
+HRESULT afxole::ServerFaceQuery(COleServerDoc* pDoc, REFIID riid, void** ppv)
+{
+    if (!pDoc || !pDoc->m_pServer) return E_NOINTERFACE;
+    return static_cast<IOleObject*>(pDoc->m_pServer)->QueryInterface(riid, ppv);
+}
+
+ULONG afxole::ServerFaceAddRef(COleServerDoc* pDoc, int nDelta)
+{
+    if (!pDoc || !pDoc->m_pServer) return 1;
+    IOleObject* p = static_cast<IOleObject*>(pDoc->m_pServer);
+    return nDelta > 0 ? p->AddRef() : p->Release();
+}
 
 COleServerDoc::~COleServerDoc()
 {
+    ForgetInPlace();
     if (Server* s = m_pServer) {
         m_pServer = nullptr;
         s->Detach();
@@ -496,8 +521,6 @@ void COleServerDoc::SaveEmbedding()
 }
 
 void COleServerDoc::UpdateModifiedFlag() {}
-void COleServerDoc::OnDeactivate() {}
-void COleServerDoc::OnDeactivateUI(BOOL) {}
 
 void COleServerDoc::OnSaveEmbedding(LPSTORAGE lpStorage)
 {
@@ -565,6 +588,7 @@ BOOL COleServerDoc::SaveModified()
 
 void COleServerDoc::OnCloseDocument()
 {
+    if (m_pInPlaceFrame) OnDeactivate();
     if (Server* s = m_pServer) {
         m_pServer = nullptr;
         s->Detach();

@@ -360,8 +360,26 @@ TEST_F(LayerList, TheAttributeBarsComboBoxesFillFromTheManager)
     EXPECT_EQ(pLayers->GetCurSel(), 1) << "the active layer";
     pColours->SendMessage(0x46A, 0, 34594);
     EXPECT_EQ(pColours->GetCount(), (int)pActive->ColorRows().size());
-    pLayers->RedrawWindow();
-    pColours->RedrawWindow();
+    // the combo boxes draw through the manager: the layer's swatch in the
+    // layer combo's field, the pen colour's swatch over the colour combo's
+    m_pZum->SetLayerColor(kDims, 2);
+    BGB_sCSys.m_userSet.SetCurPen(4, 0, 0);
+    pColours->SendMessage(0x469, 0, 34594);
+    EXPECT_EQ(pColours->GetCurSel(), 5);
+    // enabled as the manager says (a disabled control's drawing is not passed on)
+    for (CWnd* p : {(CWnd*)pLayers, (CWnd*)pColours}) {
+        p->SendMessage(0x465, 0, ::GetDlgCtrlID(p->m_hWnd));
+        EXPECT_TRUE(p->IsWindowEnabled());
+    }
+    for (auto [pCombo, crSwatch] : {std::pair<CWnd*, COLORREF>{pLayers, RGB(0, 255, 0)}, {pColours, RGB(0, 0, 255)}}) {
+        CRect rc;
+        pCombo->GetClientRect(&rc);
+        CRowCanvas canvas(rc.Width(), rc.Height(), RGB(1, 2, 3));
+        pCombo->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.Dc(), PRF_CLIENT);
+        pCombo->SendMessage(WM_PAINT, (WPARAM)canvas.Dc(), 0);
+        EXPECT_GT(canvas.Count(RECT{0, 0, rc.Width(), rc.Height()}, crSwatch), 20) << (pCombo == pLayers ? "layers" : "colours");
+    }
+    BGB_sCSys.m_userSet.SetCurPen(BBATR_COLOR_BYLAYER, BBATR_LINETYPE_BYLAYER, BBATR_LINEWIDTH_BYLAYER);
     CFramesHost::Pump();
     host.Facade().ChangeFrameSet(0);
     host.Facade().Terminate();

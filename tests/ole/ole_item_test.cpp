@@ -892,6 +892,35 @@ TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
     EXPECT_GT(taken, 0);
 }
 
+
+TEST_F(DrawingItems, AnObjectOfAnotherProcessShowsInPlaceInTheViewAndGoesWhenDeactivated)
+{
+    CVelkCntrItem* item = new CVelkCntrItem(m_doc, m_zum->GetId());
+    ASSERT_TRUE(item->CreateNewItem(TestServerClsid()));
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_INPLACEACTIVATE, m_view));
+    EXPECT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::activeUIState; }));
+    EXPECT_EQ(m_doc->GetInPlaceActiveItem(m_view), item);
+    HWND w = ::FindWindowExA(m_view->GetSafeHwnd(), nullptr, "VQOleSrvPicture", nullptr);
+    ASSERT_NE(w, nullptr) << "the server's window lies in the view";
+    EXPECT_EQ(item->GetInPlaceWindow(), nullptr) << "a window of another process";
+    auto placed = [&] {
+        CRect r;
+        ::GetWindowRect(w, &r);
+        ::MapWindowPoints(nullptr, m_view->GetSafeHwnd(), (LPPOINT)&r, 2);
+        return r;
+    };
+    EXPECT_EQ(placed(), CRect(10, 10, 150, 150)) << "at the item's position";
+    EXPECT_TRUE(item->SetItemRects(CRect(20, 30, 120, 90)));
+    EXPECT_TRUE(PumpUntil([&] { return placed() == CRect(20, 30, 120, 90); }));
+    item->DeactivateUI();
+    EXPECT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::activeState; }));
+    item->Deactivate();
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(w); })) << "the server took its window back";
+    EXPECT_EQ(item->GetItemState(), (UINT)COleClientItem::loadedState);
+    EXPECT_EQ(m_doc->GetInPlaceActiveItem(m_view), nullptr);
+    item->Close();
+}
+
 std::string ClassIdText(REFCLSID clsid)
 {
     WCHAR w[40] = {};

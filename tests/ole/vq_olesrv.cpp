@@ -20,7 +20,14 @@
 //   1 "変更": the counter goes up by one and the colour changes; the data
 //       advise sinks hear of it, the client site saves the object and the
 //       OLE advise sinks hear of the save;
-//   2 "閉じる": the object closes itself (saving first when it changed).
+//   2 "閉じる": the object closes itself (saving first when it changed);
+//   OLEIVERB_INPLACEACTIVATE, OLEIVERB_UIACTIVATE: shows the picture in
+//       place in the container's window when its site lets it
+//       (IOleInPlaceSite: a child window of the container's window at the
+//       position rectangle, the object the active object of the
+//       container's frame), else fails; the container ends it with
+//       IOleInPlaceObject::InPlaceDeactivate (UIDeactivate: only the
+//       active object goes).
 // The picture is offered as CF_METAFILEPICT and CF_ENHMETAFILE, the
 // extent of the picture the object's extent.
 #include <windows.h>
@@ -111,7 +118,8 @@ HGLOBAL MakeMetafilePict(const State& st)
 class Picture;
 LRESULT CALLBACK PictureWndProc(HWND, UINT, WPARAM, LPARAM);
 
-class Picture : public IOleObject, public IDataObject, public IPersistStorage {
+class Picture : public IOleObject, public IDataObject, public IPersistStorage, public IOleInPlaceObject,
+                public IOleInPlaceActiveObject {
 public:
     Picture()
     {
@@ -121,6 +129,9 @@ public:
     }
     virtual ~Picture()
     {
+        if (m_hInPlace) DestroyWindow(m_hInPlace);
+        if (m_ipFrame) m_ipFrame->Release();
+        if (m_ipSite) m_ipSite->Release();
         if (m_hWnd) DestroyWindow(m_hWnd);
         if (m_site) m_site->Release();
         if (m_stg) m_stg->Release();
@@ -140,6 +151,10 @@ public:
             *ppv = static_cast<IDataObject*>(this);
         else if (IsEqualIID(riid, IID_IPersistStorage) || IsEqualIID(riid, IID_IPersist))
             *ppv = static_cast<IPersistStorage*>(this);
+        else if (IsEqualIID(riid, IID_IOleInPlaceObject) || IsEqualIID(riid, IID_IOleWindow))
+            *ppv = static_cast<IOleInPlaceObject*>(this);
+        else if (IsEqualIID(riid, IID_IOleInPlaceActiveObject))
+            *ppv = static_cast<IOleInPlaceActiveObject*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -175,6 +190,7 @@ public:
     {
         if (m_bClosed) return S_OK;
         AddRef();
+        InPlaceDeactivate();
         if (m_bDirty && dwSaveOption != OLECLOSE_NOSAVE && m_site) m_site->SaveObject();
         if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
         if (m_bShown && m_site) m_site->OnShowWindow(FALSE);
@@ -214,6 +230,9 @@ public:
             return S_OK;
         case 2:
             return Close(OLECLOSE_SAVEIFDIRTY);
+        case OLEIVERB_INPLACEACTIVATE:
+        case OLEIVERB_UIACTIVATE:
+            return ActivateInPlace();
         default:
             return OLEOBJ_S_INVALIDVERB;
         }
@@ -380,6 +399,48 @@ public:
 
     void Paint(HDC dc, const RECT& rc) { DrawPicture(dc, rc, m_st); }
 
+    // IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override
+    {
+        if (!phwnd) return E_POINTER;
+        *phwnd = m_hInPlace;
+        return m_hInPlace ? S_OK : E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override
+    {
+        if (!m_ipSite) return S_OK;
+        UIDeactivate();
+        if (m_hInPlace) DestroyWindow(m_hInPlace);
+        m_hInPlace = nullptr;
+        IOleInPlaceSite* site = m_ipSite;
+        m_ipSite = nullptr;
+        site->OnInPlaceDeactivate();
+        site->Release();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UIDeactivate() override
+    {
+        if (!m_ipFrame) return S_OK;
+        m_ipFrame->SetActiveObject(nullptr, nullptr);
+        m_ipFrame->Release();
+        m_ipFrame = nullptr;
+        if (m_ipSite) m_ipSite->OnUIDeactivate(FALSE);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT pos, LPCRECT) override
+    {
+        if (!pos || !m_hInPlace) return E_INVALIDARG;
+        MoveWindow(m_hInPlace, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return INPLACE_E_NOTUNDOABLE; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+
 private:
     void Keep(IStorage* stg)
     {
@@ -398,6 +459,40 @@ private:
         if (show != m_bShown && m_site) m_site->OnShowWindow(show ? TRUE : FALSE);
         m_bShown = show;
     }
+    HRESULT ActivateInPlace()
+    {
+        if (m_ipSite) return S_OK;
+        IOleInPlaceSite* site = nullptr;
+        if (!m_site || FAILED(m_site->QueryInterface(IID_IOleInPlaceSite, (void**)&site)) || !site)
+            return OLEOBJ_S_CANNOT_DOVERB_NOW;
+        if (site->CanInPlaceActivate() != S_OK) {
+            site->Release();
+            return OLEOBJ_S_CANNOT_DOVERB_NOW;
+        }
+        site->OnInPlaceActivate();
+        HWND parent = nullptr;
+        site->GetWindow(&parent);
+        IOleInPlaceFrame* frame = nullptr;
+        IOleInPlaceUIWindow* doc = nullptr;
+        RECT pos = {}, clip = {};
+        OLEINPLACEFRAMEINFO info = {sizeof info};
+        if (!parent || FAILED(site->GetWindowContext(&frame, &doc, &pos, &clip, &info)) || !frame) {
+            if (doc) doc->Release();
+            site->OnInPlaceDeactivate();
+            site->Release();
+            return E_FAIL;
+        }
+        if (doc) doc->Release();
+        m_hInPlace = CreateWindowExA(0, "VQOleSrvPicture", "", WS_CHILD | WS_VISIBLE, pos.left, pos.top,
+                                     pos.right - pos.left, pos.bottom - pos.top, parent, nullptr,
+                                     GetModuleHandleA(nullptr), this);
+        m_ipSite = site;
+        site->OnUIActivate();
+        frame->SetActiveObject(static_cast<IOleInPlaceActiveObject*>(this), L"VQ");
+        m_ipFrame = frame;
+        return m_hInPlace ? S_OK : E_FAIL;
+    }
+
     void Change()
     {
         ++m_st.counter;
@@ -414,6 +509,9 @@ private:
     bool m_bShown = false;
     bool m_bClosed = false;
     HWND m_hWnd = nullptr;
+    HWND m_hInPlace = nullptr;              // the picture in place in the container
+    IOleInPlaceSite* m_ipSite = nullptr;    // while in place
+    IOleInPlaceFrame* m_ipFrame = nullptr;  // while its user interface is active
     IOleClientSite* m_site = nullptr;
     IStorage* m_stg = nullptr;
     IOleAdviseHolder* m_oleAdvise = nullptr;
