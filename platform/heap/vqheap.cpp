@@ -7,7 +7,10 @@
 // 64 KB of the address space says which class a block belongs to), and a
 // class that has been given 16 chunks takes 1 MB at a time: a drawing of
 // a million figures then costs a few hundred calls to the system, not two
-// million calls to the run-time's heap. Chunks stay with their class.
+// million calls to the run-time's heap. A 64 KB chunk is committed 8 KB
+// at a time as its blocks are first handed out, so a process with few
+// blocks of a class holds little memory for it. Chunks stay with their
+// class.
 //
 // The C++ run-time's own operator delete frees through its import of the
 // C run-time's free; that import is pointed at vqheapFree before the first
@@ -26,6 +29,7 @@ namespace {
 const ULONG_PTR kChunk = 0x10000;
 const ULONG_PTR kBigChunk = 0x100000;
 const DWORD kSmallChunks = 16;    // chunks of a class before it takes big ones
+const ULONG_PTR kCommitStep = 0x2000;   // at least VQHEAP_MAX_SMALL
 const int kClasses = 20;
 
 // Class of a size of 1..VQHEAP_MAX_SMALL bytes.
@@ -52,6 +56,7 @@ struct Class {
     Lock lock;
     void* freed = nullptr;      // blocks given back, each holding the next
     BYTE* fresh = nullptr;      // blocks never handed out, up to end
+    BYTE* committed = nullptr;  // the current chunk is committed up to here
     BYTE* end = nullptr;
     DWORD chunks = 0;
 };
@@ -116,19 +121,25 @@ BOOL Ready()
 BOOL Grow(int c)
 {
     Class& k = g_class[c];
-    ULONG_PTR size = k.chunks >= kSmallChunks ? kBigChunk : kChunk;
-    BYTE* p = (BYTE*)VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!p && size > kChunk) p = (BYTE*)VirtualAlloc(nullptr, size = kChunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    ULONG_PTR size = kBigChunk, done = kBigChunk;   // size, committed
+    BYTE* p = k.chunks >= kSmallChunks
+                  ? (BYTE*)VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
+                  : nullptr;
+    if (!p) {
+        p = (BYTE*)VirtualAlloc(nullptr, size = kChunk, MEM_RESERVE, PAGE_READWRITE);
+        done = 0;
+    }
     if (!p) return FALSE;
     for (ULONG_PTR a = (ULONG_PTR)p; a < (ULONG_PTR)p + size; a += kChunk) g_owner[a >> 16] = (unsigned char)(c + 1);
     // what is left of the last chunk goes to the free list
     size_t bs = SizeOf(c);
-    while (k.fresh && k.fresh + bs <= k.end) {
+    while ((size_t)(k.committed - k.fresh) >= bs) {
         *(void**)k.fresh = k.freed;
         k.freed = k.fresh;
         k.fresh += bs;
     }
     k.fresh = p;
+    k.committed = p + done;
     k.end = p + size;
     ++k.chunks;
     return TRUE;
@@ -148,7 +159,13 @@ extern "C" void* vqheapAlloc(size_t size)
         k.freed = *(void**)p;
     } else {
         size_t bs = SizeOf(c);
-        if (k.fresh + bs > k.end && !Grow(c)) {
+        bool ok = (size_t)(k.end - k.fresh) >= bs || Grow(c);
+        if (ok && (size_t)(k.committed - k.fresh) < bs) {
+            size_t step = (size_t)(k.end - k.committed) < kCommitStep ? (size_t)(k.end - k.committed) : kCommitStep;
+            ok = VirtualAlloc(k.committed, step, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+            if (ok) k.committed += step;
+        }
+        if (!ok) {
             k.lock.Give();
             return malloc(size);
         }
