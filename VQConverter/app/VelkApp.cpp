@@ -242,8 +242,8 @@ BOOL CVelkApp::InitInstanceBody()
 
     log.OutputOK("BLOCK2");
     // outside converter mode the drawing is an OLE server (the template's
-    // server resources with the in-place frame, the template server, the
-    // factories registered with COM)
+    // server resources, the template server, the factories registered
+    // with COM)
     if (!m_bConverterMode) ConnectOleServer(pTemplate);
 
     CVelkMainFrame* pFrame = new CVelkMainFrame;

@@ -15,6 +15,12 @@
 #include "NXBDRIVE/bobj.h"
 #include "NXBOLE/BOL_CCntr.h"
 #include "NXBOLE/bolestg.h"
+#include "NXBOLE/BOL_CTrackerCtrl.h"
+#include "NXBCOMMN/BGB_CSel.h"
+#include "NXBGENRL/bgnl.h"
+#include "NXBCOMMN/bgbNotify.h"
+#include "NXBLIBRY/CMenuXP.h"
+#include "NXBCOMMN/BGB_CSys.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -75,23 +81,109 @@ BOOL CVelkCntrItem::DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg)
     }
 }
 
+void CVelkCntrItem::NoteCopy(VelkOleCopyRec* pRec, B_FigNode* pFigure)
+{
+    // the record's tail: what follows the copy's name
+    const BYTE* tail = reinterpret_cast<const BYTE*>(&pRec->dwNameSize);
+    DWORD cb = (DWORD)(sizeof *pRec - (tail - reinterpret_cast<const BYTE*>(pRec)));
+    boleNoteItemChange(pRec->wZid, pFigure, pRec->szName, tail, cb);
+}
+
+void CVelkCntrItem::NoteCopyNow(B_FigNode* pFigure)
+{
+    VelkOleCopyRec rec{};
+    rec.wZid = m_wZid;
+    rec.pItem = this;
+    voleCopyItem(&rec);
+    if (HGLOBAL h = GetIconicMetafile()) boleSaveItemStgAuxOwnIcon(m_wZid, GetItemName(), h);
+    NoteCopy(&rec, pFigure);
+    burPartition();
+}
+
+void CVelkCntrItem::StartTimeLag(B_FigNode* pFigure)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain || !pMain->GetSafeHwnd() || !::IsWindowVisible(pMain->GetSafeHwnd())) return;
+    CWinThread* pThread = AfxBeginThread(&boleTimeLagModify, pFigure, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
+    if (!pThread) return;
+    pThread->m_bAutoDelete = TRUE;
+    bgbGetPriority(1);
+    pThread->ResumeThread();
+}
+
 void CVelkCntrItem::OnChange(OLE_NOTIFICATION nCode, DWORD dwParam)
 {
     COleClientItem::OnChange(nCode, dwParam);
+    BOL_CTrackerCtrl* pTracker = boleGetCTrackerCtrl(m_wZid);
     BOL_CCntr* pCntr = boleGetCCntr(m_wZid);
-    if (!pCntr || !pCntr->FindCntrInf(this)) return;
-    if (nCode == OLE_CHANGED && (dwParam == DVASPECT_CONTENT || dwParam == DVASPECT_ICON)) {
-        // the change is kept: the pending copy is done with, the item's
-        // temporary storage holds what the object shows now
-        if (m_pending.szName[0] && m_pending.dwResult) {
-            boleRemoveItemStg(m_wZid, m_pending.szName);
-            memset(&m_pending, 0, sizeof m_pending);
+    BOL_CntrInf* inf = pCntr ? pCntr->FindCntrInf(this) : nullptr;
+    B_FigNode* pFigure = inf ? inf->figure : nullptr;
+    // the OLE state object is the one in the system object
+    if (!pTracker || !pFigure || !BGB_sCSys.m_pOleState) return;
+    switch (nCode) {
+    case OLE_CHANGED:
+        if (dwParam == DVASPECT_CONTENT) {
+            // the copy made before the verb is the change's note
+            if (m_pending.szName[0] && m_pending.dwResult) {
+                NoteCopy(&m_pending, pFigure);
+                memset(&m_pending, 0, sizeof m_pending);
+            }
+        } else if (dwParam == DVASPECT_ICON && !IsInPlaceActive()) {
+            NoteCopyNow(pFigure);
+        } else {
+            return;
         }
         KeepStorage();
         pCntr->UpdateDsp(0);
-    } else if (nCode == OLE_CHANGED_STATE && dwParam == loadedState && m_pending.szName[0]) {
-        boleRemoveItemStg(m_wZid, m_pending.szName);
-        memset(&m_pending, 0, sizeof m_pending);
+        break;
+    case OLE_CLOSED:
+        if (GetType() != OT_LINK) break;
+        if (m_pending.szName[0]) {
+            NoteCopy(&m_pending, pFigure);
+            memset(&m_pending, 0, sizeof m_pending);
+        }
+        burPartition();
+        StartTimeLag(pFigure);
+        break;
+    case OLE_CHANGED_STATE:
+        if (dwParam == loadedState) {
+            if (m_pending.szName[0]) {
+                pCntr->DeleteClone(m_pending.szName);
+                memset(&m_pending, 0, sizeof m_pending);
+            } else {
+                burPartition();
+            }
+            if (BOL_CTrackerCtrl::IsTrackerOption()) {
+                if (!BGB_sCSel.GetSelFigures(m_wZid).empty()) {
+                    pTracker->SetPoints();
+                    pTracker->DeletePoints();
+                    pTracker->ShowPoints();
+                } else {
+                    pTracker->DeletePoints();
+                }
+            }
+            StartTimeLag(pFigure);
+            pTracker->Deactivate(pFigure);
+            CMenuXP::Enable(TRUE);
+        } else if (dwParam == openState) {
+            pTracker->Activate(pFigure);
+        } else if (dwParam == activeState) {
+            if (IsInPlaceActive()) {
+                pTracker->Deactivate(pFigure);
+            } else {
+                CMenuXP::Enable(FALSE);
+                pTracker->Activate(pFigure);
+            }
+        }
+        break;
+    case OLE_CHANGED_ASPECT:
+        if ((dwParam == DVASPECT_CONTENT || dwParam == DVASPECT_ICON) && !IsInPlaceActive()) {
+            NoteCopyNow(pFigure);
+            pCntr->UpdateDsp(0);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -146,6 +238,11 @@ BOOL voleCopyItem(VelkOleCopyRec* pRec)
     BOOL ok = FALSE;
     try {
         if (pCopy->CreateCloneFrom(pSrc)) {
+            // a number whose copy name no kept storage of the drawing has:
+            // the copy of a noted change or of another pending verb keeps
+            // its own
+            for (int i = 0; i < 4096 && boleIsTempStg(pRec->wZid, pCopy->GetItemName() + "C"); ++i)
+                ++pCopy->m_dwItemNumber;
             pRec->dwNameSize = 256;
             pRec->dwItemNumber = pCopy->m_dwItemNumber;
             DWORD aspects = 0, advf = 0;

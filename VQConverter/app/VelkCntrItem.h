@@ -9,6 +9,7 @@
 #include "afx/afxole.h"
 
 class CVelkDoc;
+struct tagB_FigElem;
 
 // The record of an item copied into a drawing under a new name (the OLE
 // item request 116, also the item's pending copy).
@@ -43,6 +44,18 @@ public:
     BOOL KeepStorage();
 
     BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg = nullptr) override;
+    // The object's notifications, after the framework's, while the
+    // drawing's tracker, container, the item's figure and the OLE state
+    // object exist: a content change notes the pending copy (the copy made
+    // before the verb) with the base OLE library, an icon change or an
+    // aspect change a copy made now (and closes the undoable step); both
+    // keep the item's storage and redraw the item figures. A link that
+    // closes notes its pending copy and closes the step. The state changes
+    // drive the tracker (open and active mark the figure, loaded takes the
+    // mark off, deletes the pending copy's clone, refreshes the handles
+    // under the tracker option) and the owner-drawn menus. Closing and
+    // loading start the base OLE library's time-lag update on a worker
+    // thread while the main window is visible.
     void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam) override;
     void OnGetItemPosition(CRect& rPosition) override;
     // In place (VelkCntrItemIP.cpp): never while the drawing is itself in
@@ -70,6 +83,12 @@ public:
     int m_bSaved;
 
 private:
+    // The copy record noted as the figure's change / a copy made now, its
+    // own icon saved, noted, and the undoable step closed / the time-lag
+    // worker started.
+    static void NoteCopy(VelkOleCopyRec* pRec, tagB_FigElem* pFigure);
+    void NoteCopyNow(tagB_FigElem* pFigure);
+    static void StartTimeLag(tagB_FigElem* pFigure);
     CVelkDoc* m_pCntrDoc;
 };
 

@@ -11,6 +11,17 @@
 #include "VelkApp.h"
 #include "BFR_CFrameAccess.h"
 #include <string>
+#include <algorithm>
+#include <cmath>
+#include "NXBCOMMN/BGB_CWin.h"
+#include "NXBCOMMN/BGB_CSys.h"
+#include "NXBCOMMN/binit.h"
+#include "NXBDRIVE/bfig.h"
+#include "NXBDRIVE/bwnd.h"
+#include "NXBDRIVE/BFG_CConnectMng.h"
+#include "NXBGENRL/BGN_CScaleHold.h"
+#include "NXBGENRL/BRC_CRasCtrl.h"
+#include "BRENORST/lmtrans.h"
 
 static LDE_CSourceInfo s_srcInfo(__FILE__);
 
@@ -65,26 +76,228 @@ BOOL CVelkSrvrItem::OnGetExtent(DVASPECT nDrawAspect, CSize& rSize)
     return TRUE;
 }
 
+namespace {
+
+// The union of the bounding boxes of the raster figures (kind 357) among
+// the top figures of a drawing's sheets; FALSE when there is none.
+BOOL RasterBox(BGB_CZum* zum, tagRAREA* box)
+{
+    BOOL found = FALSE;
+    for (int i = 0; zum && i < zum->GetSheetCount(); ++i) {
+        BFG_CWalkTop walk(zum->GetSheetAt(i));
+        while (B_FigNode* n = walk.Next()) {
+            tagRAREA a;
+            if (n->Kind() != B_FIGKIND_RASTER || !bfigDietArea(n, &a)) continue;
+            if (!found) {
+                *box = a;
+                found = TRUE;
+                continue;
+            }
+            box->left = std::min(box->left, a.left);
+            box->bottom = std::min(box->bottom, a.bottom);
+            box->right = std::max(box->right, a.right);
+            box->top = std::max(box->top, a.top);
+        }
+    }
+    return found;
+}
+
+double Diagonal(const tagRAREA& a)
+{
+    tagRPT p{a.left, a.bottom}, q{a.right, a.top};
+    return std::hypot(q.x - p.x, q.y - p.y);
+}
+
+// A scratch drawing for the copy of the clip selection, ended with it.
+struct ScratchZum {
+    WORD zid = 0;
+    ~ScratchZum()
+    {
+        if (zid) binitZumExit(zid, 0);
+    }
+};
+
+}  // namespace
+
 BOOL CVelkSrvrItem::OnDraw(CDC* pDC, CSize& rSize)
 {
+    return VelkRunFiltered([&]() -> BOOL { return DrawPicture(pDC, rSize); });
+}
+
+BOOL CVelkSrvrItem::DrawPicture(CDC* pDC, CSize& rSize)
+{
+    // 1. what the picture is made from
     CVelkDoc* pDoc = GetDocument();
     BGB_CZum* zum = pDoc ? pDoc->GetZum() : nullptr;
-    if (!zum || !pDC || rSize.cx <= 0 || rSize.cy <= 0) return FALSE;
-    const tagRAREA& paper = zum->GetPaperArea();
-    tagIAREA ia;
-    bcmnRealToIntArea(zum->GetCoordRec(), paper, &ia);
-    double w = (double)ia.right - ia.left, h = (double)ia.top - ia.bottom;
-    if (!(w > 0) || !(h > 0)) return FALSE;
-    // the picture's units are HIMETRIC from its top-left corner: the paper
-    // fills the extent
-    BDP_CBaseDC dc(zum, pDC->GetSafeHdc());
-    dc.SetMapping(ia.left, ia.top, w / rSize.cx, h / rSize.cy, 0, 0);
-    dc.SetClip(RECT{0, 0, rSize.cx, rSize.cy});
-    for (int i = 0; i < zum->GetSheetCount(); ++i) {
-        dc.SetSheet(zum->GetSheetAt(i));
-        dc.Play(0, 1, 0);
+    BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
+    BOL_CCntr* pCntr = zum ? boleGetCCntr(zum->GetId()) : nullptr;
+    CWnd* pView = win ? win->GetView() : nullptr;
+    const DWORD* clip = pCntr ? pCntr->GetClipcopyState() : nullptr;
+    if (!win || !pCntr || !pView || !clip || !pDC) return FALSE;
+    const WORD wid = win->GetId();
+
+    // 2. the item rectangle and the area it shows
+    RECT rc = {0, 0, 0, 0};
+    tagRAREA area;
+    SIZE extent = {rSize.cx, rSize.cy};
+    tagRAREA cut;
+    const BOOL bCut = pCntr->GetCutArea(&cut);
+    if (bCut) {
+        BOL_CCntr::CutAreaToNativeArea(cut, &area);
+        pCntr->SetNativeArea(wid, &area);
+        pCntr->NativeAreaToRect(area, &rc);
+        extent = BOL_CCntr::TransSize(rc);
+    } else {
+        rc = pCntr->GetItemRect();
+        BOOL bDefault = FALSE;
+        if (::IsRectEmpty(&rc)) {
+            if (pDoc->IsInPlaceActive() && pDoc->m_pInPlaceFrame && pDoc->m_pInPlaceFrame->GetSafeHwnd()) {
+                pDoc->m_pInPlaceFrame->GetClientRect(&rc);
+            } else if (pCntr->IsDoVerb()) {
+                pView->GetClientRect(&rc);
+            } else if (pCntr->IsSerialize()) {
+                rc = pCntr->GetInitialRect();
+                pCntr->SetActivationRect(rc);
+            } else {
+                // the drawing's size as an object, or a standard one while
+                // no clip copy of a window area was made
+                SIZE hm = clip[2] && clip[3] ? pCntr->GetSize() : SIZE{14102, 9975};
+                SIZE dp = hm;
+                AfxHimetricToDP(nullptr, &dp);
+                rc = RECT{0, 0, dp.cx, dp.cy};
+                bDefault = TRUE;
+            }
+        } else {
+            pCntr->SetItemRect(RECT{0, 0, 0, 0});
+        }
+        if (::IsRectEmpty(&rc)) return FALSE;
+        if (bDefault) {
+            // the paper of the drawing fills the picture, whose extent stays
+            // the object's; the window's native area is left as it is
+            area = zum->GetPaperArea();
+        } else {
+            if (!pCntr->RectToNativeArea(wid, rc, &area)) return FALSE;
+            extent = BOL_CCntr::TransSize(rc);
+        }
+    }
+    if (extent.cx <= 0 || extent.cy <= 0) return FALSE;
+
+    // 3. the picture's own size: eight units a pixel, the longer side at
+    // most 2000 (Windows 9x) or 5000
+    double pw = (double)(rc.right - rc.left) * 8, ph = (double)(rc.bottom - rc.top) * 8;
+    OSVERSIONINFOA vi = {sizeof vi};
+    const double limit = ::GetVersionExA(&vi) && vi.dwPlatformId < 2 ? 2000.0 : 5000.0;
+    auto fit = [&]() {
+        double longer = std::max(pw, ph);
+        if (longer > limit) {
+            pw = pw * limit / longer;
+            ph = ph * limit / longer;
+        }
+    };
+    fit();
+
+    // 4. with a cut area the selected figures are copied into a scratch
+    // drawing (the raster image with them); the raster figures' box
+    ScratchZum scratch;
+    BGB_CZum* target = zum;
+    tagRAREA rasBox;
+    BOOL bRaster = FALSE;
+    if (bCut) {
+        scratch.zid = binitZumInit(65535, 0);
+        target = scratch.zid ? bgbZidToPtr(scratch.zid) : nullptr;
+        if (!target) return FALSE;
+        BFG_CConnectMng connect;
+        connect.Begin();
+        lmtransPush();
+        lmtransSetIdentity();
+        {
+            BGN_CScaleHold hold(zum, target, -1);
+            for (const BOL_SelElem* e = pCntr->PopSelFig(1); e; e = pCntr->PopSelFig(0)) {
+                if (!e->figure) continue;
+                hold.Copy(BGN_CopyParm{e->figure, tagRPT{0, 0}});
+            }
+        }
+        lmtransPop();
+        connect.End();
+        if (pCntr->IsExistRas()) {
+            BRC_CRasCtrl* from = bgnlGetRasCtrl(zum->GetId());
+            BRC_CRasCtrl* to = bgnlGetRasCtrl(scratch.zid);
+            for (int i = 0; from && to && i < from->GetCount(); ++i) to->AddImage(*from->GetImage(i));
+        }
+    }
+    bRaster = RasterBox(target, &rasBox);
+
+    // 5. rasters reaching out of the area widen it; the picture grows by
+    // the ratio of the diagonals
+    if (bRaster && (rasBox.left < area.left || rasBox.right > area.right || rasBox.bottom < area.bottom ||
+                    rasBox.top > area.top)) {
+        double before = Diagonal(area);
+        area.left = std::min(area.left, rasBox.left);
+        area.bottom = std::min(area.bottom, rasBox.bottom);
+        area.right = std::max(area.right, rasBox.right);
+        area.top = std::max(area.top, rasBox.top);
+        double after = Diagonal(area);
+        if (before > 0 && after > before) {
+            pw *= after / before;
+            ph *= after / before;
+            fit();
+        }
+    }
+
+    // 6. the drawing played into the picture: its area over the picture's
+    // own units
+    const int cx = std::max(1, (int)pw), cy = std::max(1, (int)ph);
+    HDC hdc = pDC->GetSafeHdc();
+    ::SetMapMode(hdc, MM_ANISOTROPIC);
+    ::SetWindowOrgEx(hdc, 0, 0, nullptr);
+    ::SetWindowExtEx(hdc, cx, cy, nullptr);
+    BDP_CDC dc(target, area, RECT{0, 0, cx, cy}, hdc);
+    dc.SetClip(RECT{0, 0, cx, cy});
+    for (int i = 0; i < target->GetSheetCount(); ++i) {
+        dc.SetSheet(target->GetSheetAt(i));
+        dc.Play(0, 1, 1);
+    }
+    rSize = CSize(extent.cx, extent.cy);
+
+    // 7. one rendering of the clip selection and its raster is done
+    if (pCntr->IsExistSelFig() && pCntr->IsExistRas()) {
+        pCntr->DecNativeCnt();
+        pCntr->DecRasCnt();
     }
     return TRUE;
+}
+
+void CVelkSrvrItem::OnShow()
+{
+    VelkRunFiltered([&]() -> BOOL {
+        COleServerItem::OnShow();
+        CVelkDoc* pDoc = GetDocument();
+        BGB_CZum* zum = pDoc ? pDoc->GetZum() : nullptr;
+        BGB_CWin* win = zum ? bgbWidToPtr(zum, zum->GetCurWid()) : nullptr;
+        BOL_CCntr* pCntr = zum ? boleGetCCntr(zum->GetId()) : nullptr;
+        BWD_CWnd* pWnd = win ? win->GetWndObj() : nullptr;
+        CWnd* pView = win ? win->GetView() : nullptr;
+        if (!pCntr || !pWnd || !pView || !pView->GetSafeHwnd() || win->GetZrat() < 1 ||
+            win->GetDispKind() == BWD_KIND_LOOKDN)
+            return TRUE;
+        // the window's zoom fits the container's native area into the view,
+        // about the area's centre
+        tagRAREA area;
+        if (!pCntr->GetNativeArea(win->GetId(), &area)) return TRUE;
+        tagIAREA ia;
+        bcmnRealToIntArea(zum->GetCoordRec(), area, &ia);
+        RECT rc;
+        pView->GetClientRect(&rc);
+        if (rc.right < 2 || rc.bottom < 2) return TRUE;
+        double zx = std::fabs((double)ia.right - ia.left) / (rc.right - 1);
+        double zy = std::fabs((double)ia.top - ia.bottom) / (rc.bottom - 1);
+        double z = std::min(zx, zy);
+        if (!(z >= 1) || z > 1e9) return TRUE;
+        int zrat = std::max((int)z, BGB_ZRAT_MIN);
+        long long mx = ((long long)ia.left + ia.right) / 2, my = ((long long)ia.bottom + ia.top) / 2;
+        pWnd->SetArea(zrat, (LONG)(mx - (long long)rc.right * zrat / 2), (LONG)(my + (long long)rc.bottom * zrat / 2));
+        return TRUE;
+    });
 }
 
 BOOL CVelkSrvrItem::OnSetExtent(DVASPECT nDrawAspect, const CSize& size)
@@ -136,18 +349,31 @@ void CVelkSrvrItem::OnOpen()
     }
 }
 
+namespace {
+
+// Runs a write of the drawing into a container's storage while the
+// drawing's container tells that it serialises.
+template <class F>
+void WhileSerializing(WORD zid, F&& write)
+{
+    BOL_CCntr* pCntr = boleGetCCntr(zid);
+    if (pCntr) pCntr->BeginSerialize();
+    struct End {
+        BOL_CCntr* p;
+        ~End()
+        {
+            if (p) p->EndSerialize();
+        }
+    } end{pCntr};
+    write();
+}
+
+}  // namespace
+
 void CVelkSrvrItem::OnSaveEmbedding(LPSTORAGE lpStorage)
 {
     CVelkDoc* pDoc = GetDocument();
-    BOL_CCntr* pCntr = pDoc ? boleGetCCntr(pDoc->GetZumId()) : nullptr;
-    if (pCntr) pCntr->BeginSerialize();
-    try {
-        COleServerItem::OnSaveEmbedding(lpStorage);
-    } catch (...) {
-        if (pCntr) pCntr->EndSerialize();
-        throw;
-    }
-    if (pCntr) pCntr->EndSerialize();
+    WhileSerializing(pDoc ? pDoc->GetZumId() : 0, [&] { COleServerItem::OnSaveEmbedding(lpStorage); });
     CVelkDoc::TagEmbedding(lpStorage, pDoc);
 }
 
@@ -170,15 +396,7 @@ COleServerItem* CVelkDoc::OnGetEmbeddedItem()
 
 void CVelkDoc::OnSaveEmbedding(LPSTORAGE lpStorage)
 {
-    BOL_CCntr* pCntr = boleGetCCntr(GetZumId());
-    if (pCntr) pCntr->BeginSerialize();
-    try {
-        COleServerDoc::OnSaveEmbedding(lpStorage);
-    } catch (...) {
-        if (pCntr) pCntr->EndSerialize();
-        throw;
-    }
-    if (pCntr) pCntr->EndSerialize();
+    WhileSerializing(GetZumId(), [&] { COleServerDoc::OnSaveEmbedding(lpStorage); });
     TagEmbedding(lpStorage, this);
 }
 

@@ -127,6 +127,14 @@ public:
     void SetCutArea(const tagRAREA* area);
     static void CutAreaToNativeArea(const tagRAREA& cut, tagRAREA* native);
     BOOL NativeAreaToRect(const tagRAREA& area, RECT* out) const;
+    // The other way: the real area of an item rectangle in the window (its
+    // width and height at the clip-copy zoom ratio), from the top-left of
+    // the window's native area when one was set, else of the drawing's
+    // paper; it becomes the window's native area. FALSE without the
+    // drawing or for an empty rectangle.
+    BOOL RectToNativeArea(WORD wid, const RECT& rc, tagRAREA* out);
+    // The extent in HIMETRIC of an item rectangle's pixels (the screen's).
+    static SIZE TransSize(const RECT& rc);
     // Clip copy.
     const DWORD* GetClipcopyState() const { return m_clipState; }
     void SetClipcopyState(const DWORD state[4]);
@@ -158,6 +166,9 @@ public:
     BOL_CntrInf* FindCntrInfByName(const char* name);
     void DelCntrInf(const void* item);
     void DelCntrInfByFigure(const void* figure);
+    // The clone of an item made under a copy name (its temporary and
+    // auxiliary storages) is deleted.
+    void DeleteClone(const char* pszCopyName);
     int GetCntrInfCount() const { return (int)m_infs.size(); }
     BOL_CntrInf* GetCntrInfAt(int i) { return i >= 0 && i < (int)m_infs.size() ? &m_infs[(size_t)i] : nullptr; }
     void UpdateDsp(int mode);

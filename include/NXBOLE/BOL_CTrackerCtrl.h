@@ -18,6 +18,15 @@
 //    is given); ClearNewFigs empties the list (the next command does);
 //  - IsExecuteDrop: a drop was carried out by the tracker itself (a drag
 //    that moved figures inside their own drawing); FALSE unless set.
+// What the drawing's OLE items ask of it:
+//  - Activate (figure): the item's object is open or active: the tracker
+//    marks its figure (the open frame); Deactivate (figure) takes the mark
+//    off again (any other figure's mark stays);
+//  - SetPoints, DeletePoints, ShowPoints: the handles of the selected
+//    figures are taken from the drawing's selection, erased, drawn again
+//    (the points stay known until the next SetPoints);
+//  - the tracker option (the system's setting of the base OLE library,
+//    off at first): whether the handles follow the items' state changes.
 // Each operation is recorded in the trace ("BOL_CTrackerCtrl::Name(args)").
 #pragma once
 #include <windows.h>
@@ -51,11 +60,25 @@ public:
     BOOL IsExecuteDrop() const { return m_bExecuteDrop; }
     void SetExecuteDrop(BOOL b) { m_bExecuteDrop = b; }
 
+    void Activate(tagB_FigElem* figure);
+    void Deactivate(tagB_FigElem* figure);
+    tagB_FigElem* GetActiveFig() const { return m_pActive; }
+    void SetPoints();
+    void DeletePoints();
+    void ShowPoints();
+    int GetPointCount() const { return (int)m_points.size(); }
+    BOOL IsPointShown() const { return m_bPointsShown; }
+    static BOOL IsTrackerOption();
+    static void SetTrackerOption(BOOL on);
+
 private:
     WORD m_wZid;
     std::vector<tagB_FigElem*> m_newFigs;
     std::vector<BOL_TrackSel> m_newSels;
     BOOL m_bExecuteDrop;
+    tagB_FigElem* m_pActive = nullptr;
+    std::vector<void*> m_points;
+    BOOL m_bPointsShown = FALSE;
 };
 
 // The tracker control of a drawing (made when the drawing has none yet);

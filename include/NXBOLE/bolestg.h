@@ -53,3 +53,29 @@ NXBOLE_API BOOL boleWriteItems(BGB_CZum* zum, std::vector<BYTE>* out);
 NXBOLE_API BOOL boleReadItems(BGB_CZum* zum, const BYTE* p, DWORD n);
 NXBOLE_API void boleLoadItems(WORD zid);
 NXBOLE_API DWORD boleLoadItemStgAux(WORD zid, const char* pszName, const char* pszAux, void* pBuffer, DWORD cbBuffer);
+
+// Change notes: an item's object changed after a copy of it was made
+// under a copy name (its temporary storage holds the object as it was):
+// the library keeps that copy as the figure's note of the change, with
+// the rest of the copy record (its tail: sizes, item number, aspects,
+// flags, result, at most 32 bytes kept). A later note of the same figure
+// replaces it; the older copy's storages are removed then. Recorded in
+// the trace ("boleNoteItemChange(zid,figure,name)").
+struct BOL_ItemNote {
+    void* figure;
+    char name[256];
+    BYTE tail[32];
+    DWORD cbTail;
+};
+NXBOLE_API void boleNoteItemChange(WORD zid, void* figure, const char* pszCopyName, const void* pTail, DWORD cbTail);
+// The figure's note (null when it has none or its drawing is gone).
+NXBOLE_API const BOL_ItemNote* boleGetItemNote(WORD zid, const void* figure);
+
+// The time-lag update of an item figure, a worker thread's procedure
+// (the figure is its parameter) started after the item's object closed or
+// went back to the loaded state, by a starter that took the base
+// libraries' priority (bgbGetPriority): it waits the lag that the object's
+// server needs to finish writing (100 ms) and gives the priority back, so
+// the program's idle processing waits meanwhile. Answers 0. Recorded in
+// the trace ("boleTimeLagModify(figure)").
+NXBOLE_API UINT boleTimeLagModify(LPVOID pFigure);

@@ -1,6 +1,7 @@
 // Notifications, the priority lock and the clearing of registered
 // procedures.
 #include <windows.h>
+#include <atomic>
 #include <vector>
 #include "BRENORST/ltrace.h"
 #include "NXBCOMMN/BGB_CSys.h"
@@ -17,7 +18,9 @@ struct NotifyEntry {
 std::vector<NotifyEntry> s_notify;
 int s_nLock = 0;
 int s_nRunning = 0;     // nesting of bgbMsgNotify (entries are compacted only at 0)
-bool s_bPriority = false;
+// taken on the user-interface thread, given back there or by a worker of
+// the base OLE library
+std::atomic<bool> s_bPriority{false};
 
 void Compact()
 {
@@ -90,10 +93,8 @@ BOOL bgbIsMsgNotifyLocked() { return s_nLock > 0; }
 BOOL bgbGetPriority(int flag)
 {
     (void)flag;
-    if (s_bPriority)
-        return FALSE;
-    s_bPriority = true;
-    return TRUE;
+    bool expected = false;
+    return s_bPriority.compare_exchange_strong(expected, true) ? TRUE : FALSE;
 }
 
 void bgbReleasePriority()

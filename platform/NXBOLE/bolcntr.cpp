@@ -1,5 +1,6 @@
 // The OLE container of a drawing (see BOL_CCntr.h).
 #include "NXBOLE/BOL_CCntr.h"
+#include "NXBOLE/bolestg.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,12 @@ BOL_CCntr::BOL_CCntr(WORD zid)
 {
 }
 BOL_CCntr::~BOL_CCntr() = default;
+
+void BOL_CCntr::DeleteClone(const char* pszCopyName)
+{
+    ltraceCall("BOL_CCntr::DeleteClone", "%u,%s", m_wZid, pszCopyName ? pszCopyName : "");
+    if (pszCopyName && *pszCopyName) boleRemoveItemStg(m_wZid, pszCopyName);
+}
 
 void BOL_CCntr::StartDoVerb()
 {
@@ -140,6 +147,33 @@ BOOL BOL_CCntr::NativeAreaToRect(const tagRAREA& area, RECT* out) const
     out->right = (LONG)w;
     out->bottom = (LONG)h;
     return TRUE;
+}
+
+BOOL BOL_CCntr::RectToNativeArea(WORD wid, const RECT& rc, tagRAREA* out)
+{
+    BGB_CZum* zum = bgbZidToPtr(m_wZid);
+    if (!zum || !out || rc.right <= rc.left || rc.bottom <= rc.top) return FALSE;
+    tagRAREA base = zum->GetPaperArea();
+    for (const WinArea& w : m_nativeAreas)
+        if (w.wid == wid) base = w.area;
+    double left = std::min(base.left, base.right), top = std::max(base.top, base.bottom);
+    double k = GetClipcopyZrat() / zum->GetUnitsPerDrawingUnit();
+    out->left = left;
+    out->top = top;
+    out->right = left + (double)(rc.right - rc.left) * k;
+    out->bottom = top - (double)(rc.bottom - rc.top) * k;
+    SetNativeArea(wid, out);
+    return TRUE;
+}
+
+SIZE BOL_CCntr::TransSize(const RECT& rc)
+{
+    HDC dc = ::GetDC(nullptr);
+    int dx = dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96, dy = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ::ReleaseDC(nullptr, dc);
+    if (dx <= 0) dx = 96;
+    if (dy <= 0) dy = 96;
+    return SIZE{::MulDiv(rc.right - rc.left, 2540, dx), ::MulDiv(rc.bottom - rc.top, 2540, dy)};
 }
 
 // ---- clip copy

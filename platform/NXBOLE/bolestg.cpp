@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <cstring>
 #include "BRENORST/ltrace.h"
+#include "NXBCOMMN/BGB_PerZum.h"
+#include "NXBCOMMN/bgbNotify.h"
 
 namespace {
 
@@ -186,4 +190,52 @@ DWORD boleLoadItemStgAux(WORD zid, const char* pszName, const char* pszAux, void
     }
     z->Release();
     return size;
+}
+
+// ---------------------------------------------------------------------------
+// Change notes and the time-lag worker
+
+namespace {
+
+struct ItemNotes {
+    explicit ItemNotes(WORD) {}
+    std::vector<BOL_ItemNote> notes;
+};
+
+}  // namespace
+
+void boleNoteItemChange(WORD zid, void* figure, const char* pszCopyName, const void* pTail, DWORD cbTail)
+{
+    ltraceCall("boleNoteItemChange", "%u,%p,%s", zid, figure, pszCopyName ? pszCopyName : "");
+    ItemNotes* all = bgbPerZum<ItemNotes>(zid);
+    if (!all || !figure || !pszCopyName || !*pszCopyName) return;
+    BOL_ItemNote note = {};
+    note.figure = figure;
+    lstrcpynA(note.name, pszCopyName, sizeof note.name);
+    note.cbTail = pTail ? std::min<DWORD>(cbTail, sizeof note.tail) : 0;
+    if (note.cbTail) memcpy(note.tail, pTail, note.cbTail);
+    for (BOL_ItemNote& n : all->notes)
+        if (n.figure == figure) {
+            if (strcmp(n.name, note.name) != 0) boleRemoveItemStg(zid, n.name);
+            n = note;
+            return;
+        }
+    all->notes.push_back(note);
+}
+
+const BOL_ItemNote* boleGetItemNote(WORD zid, const void* figure)
+{
+    ItemNotes* all = bgbPerZum<ItemNotes>(zid);
+    if (!all) return nullptr;
+    for (const BOL_ItemNote& n : all->notes)
+        if (n.figure == figure) return &n;
+    return nullptr;
+}
+
+UINT boleTimeLagModify(LPVOID pFigure)
+{
+    ltraceCall("boleTimeLagModify", "%p", pFigure);
+    ::Sleep(100);
+    bgbReleasePriority();
+    return 0;
 }

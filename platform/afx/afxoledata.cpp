@@ -183,10 +183,7 @@ struct COleDataSource::Impl : public IDataObject {
     }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override
     {
-        if (!in || !out) return E_INVALIDARG;
-        *out = *in;
-        out->ptd = nullptr;
-        return DATA_S_SAMEFORMATETC;
+        return SameFormatEtc(in, out);
     }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dir, IEnumFORMATETC** ppenum) override

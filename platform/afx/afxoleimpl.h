@@ -50,6 +50,16 @@ void GuardedVoid(F&& f)
 // medium) when it could not be copied.
 bool CopyMedium(const STGMEDIUM& in, CLIPFORMAT cf, STGMEDIUM* out);
 
+// IDataObject::GetCanonicalFormatEtc of a source whose formats do not
+// depend on a device: the format as asked, without a target device.
+inline HRESULT SameFormatEtc(const FORMATETC* in, FORMATETC* out)
+{
+    if (!in || !out) return E_INVALIDARG;
+    *out = *in;
+    out->ptd = nullptr;
+    return DATA_S_SAMEFORMATETC;
+}
+
 // Texts between the program's code page and OLE's UTF-16.
 std::wstring Wide(const char* s);
 CString Narrow(const wchar_t* s);

@@ -86,6 +86,22 @@ HRESULT StatusOf(CException* e)
     return hr;
 }
 
+// Runs an operation of ours that a container called: a framework
+// exception becomes its status, anything else is kept for the framework.
+template <class F>
+HRESULT Caught(F&& f)
+{
+    try {
+        f();
+        return S_OK;
+    } catch (CException* e) {
+        return StatusOf(e);
+    } catch (...) {
+        AfxKeepPendingException(std::current_exception());
+        return E_UNEXPECTED;
+    }
+}
+
 COleObjectFactory* g_pFirstFactory = nullptr;
 
 }  // namespace
@@ -267,16 +283,7 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
     {
         AddRef();
         HRESULT hr = S_OK;
-        if (COleServerDoc* d = doc) {
-            try {
-                d->OnClose((OLECLOSE)dwSaveOption);
-            } catch (CException* e) {
-                hr = StatusOf(e);
-            } catch (...) {
-                AfxKeepPendingException(std::current_exception());
-                hr = E_UNEXPECTED;
-            }
-        }
+        if (COleServerDoc* d = doc) hr = Caught([&] { d->OnClose((OLECLOSE)dwSaveOption); });
         Release();
         return hr;
     }
@@ -299,15 +306,7 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
         COleServerItem* item = Item();
         if (!item) return E_UNEXPECTED;
         AddRef();
-        HRESULT hr = S_OK;
-        try {
-            item->OnDoVerb(iVerb);
-        } catch (CException* e) {
-            hr = StatusOf(e);
-        } catch (...) {
-            AfxKeepPendingException(std::current_exception());
-            hr = E_UNEXPECTED;
-        }
+        HRESULT hr = Caught([&] { item->OnDoVerb(iVerb); });
         Release();
         return hr;
     }
@@ -377,10 +376,7 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
     }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override
     {
-        if (!in || !out) return E_INVALIDARG;
-        *out = *in;
-        out->ptd = nullptr;
-        return DATA_S_SAMEFORMATETC;
+        return SameFormatEtc(in, out);
     }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD dir, IEnumFORMATETC** pp) override
@@ -426,16 +422,8 @@ struct COleServerDoc::Server : public IOleObject, public IDataObject, public IPe
     {
         if (!s) return E_POINTER;
         if (!doc) return OLE_E_NOTRUNNING;
-        try {
-            doc->OnSaveEmbedding(s);
-            return S_OK;
-        } catch (CException* e) {
-            HRESULT hr = StatusOf(e);
-            return hr == E_UNEXPECTED ? STG_E_WRITEFAULT : hr;
-        } catch (...) {
-            AfxKeepPendingException(std::current_exception());
-            return STG_E_WRITEFAULT;
-        }
+        HRESULT hr = Caught([&] { doc->OnSaveEmbedding(s); });
+        return hr == E_UNEXPECTED ? STG_E_WRITEFAULT : hr;
     }
     HRESULT STDMETHODCALLTYPE SaveCompleted(IStorage* s) override
     {

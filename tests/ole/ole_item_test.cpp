@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <functional>
 #include "VelkCntrItem.h"
 #include "VelkOleState.h"
 #include "VelkSrvrItem.h"
@@ -20,7 +21,12 @@
 #include "NXBCOMMN/bcmnCoord.h"
 #include "NXBDRIVE/bfig.h"
 #include "NXBOLE/bolestg.h"
+#include "NXBOLE/BOL_CTrackerCtrl.h"
+#include "NXBLIBRY/CMenuXP.h"
+#include "NXBCOMMN/bgbNotify.h"
 #include "NXBZLINK/bzl.h"
+#include "NXBCOMMN/BGB_CWin.h"
+#include "BFR_CFrameAccess.h"
 
 using namespace oletest;
 
@@ -398,6 +404,19 @@ protected:
         return voleCreateItemFigure(item) ? item : nullptr;
     }
 
+    // The drawing written as a Quon drawing of the name and opened again
+    // through the program (every drawing closed first); its view.
+    CVelkView* WriteAndReopen(const std::string& name)
+    {
+        std::string path = s_dir + name;
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(path.c_str());
+        if (bzlZumWrite(path.c_str(), m_zum) != 1) return nullptr;
+        convtest::CloseAllDocuments(*s_pApp);
+        lscriptPush("bmsgDispMsgBox", IDNO);
+        return ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    }
+
     CVelkOleState* m_state = nullptr;
     BGB_CZum* m_zum = nullptr;
     BOL_CCntr* m_cntr = nullptr;
@@ -546,16 +565,206 @@ TEST_F(DrawingItems, TheServerItemDrawsTheDrawingIntoAPictureOfThePapersExtent)
     delete srv;
 }
 
+// The window extent the records of a picture set last (its own units).
+int CALLBACK WindowExtRecord(HDC, HANDLETABLE*, METARECORD* r, int, LPARAM l)
+{
+    if (r->rdFunction == META_SETWINDOWEXT) {
+        SIZE* u = reinterpret_cast<SIZE*>(l);
+        u->cy = (SHORT)r->rdParm[0];
+        u->cx = (SHORT)r->rdParm[1];
+    }
+    return 1;
+}
+SIZE PictureUnits(HGLOBAL hPict)
+{
+    SIZE units = {0, 0};
+    const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(hPict));
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    ::EnumMetaFile(dc, mp->hMF, &WindowExtRecord, (LPARAM)&units);
+    ::DeleteDC(dc);
+    ::GlobalUnlock(hPict);
+    return units;
+}
+
+void FreePicture(HGLOBAL h)
+{
+    STGMEDIUM med{};
+    med.tymed = TYMED_MFPICT;
+    med.hMetaFilePict = h;
+    ::ReleaseStgMedium(&med);
+}
+
+TEST_F(DrawingItems, TheServerItemsPictureTakesTheRectangleOfTheItemTheVerbOrTheEmbeddingSave)
+{
+    // figures without rasters (a raster would widen the picture)
+    drawtest::Add(m_zum->GetCurrentSheet(), B_FIGKIND_LINE, {0, 0, 300, 200});
+    drawtest::Add(m_zum->GetCurrentSheet(), B_FIGKIND_CIRCLE, {100, 100, 40});
+    CRect client;
+    m_view->GetClientRect(&client);
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        RECT rect;  // the item rectangle the picture takes
+    };
+    const Case cases[] = {
+        {"an item rectangle", [&] { m_cntr->SetItemRect(RECT{0, 0, 200, 100}); }, [] {}, RECT{0, 0, 200, 100}},
+        {"a long item rectangle (its units limited)", [&] { m_cntr->SetItemRect(RECT{0, 0, 1000, 500}); }, [] {},
+         RECT{0, 0, 1000, 500}},
+        {"a verb running", [&] { m_cntr->StartDoVerb(); }, [&] { m_cntr->EndDoVerb(); }, client},
+        {"an embedding save",
+         [&] {
+             m_cntr->BeginSerialize();
+             m_cntr->SetInitialRect(RECT{0, 0, 300, 150}, 1);
+         },
+         [&] { m_cntr->EndSerialize(); }, RECT{0, 0, 300, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+        HGLOBAL h = srv->GetMetafileData();
+        c.after();
+        ASSERT_NE(h, nullptr);
+        const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(h));
+        SIZE want = BOL_CCntr::TransSize(c.rect);
+        EXPECT_EQ(mp->xExt, want.cx);
+        EXPECT_EQ(mp->yExt, want.cy);
+        ::GlobalUnlock(h);
+        SIZE units = PictureUnits(h);
+        double w = 8.0 * (c.rect.right - c.rect.left), hh = 8.0 * (c.rect.bottom - c.rect.top);
+        double k = std::min(1.0, 5000.0 / std::max(w, hh));
+        EXPECT_EQ(units.cx, (LONG)(w * k));
+        EXPECT_EQ(units.cy, (LONG)(hh * k));
+        RECT after = m_cntr->GetItemRect();
+        EXPECT_TRUE(::IsRectEmpty(&after)) << "an item rectangle is used once";
+        FreePicture(h);
+        delete srv;
+    }
+    EXPECT_EQ(m_cntr->GetActivationRect().right, 300) << "the embedding save's rectangle is the activation's";
+}
+
+TEST_F(DrawingItems, TheServerItemsPictureOfACutAreaDrawsTheSelectionWidenedToItsRastersAndCountsTheRendering)
+{
+    FillSource(m_zum);
+    BGB_CSheet* plan = nullptr;
+    for (int i = 0; i < m_zum->GetSheetCount(); ++i)
+        if (std::string(m_zum->GetSheetAt(i)->GetSheetName()) == "plan") plan = m_zum->GetSheetAt(i);
+    ASSERT_NE(plan, nullptr);
+    std::vector<B_FigNode*> figs;
+    BFG_CWalkTop walk(plan);
+    while (B_FigNode* n = walk.Next()) figs.push_back(n);
+    m_cntr->SetSelection(figs, TRUE);
+    ASSERT_EQ(m_cntr->GetNativeCnt(), 1);
+    ASSERT_EQ(m_cntr->GetRasCnt(), 1);
+    // a cut area that leaves out the raster figure (1, 2, 31, 22)
+    tagRAREA cut = {400, 300, 100, 200};
+    m_cntr->SetCutArea(&cut);
+    tagRAREA native;
+    BOL_CCntr::CutAreaToNativeArea(cut, &native);
+    RECT rc;
+    ASSERT_TRUE(m_cntr->NativeAreaToRect(native, &rc));
+    ltraceClear();
+    CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+    HGLOBAL h = srv->GetMetafileData();
+    ASSERT_NE(h, nullptr);
+    const METAFILEPICT* mp = static_cast<const METAFILEPICT*>(::GlobalLock(h));
+    SIZE want = BOL_CCntr::TransSize(rc);
+    EXPECT_EQ(mp->xExt, want.cx);
+    EXPECT_EQ(mp->yExt, want.cy);
+    ::GlobalUnlock(h);
+    // drawn from a scratch copy of the selection
+    EXPECT_GE(ltraceFind("binitZumInit(65535"), 0);
+    EXPECT_GE(ltraceFind("BGN_CScaleHold::Copy"), 0);
+    // the raster figure widens the area: the picture grows with the diagonal
+    tagRAREA wide = {1, 2, 400, 300};
+    double ratio = std::hypot(wide.right - wide.left, wide.top - wide.bottom) /
+                   std::hypot(native.right - native.left, native.top - native.bottom);
+    SIZE units = PictureUnits(h);
+    double w = 8.0 * rc.right * ratio, hh = 8.0 * rc.bottom * ratio;
+    double k = std::min(1.0, 5000.0 / std::max(w, hh));
+    EXPECT_NEAR(units.cx, w * k, 1.0);
+    EXPECT_NEAR(units.cy, hh * k, 1.0);
+    EXPECT_EQ(m_cntr->GetNativeCnt(), 0) << "one rendering of the selection is done";
+    EXPECT_EQ(m_cntr->GetRasCnt(), 0);
+    FreePicture(h);
+    delete srv;
+    m_cntr->SetCutArea(nullptr);
+    m_cntr->ClearSelection();
+}
+
+TEST_F(DrawingItems, TheServerItemsShowFitsTheNativeAreaItsVerbsRunInTheContainersBracket)
+{
+    FillSource(m_zum);
+    BGB_CWin* win = bgbWidToPtr(m_zum, m_zum->GetCurWid());
+    ASSERT_NE(win, nullptr);
+    tagRAREA area = {0, 0, 5000, 2000};
+    m_cntr->SetNativeArea(win->GetId(), &area);
+    CVelkSrvrItem* srv = new CVelkSrvrItem(m_doc);
+    srv->OnShow();
+    tagIAREA ia;
+    bcmnRealToIntArea(m_zum->GetCoordRec(), area, &ia);
+    CRect client;
+    m_view->GetClientRect(&client);
+    double z = std::min((double)(ia.right - ia.left) / (client.right - 1), (double)(ia.top - ia.bottom) / (client.bottom - 1));
+    EXPECT_EQ(win->GetZrat(), std::max((int)z, BGB_ZRAT_MIN));
+    LONG ox, oy;
+    win->GetOrigin(&ox, &oy);
+    EXPECT_NEAR(ox + (double)client.right * win->GetZrat() / 2, ((double)ia.left + ia.right) / 2, win->GetZrat());
+    EXPECT_NEAR(oy - (double)client.bottom * win->GetZrat() / 2, ((double)ia.bottom + ia.top) / 2, win->GetZrat());
+
+    // verbs run between the container's StartDoVerb and EndDoVerb, also a
+    // verb the drawing refuses
+    for (LONG verb : {(LONG)OLEIVERB_HIDE, -77L}) {
+        ltraceClear();
+        bool refused = false;
+        try {
+            srv->OnDoVerb(verb);
+        } catch (CException* e) {
+            refused = true;
+            e->Delete();
+        }
+        EXPECT_EQ(refused, verb == -77L);
+        EXPECT_GE(ltraceFind("BOL_CCntr::StartDoVerb"), 0);
+        EXPECT_GT(ltraceFind("BOL_CCntr::EndDoVerb"), ltraceFind("BOL_CCntr::StartDoVerb"));
+        EXPECT_FALSE(m_cntr->IsDoVerb());
+    }
+    // the extent a container sets is the drawing's size as an object
+    EXPECT_TRUE(srv->OnSetExtent(DVASPECT_CONTENT, CSize(7000, 3000)));
+    CSize ext;
+    EXPECT_TRUE(srv->OnGetExtent(DVASPECT_CONTENT, ext));
+    EXPECT_EQ(ext, CSize(7000, 3000));
+    m_cntr->SetInitialSize(SIZE{0, 0});
+    delete srv;
+}
+
+TEST_F(DrawingItems, TheServerItemsOpenOfAReadOnlyDrawingMarksItAndSaysSo)
+{
+    std::string path = s_dir + "srvopen.qns";
+    CVelkView* v = WriteAndReopen("srvopen.qns");
+    ASSERT_NE(v, nullptr);
+    CVelkDoc* doc = v->GetDocument();
+    BGB_CZum* zum = doc->GetZum();
+    ASSERT_FALSE(zum->IsReadOnly());
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    ltraceClear();
+    lscriptPush("bmsgDispMsgBox", IDOK);
+    CVelkSrvrItem* srv = new CVelkSrvrItem(doc);
+    srv->OnOpen();
+    EXPECT_TRUE(boleGetCCntr(zum->GetId())->IsOpenVerb());
+    EXPECT_EQ(doc->m_bServerOpen, 1);
+    EXPECT_TRUE(zum->IsReadOnly());
+    EXPECT_GE(ltraceFind("bmsgDispMsgBox(0x14047D"), 0);
+    EXPECT_EQ(BFR_CFrameAccess::Get().GetMainFrame(), s_pMain);
+    delete srv;
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    zum->SetReadOnly(FALSE);
+}
+
 TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDrawing)
 {
     CVelkCntrItem* item = ServerItem();
     ASSERT_NE(item, nullptr);
-    std::string path = s_dir + "items.qns";
-    ::DeleteFileA(path.c_str());
-    ASSERT_EQ(bzlZumWrite(path.c_str(), m_zum), 1);
-    convtest::CloseAllDocuments(*s_pApp);
-    lscriptPush("bmsgDispMsgBox", IDNO);
-    CVelkView* v = ViewOf(s_pApp->OpenDocumentFile(path.c_str()));
+    CVelkView* v = WriteAndReopen("items.qns");
     ASSERT_NE(v, nullptr);
     m_doc = v->GetDocument();
     m_zum = m_doc->GetZum();
@@ -582,6 +791,66 @@ TEST_F(DrawingItems, AnObjectKeepsItsStorageAndPlaceAcrossSaveAndReopenOfTheDraw
         return ReadPictureState(items[0]->m_lpStorage, &now) && now.counter == 2;
     }));
     items[0]->Close();
+}
+
+TEST_F(DrawingItems, AnItemsChangesAreNotedWithTheCopyBeforeThemAndItsStatesDriveTheTracker)
+{
+    CVelkCntrItem* item = ServerItem();
+    ASSERT_NE(item, nullptr);
+    BOL_CTrackerCtrl* tracker = boleGetCTrackerCtrl(m_zum->GetId());
+    ASSERT_NE(tracker, nullptr);
+    B_FigNode* figure = m_cntr->FindCntrInf(item)->figure;
+    BOL_CTrackerCtrl::SetTrackerOption(TRUE);
+    const WORD zid = m_zum->GetId();
+
+    // open: the tracker marks the figure
+    ASSERT_TRUE(item->DoVerb(OLEIVERB_SHOW, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::openState; }));
+    EXPECT_EQ(tracker->GetActiveFig(), figure);
+
+    // a change: the copy made before the verb becomes the figure's note
+    ASSERT_TRUE(item->DoVerb(1, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return boleGetItemNote(zid, figure) != nullptr; }));
+    const std::string copy = boleGetItemNote(zid, figure)->name;
+    ASSERT_GE(copy.size(), 2u);
+    EXPECT_EQ(copy.back(), 'C') << "a copy's name";
+    EXPECT_TRUE(boleIsTempStg(zid, copy.c_str())) << "the note keeps the copy";
+    EXPECT_EQ(item->m_pending.szName[0], 0) << "the pending copy is done with";
+    // closed: the copy of the close verb is deleted as a clone, the mark
+    // goes, the handles are refreshed, the menus enabled, and the time-lag
+    // update runs on its worker
+    CMenuXP::Enable(FALSE);
+    ltraceClear();
+    ASSERT_TRUE(item->DoVerb(2, m_view));
+    ASSERT_TRUE(PumpUntil([&] { return item->GetItemState() == COleClientItem::loadedState; }));
+    const std::string clone = "BOL_CCntr::DeleteClone(" + std::to_string(zid) + ",";
+    std::vector<std::string> deleted = ltraceEntries(clone.c_str());
+    ASSERT_EQ(deleted.size(), 1u);
+    std::string closeCopy = deleted[0].substr(clone.size(), deleted[0].size() - clone.size() - 1);
+    EXPECT_NE(closeCopy, copy);
+    EXPECT_FALSE(boleIsTempStg(zid, closeCopy.c_str()));
+    EXPECT_TRUE(boleIsTempStg(zid, copy.c_str())) << "the note's copy stays";
+    EXPECT_EQ(tracker->GetActiveFig(), nullptr);
+    EXPECT_TRUE(CMenuXP::IsEnable());
+    EXPECT_GE(ltraceFind("BOL_CTrackerCtrl::DeletePoints"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return ltraceFind("boleTimeLagModify") >= 0; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        if (!bgbGetPriority(0)) return false;
+        bgbReleasePriority();
+        return true;
+    })) << "the worker gives the priority back";
+
+    // an aspect change notes a copy made now (the older note's copy goes)
+    // and closes the undoable step
+    ltraceClear();
+    item->SetDrawAspect(DVASPECT_ICON);
+    ASSERT_NE(boleGetItemNote(zid, figure), nullptr);
+    std::string aspectCopy = boleGetItemNote(zid, figure)->name;
+    EXPECT_NE(aspectCopy, copy);
+    EXPECT_FALSE(boleIsTempStg(zid, copy.c_str()));
+    EXPECT_TRUE(boleIsTempStg(zid, aspectCopy.c_str()));
+    EXPECT_GE(ltraceFind("burPartition"), 0);
+    BOL_CTrackerCtrl::SetTrackerOption(FALSE);
 }
 
 TEST_F(DrawingItems, DamagedItemPartsOfADrawingNeverCrashAndTakeNothing)
