@@ -153,6 +153,26 @@ int B_CFSEQBASE::FlushWindow()
     return 0;
 }
 
+int B_CFSEQBASE::SpillWindow(DWORD n)
+{
+    // Only while the bytes are appended at the window's end.
+    if (m_mode != B_FSEQ_FILE || !m_dirty || m_pos != m_bufPos + m_bufLen) return 0;
+    const DWORD page = 0x1000;
+    DWORD keep = m_pos & (page - 1);
+    if (keep >= m_bufLen || keep + n > (DWORD)m_buf.size()) return 0;
+    DWORD cut = m_bufLen - keep;
+    HANDLE h = (HANDLE)m_handle;
+    LARGE_INTEGER p;
+    p.QuadPart = m_bufPos;
+    DWORD done = 0;
+    if (!SetFilePointerEx(h, p, nullptr, FILE_BEGIN) || !WriteFile(h, m_buf.data(), cut, &done, nullptr) || done != cut)
+        return Fail(B_FSEQ_ERR_IO);
+    memmove(m_buf.data(), m_buf.data() + cut, keep);
+    m_bufPos += cut;
+    m_bufLen = keep;
+    return 1;
+}
+
 int B_CFSEQBASE::Flush()
 {
     if (!m_mode) return Fail(B_FSEQ_ERR_NOTOPEN);
@@ -222,9 +242,13 @@ int B_CFSEQBASE::RawWrite(const void* p, DWORD n)
     while (n > 0) {
         bool inWindow = m_pos >= m_bufPos && m_pos <= m_bufPos + m_bufLen && m_pos < m_bufPos + cap;
         if (!inWindow) {
-            if (FlushWindow() != 0) return -1;
-            m_bufPos = m_pos;
-            m_bufLen = 0;
+            int spilt = SpillWindow(1);
+            if (spilt < 0) return -1;
+            if (!spilt) {
+                if (FlushWindow() != 0) return -1;
+                m_bufPos = m_pos;
+                m_bufLen = 0;
+            }
         }
         DWORD off = m_pos - m_bufPos;
         DWORD k = std::min(n, cap - off);
@@ -433,9 +457,13 @@ BYTE* B_CFSEQBASE::WriteRoom(DWORD n)
     DWORD cap = (DWORD)m_buf.size();
     if (m_mode != B_FSEQ_FILE || n == 0 || n > cap || m_pos + n < m_pos) return nullptr;
     if (!(m_pos >= m_bufPos && m_pos - m_bufPos <= m_bufLen && n <= cap - (m_pos - m_bufPos))) {
-        if (FlushWindow() != 0) return nullptr;
-        m_bufPos = m_pos;
-        m_bufLen = 0;
+        int spilt = SpillWindow(n);
+        if (spilt < 0) return nullptr;
+        if (!spilt) {
+            if (FlushWindow() != 0) return nullptr;
+            m_bufPos = m_pos;
+            m_bufLen = 0;
+        }
     }
     DWORD off = m_pos - m_bufPos;
     if (off + n > m_bufLen) m_bufLen = off + n;

@@ -641,8 +641,19 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
     } unlock{path, tookLock};
     char tmp[MAX_PATH * 2];
     snprintf(tmp, sizeof(tmp), "%s.~%lu.tmp", path, (unsigned long)GetCurrentProcessId());
-    HANDLE h = CreateFileA(tmp, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // The temporary file is made new, never an old one cut to nothing: a
+    // file system may take a file cut to nothing for one rewritten in
+    // place and write all of it out when its handle closes, at once and
+    // inside the save. One left by an earlier process of the same id goes
+    // first.
+    auto create = [&] {
+        return CreateFileA(tmp, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    };
+    HANDLE h = create();
+    if (h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) &&
+        DeleteFileA(tmp))
+        h = create();
     if (h == INVALID_HANDLE_VALUE) {
         bmsgSet(BZL_MSG_WRITE, 4, path, nullptr);
         return 0;
@@ -650,7 +661,8 @@ int bzlZumWrite(const char* path, BGB_CZum* zum)
     int ok;
     try {
         B_CFSEQ seq;
-        ok = seq.Create(B_FSEQ_FILE, h, 0x10000, 0) ? WriteAll(seq, path, zum, fp) : 0;
+        // a window of 256 KB: the file goes out in few, large writes
+        ok = seq.Create(B_FSEQ_FILE, h, 0x40000, 0) ? WriteAll(seq, path, zum, fp) : 0;
         if (!seq.Destroy()) ok = 0;
     } catch (...) {
         // An equipment writer raised: the target stays as it was.

@@ -4,7 +4,8 @@
 // the time and figures per second, the processor time of the step (on a
 // shared machine less swayed by the others than the clock), the floor of
 // the same run (a walk of the Quon file's record heads through the record
-// stream, in the same process right after the step) and the step's
+// stream, in the same process right after the step: the quickest of three
+// walks) and the step's
 // multiple of it, the sizes of both files, and the memory: the process's
 // peak working set and the conversion's own peak (the peak less the
 // working set just before the step), also as a multiple of the Velk
@@ -93,10 +94,20 @@ int RunOne(DWORD n, const std::string& src, const std::string& warm)
     double t1 = Now(), c1 = Cpu();
     PROCESS_MEMORY_COUNTERS after = {sizeof after};
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
-    double t2 = Now();
-    long long records = r == 0 ? WalkRecords(dst) : -1;
-    double t3 = Now();
-    double s = t1 - t0, floor = t3 - t2;
+    // the floor is the quickest of three walks: one walk alone is swayed
+    // by the others on a shared machine as much as the step is
+    long long records = -1;
+    double floor = 0;
+    for (int i = 0; r == 0 && i < 3; ++i) {
+        double t2 = Now();
+        long long k = WalkRecords(dst);
+        double t3 = Now();
+        if (i == 0 || t3 - t2 < floor) floor = t3 - t2;
+        if (i > 0 && k != records) k = -1;
+        records = k;
+        if (records < 0) break;
+    }
+    double s = t1 - t0;
     double velk = (double)FileSize(src), quon = (double)FileSize(dst);
     double own = (double)after.PeakWorkingSetSize - (double)before.WorkingSetSize;
     printf("%9lu %8.3f %10.0f %8.3f %8.3f %6.2f %9.1f %9.1f %9.1f %9.1f %6.2f%s\n", (unsigned long)n, s, s > 0 ? n / s : 0.0,

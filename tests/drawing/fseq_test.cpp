@@ -285,12 +285,15 @@ TEST(RecordStream, InPlaceReadsAnswerTheRecordsAsTheyLieInTheData)
     DeleteFileA(path.c_str());
 }
 
-// Plain writes, room taken in the window and seeks back, in every mix: the
-// file holds what a copy of the bytes holds.
+// Plain writes, room taken in the window and seeks back, in every mix and
+// with windows of one page, of pages and a bit, and of several pages (a
+// window being appended to goes out up to a page boundary and keeps the
+// rest): the file holds what a copy of the bytes holds.
 TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
 {
     std::string path = TempPath("room.bin");
     vqfuzz::Rng r(15);
+    for (DWORD window : {4096u, 6000u, 0x4000u})
     for (int i = 0; i < 400 && !HasFailure(); ++i) {
         HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -298,16 +301,16 @@ TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
         size_t pos = 0;
         {
             B_CFSEQ w;
-            ASSERT_TRUE(w.Create(B_FSEQ_FILE, h, 4096, 0));
+            ASSERT_TRUE(w.Create(B_FSEQ_FILE, h, window, 0));
             for (int op = 0; op < 40; ++op) {
-                DWORD n = r() % 6 == 0 ? 1 + r() % 9000 : 1 + r() % 200;
+                DWORD n = r() % 6 == 0 ? 1 + r() % (2 * window + 800) : 1 + r() % 200;
                 vqfuzz::Bytes data(n);
                 for (BYTE& c : data) c = (BYTE)r();
-                switch (r() % 4) {
-                case 0: {
+                switch (r() % 5) {
+                case 0: case 3: {
                     BYTE* p = w.WriteRoom(n);
                     // room is there for anything the window can hold
-                    ASSERT_EQ(p != nullptr, n <= 4096) << i << " " << op;
+                    ASSERT_EQ(p != nullptr, n <= window) << window << " " << i << " " << op;
                     if (p) memcpy(p, data.data(), n);
                     else ASSERT_EQ(w.Write(data.data(), n), 0);
                     break;
@@ -316,7 +319,7 @@ TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
                     ASSERT_EQ(w.Write(data.data(), n), 0);
                     break;
                 default: {
-                    size_t to = model.empty() ? 0 : r() % (model.size() + 1);
+                    size_t to = model.empty() || r() % 3 == 0 ? model.size() : r() % (model.size() + 1);
                     ASSERT_EQ(w.Seek((LONG)to, FILE_BEGIN), 0);
                     pos = to;
                     continue;
@@ -332,7 +335,7 @@ TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
         CloseHandle(h);
         std::ifstream f(path, std::ios::binary);
         vqfuzz::Bytes got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(vqfuzz::FirstDifference(got, model), -1) << "input " << i;
+        ASSERT_EQ(vqfuzz::FirstDifference(got, model), -1) << "window " << window << " input " << i;
     }
     DeleteFileA(path.c_str());
 }

@@ -196,6 +196,29 @@ TEST(QuonFile, AFailedSaveLeavesTheOldFileIntact)
     EXPECT_NE(Load(path), before);
 }
 
+// A temporary file that an earlier process of the same id left beside the
+// target (longer than the drawing) does not leak into the new drawing.
+TEST(QuonFile, ATemporaryFileLeftBehindIsReplacedWhole)
+{
+    TempDir td;
+    std::string path = td + "left.qns";
+    Zum z;
+    FillDrawing(z.z);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    std::vector<BYTE> written = Load(path);
+    std::string tmp = path + ".~" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    HANDLE h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::vector<BYTE> junk(written.size() + 70000, 0x5A);
+    DWORD done = 0;
+    ASSERT_TRUE(WriteFile(h, junk.data(), (DWORD)junk.size(), &done, nullptr));
+    CloseHandle(h);
+    ASSERT_EQ(bzlZumWrite(path.c_str(), z.z), 1);
+    EXPECT_EQ(Load(path), written);
+    EXPECT_EQ(GetFileAttributesA(tmp.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(td.Count(), 1);
+}
+
 int EquipWriteThrows(const char*, BGB_CZum*, B_CFSEQ*, DWORD, DWORD*) { throw std::runtime_error("equipment writer"); }
 int EquipReadThrows(const char*, BCM_CVersion&, BGB_CZum*, B_CFSEQ*, DWORD, DWORD) { throw std::runtime_error("equipment reader"); }
 
