@@ -877,11 +877,16 @@ int CWnd::GetScrollPos(int nBar) const
         return p->GetScrollPos();
     return ::GetScrollPos(m_hWnd, nBar);
 }
+// A bar of a window that is not on the screen (it or a parent hidden) is
+// drawn when the window is shown; drawing it at once would only cost calls
+// into the window system.
+static BOOL RedrawBarOf(HWND hWnd, BOOL bRedraw) { return bRedraw && ::IsWindowVisible(hWnd); }
+
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
 {
     if (CScrollBar* p = BarCtrlOf(this, nBar))
         return p->SetScrollPos(nPos, bRedraw);
-    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
+    return ::SetScrollPos(m_hWnd, nBar, nPos, RedrawBarOf(m_hWnd, bRedraw));
 }
 BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask)
 {
@@ -896,7 +901,7 @@ BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
     if (CScrollBar* p = BarCtrlOf(this, nBar))
         return p->SetScrollInfo(lpScrollInfo, bRedraw);
     lpScrollInfo->cbSize = sizeof(SCROLLINFO);
-    ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, bRedraw);
+    ::SetScrollInfo(m_hWnd, nBar, lpScrollInfo, RedrawBarOf(m_hWnd, bRedraw));
     return TRUE;
 }
 int CWnd::GetScrollLimit(int nBar)
@@ -913,7 +918,10 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) { ::ShowScrollBar(m_hWnd, nBar, 
 void CWnd::EnableScrollBarCtrl(int nBar, BOOL bEnable)
 {
     if (CScrollBar* p = BarCtrlOf(this, nBar)) {
-        ::EnableWindow(p->GetSafeHwnd(), bEnable);
+        // (disabling sends the control a cancel-mode message even when it
+        // is disabled already)
+        if (!::IsWindowEnabled(p->GetSafeHwnd()) != !bEnable)
+            ::EnableWindow(p->GetSafeHwnd(), bEnable);
         return;
     }
     ::ShowScrollBar(m_hWnd, nBar, bEnable);
@@ -1069,7 +1077,10 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
     return CWnd::Create("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
-int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
+int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)
+{
+    return ::SetScrollPos(m_hWnd, SB_CTL, nPos, RedrawBarOf(m_hWnd, bRedraw));
+}
 BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask)
 {
     lpScrollInfo->cbSize = sizeof(SCROLLINFO);
@@ -1079,7 +1090,7 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask)
 BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
 {
     lpScrollInfo->cbSize = sizeof(SCROLLINFO);
-    ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw);
+    ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, RedrawBarOf(m_hWnd, bRedraw));
     return TRUE;
 }
 int CScrollBar::GetScrollLimit()
