@@ -3,6 +3,7 @@
 #include "VelkTabBeam.h"
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include "VelkBase.h"
 #include "VelkChildFrm.h"
 #include "NXBCOMMN/BGB_CZum.h"
@@ -63,6 +64,57 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF cr)
     ::SelectObject(hdc, op);
     ::DeleteObject(pen);
 }
+// What every bar of the process makes alike, made once: the drag images
+// (bitmap 35 masked with green, then the arrow cursor) that each bar gets a
+// copy of, and the base font of a bar height with its text height. A job
+// opens a drawing window per drawing, and loading the images (the cursor
+// turned into an image asks the window system for its bitmaps) and making
+// and measuring a font each time is most of a bar's creation. The font of a
+// height lives as long as the process; there is one for each height the
+// scroll-bar size gives, so the number stays what it is.
+HIMAGELIST DragImagesCopy(HCURSOR hCursor)
+{
+    static HIMAGELIST s_hMaster = nullptr;
+    static HCURSOR s_hCursor = nullptr;
+    if (!s_hMaster || s_hCursor != hCursor) {
+        HIMAGELIST h = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 3, 1);
+        if (!h) return nullptr;
+        HBITMAP hBmp = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_VQ_TABDRAG), IMAGE_BITMAP, 0,
+                                              0, LR_CREATEDIBSECTION);
+        if (hBmp) {
+            ImageList_AddMasked(h, hBmp, RGB(0, 255, 0));
+            ::DeleteObject(hBmp);
+        }
+        if (hCursor) ImageList_AddIcon(h, (HICON)hCursor);
+        if (s_hMaster) ImageList_Destroy(s_hMaster);
+        s_hMaster = h;
+        s_hCursor = hCursor;
+    }
+    return ImageList_Duplicate(s_hMaster);
+}
+
+struct BaseFont {
+    HFONT hFont;
+    int nTextHeight;  // tmHeight, 0 when it could not be measured
+};
+
+BaseFont SharedBaseFont(int nBarHeight, HWND hWnd)
+{
+    static std::map<int, BaseFont> s_fonts;
+    auto it = s_fonts.find(nBarHeight);
+    if (it != s_fonts.end()) return it->second;
+    BaseFont f{::CreateFontA(5 - nBarHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0,
+                             CLIP_LH_ANGLES | CLIP_STROKE_PRECIS, 0, 0, "ＭＳ ゴシック"),
+               0};
+    if (!f.hFont) return f;
+    HDC dc = ::GetDC(hWnd);
+    HGDIOBJ old = ::SelectObject(dc, f.hFont);
+    TEXTMETRICA tm{};
+    if (::GetTextMetricsA(dc, &tm)) f.nTextHeight = tm.tmHeight;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hWnd, dc);
+    return s_fonts.emplace(nBarHeight, f).first->second;
+}
 } // namespace
 
 CVelkTabBeam::CVelkTabBeam()
@@ -77,31 +129,17 @@ CVelkTabBeam::~CVelkTabBeam()
 {
     if (m_pGuide && m_pGuide->GetSafeHwnd()) m_pGuide->DestroyWindow();
     m_pGuide = nullptr;
-    if (m_hBaseFont) ::DeleteObject(m_hBaseFont);
+    m_hBaseFont = nullptr;  // the process's (SharedBaseFont)
 }
 
 BOOL CVelkTabBeam::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     // the drag images: move and copy from bitmap 35, then the arrow cursor
-    if (!m_dragImages.GetSafeHandle() && m_dragImages.Create(32, 32, ILC_COLOR24 | ILC_MASK, 3, 1)) {
-        HBITMAP hBmp = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_VQ_TABDRAG), IMAGE_BITMAP, 0,
-                                              0, LR_CREATEDIBSECTION);
-        if (hBmp) {
-            m_dragImages.Add(hBmp, RGB(0, 255, 0));
-            ::DeleteObject(hBmp);
-        }
-        m_dragImages.Add((HICON)m_hNormalCursor);
-    }
+    if (!m_dragImages.GetSafeHandle()) m_dragImages.m_hImageList = DragImagesCopy(m_hNormalCursor);
     if (!CWnd::Create("VelkTabMdiFrame", "", dwStyle | WS_CHILD, rect, pParentWnd, nID)) return FALSE;
-    if (m_hBaseFont) ::DeleteObject(m_hBaseFont);
-    m_hBaseFont = ::CreateFontA(5 - m_nBarHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0,
-                                CLIP_LH_ANGLES | CLIP_STROKE_PRECIS, 0, 0, "ＭＳ ゴシック");
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ old = ::SelectObject(dc, m_hBaseFont);
-    TEXTMETRICA tm{};
-    if (::GetTextMetricsA(dc, &tm) && tm.tmHeight + 2 > m_nBarHeight) m_nBarHeight = m_nButtonWidth = tm.tmHeight + 2;
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
+    const BaseFont font = SharedBaseFont(m_nBarHeight, m_hWnd);
+    m_hBaseFont = font.hFont;
+    if (font.nTextHeight && font.nTextHeight + 2 > m_nBarHeight) m_nBarHeight = m_nButtonWidth = font.nTextHeight + 2;
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 1, m_nBarHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // the tool-tip window comes with the first mouse message (ToolTipRelay):
     // a drawing that is opened, saved and closed in a job never needs it

@@ -110,6 +110,8 @@ public:
     int GetCaptionWidth() const { return m_nCaptionWidth; }
     const std::vector<int>& GetScrollButtons() const { return m_buttons; }
     CVelkTabDragGuidWnd* GetGuideWnd() const { return m_pGuide; }
+    HFONT GetBaseFont() const { return m_hBaseFont; }
+    HIMAGELIST GetDragImages() const { return m_dragImages.m_hImageList; }
     // The held-button loop repeats every this many ms at first (less 20 per
     // repetition, down to the least); tests may shorten both.
     static UINT s_nRepeatFirst;
@@ -149,7 +151,7 @@ protected:
     BOOL TabAllows(UINT nID, const class BGB_CSheet* pSheet) const;
     int GuideMarkerX(int nT) const;
 
-    HFONT m_hBaseFont = nullptr;      // the base font (owned)
+    HFONT m_hBaseFont = nullptr;      // the base font (the process's, one a bar height)
     HCURSOR m_hNormalCursor;
     CImageList m_dragImages;
     CPoint m_ptPress;

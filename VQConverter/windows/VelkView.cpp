@@ -338,8 +338,14 @@ CScrollBar* CVelkView::GetScrollBarCtrl(int nBar) const
     DWORD dwStyle = GetStyle();
     if ((nBar == SB_HORZ && (dwStyle & WS_HSCROLL)) || (nBar == SB_VERT && (dwStyle & WS_VSCROLL))) return nullptr;
     CWnd* pParent = GetParent();
-    if (pParent && pParent->IsKindOf(RUNTIME_CLASS(CVelkTabWind)))
-        return DYNAMIC_DOWNCAST(CScrollBar, pParent->GetDlgItem(nBar == SB_HORZ ? VQ_ID_HSCROLL : VQ_ID_VSCROLL));
+    if (pParent && pParent->IsKindOf(RUNTIME_CLASS(CVelkTabWind))) {
+        // the tab window's own bars (controls 59904 and 59920): every
+        // scroll of the view asks, and a search of the parent's children
+        // by id is a call into the window system each time
+        CVelkTabWind* pTab = static_cast<CVelkTabWind*>(pParent);
+        CScrollBar& bar = nBar == SB_HORZ ? pTab->m_wndHScroll : pTab->m_wndVScroll;
+        return bar.GetSafeHwnd() && ::GetParent(bar.GetSafeHwnd()) == pTab->GetSafeHwnd() ? &bar : nullptr;
+    }
     return CScrollView::GetScrollBarCtrl(nBar);
 }
 

@@ -869,12 +869,27 @@ void CMDIFrameWnd::MDICascade() { AfxSendMessage(m_hWndMDIClient, WM_MDICASCADE,
 void CMDIFrameWnd::MDITile(int nType) { AfxSendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(nType), 0); }
 void CMDIFrameWnd::MDIIconArrange() { AfxSendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
 
+// The menu bar of a frame is drawn anew by SetMenu (a frame change, as
+// DrawMenuBar does) and by DrawMenuBar. A switch of the frame menu asks for
+// one new drawing of the bar, not for one per layer that takes part in it:
+// each costs the top-level window a frame change in the window system.
+// s_nMenuBarDrawn counts the drawings this file asked for, so that a caller
+// can tell whether a switch it started has already drawn the bar.
+static unsigned s_nMenuBarDrawn = 0;
+
 CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu)
 {
+    const HMENU hBefore = ::GetMenu(m_hWnd);
     HMENU h = reinterpret_cast<HMENU>(AfxSendMessage(m_hWndMDIClient, WM_MDISETMENU,
                                                      reinterpret_cast<WPARAM>(pFrameMenu->GetSafeHmenu()),
                                                      reinterpret_cast<LPARAM>(pWindowMenu->GetSafeHmenu())));
-    ::DrawMenuBar(m_hWnd);
+    // A new frame menu was set and drawn with it; the bar needs one more
+    // drawing only when it kept its menu, or when the MDI client added the
+    // maximised child's buttons to the new menu after setting it.
+    BOOL bMax = FALSE;
+    if (::GetMenu(m_hWnd) == hBefore || (MDIGetActive(&bMax) && bMax))
+        ::DrawMenuBar(m_hWnd);
+    ++s_nMenuBarDrawn;
     return CMenu::FromHandle(h);
 }
 
@@ -1177,10 +1192,13 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*)
     BOOL bThis = pActivateWnd == this;
     if (CView* pView = GetActiveView())
         pView->OnActivateView(bThis, pView, pView);
+    const unsigned nDrawn = s_nMenuBarDrawn;
     OnUpdateFrameMenu(bThis, pActivateWnd, nullptr);
     if (CMDIFrameWnd* pFrame = GetMDIFrame()) {
         pFrame->OnUpdateFrameTitle(TRUE);
-        ::DrawMenuBar(pFrame->m_hWnd);
+        // the menu switch above has drawn the bar already
+        if (nDrawn == s_nMenuBarDrawn)
+            ::DrawMenuBar(pFrame->m_hWnd);
     }
     (void)bActivate;
 }

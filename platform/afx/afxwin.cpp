@@ -5,6 +5,7 @@
 #include "afx/afxtest.h"
 #include "afx/afxole.h"
 #include "BRENORST/ltrace.h"
+#include <atomic>
 #include <string>
 #include <map>
 #include <mutex>
@@ -551,13 +552,26 @@ BOOL CWnd::SendChildNotifyLastMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     return OnChildNotify(message, wParam, lParam, pResult);
 }
 
+// The windows that carry a tool-tip window of EnableToolTips (property
+// "AfxToolTipWindow"). A window property is kept by the window system, so
+// asking after one costs a call into it: a window's destruction only asks
+// while some window carries one.
+static std::atomic<long> s_nToolTipProps{0};
+static const char kToolTipProp[] = "AfxToolTipWindow";
+
+static void RemoveToolTipProp(HWND hWnd)
+{
+    if (s_nToolTipProps.load() > 0 && ::RemovePropA(hWnd, kToolTipProp))
+        --s_nToolTipProps;
+}
+
 BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
-    static const char kProp[] = "AfxToolTipWindow";
+    const char* kProp = kToolTipProp;
     HWND hTip = static_cast<HWND>(::GetPropA(m_hWnd, kProp));
     if (!bEnable) {
         if (hTip) {
-            ::RemovePropA(m_hWnd, kProp);
+            RemoveToolTipProp(m_hWnd);
             ::DestroyWindow(hTip);
         }
         return TRUE;
@@ -577,7 +591,8 @@ BOOL CWnd::EnableToolTips(BOOL bEnable)
     ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
     ti.lpszText = LPSTR_TEXTCALLBACKA;
     ::SendMessageA(hTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-    ::SetPropA(m_hWnd, kProp, hTip);
+    if (::SetPropA(m_hWnd, kProp, hTip))
+        ++s_nToolTipProps;
     return TRUE;
 }
 
@@ -604,7 +619,7 @@ void CWnd::OnNcDestroy()
         if (pThread->m_pActiveWnd == this)
             pThread->m_pActiveWnd = nullptr;
     }
-    ::RemovePropA(m_hWnd, "AfxToolTipWindow");
+    RemoveToolTipProp(m_hWnd);
     if (m_pDropTarget)
         m_pDropTarget->Revoke();
     Default();
@@ -638,7 +653,10 @@ static void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         } else {
             ::SendMessageA(hChild, message, wParam, lParam);
         }
-        if (bDeep && ::GetTopWindow(hChild))
+        // no look ahead for children: the child's own walk ends at once
+        // when it has none, and every look at the window tree is a call
+        // into the window system
+        if (bDeep)
             SendToDescendants(hChild, message, wParam, lParam, bDeep, bOnlyPerm);
     }
 }

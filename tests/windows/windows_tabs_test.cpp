@@ -501,6 +501,44 @@ TEST_F(Tabs, ModifierClicksMarkAndCommandsApplyToTheMarks)
     EXPECT_FALSE(m_pBar->GetTab(1).bMarked);
 }
 
+TEST_F(Tabs, BarsShareTheirBaseFontAndEachHasItsOwnDragImages)
+{
+    // a second drawing's bar, then the second drawing closed
+    std::string path = s_dir + "tabs2.vlk";
+    ASSERT_TRUE(WriteDrawing(path, {}));
+    lscriptPush("bmsgDispMsgBox", IDNO);
+    CVelkDoc* pOther = DYNAMIC_DOWNCAST(CVelkDoc, g_app.OpenDocumentFile(path.c_str()));
+    ASSERT_NE(pOther, nullptr);
+    POSITION pos = pOther->GetFirstViewPosition();
+    CVelkChildFrame* pFrame = DYNAMIC_DOWNCAST(CVelkChildFrame, pOther->GetNextView(pos)->GetParentFrame());
+    ASSERT_NE(pFrame, nullptr);
+    CVelkTabBeam* pBar = pFrame->GetTabBeam();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->GetBaseFont(), m_pBar->GetBaseFont());
+    EXPECT_EQ(pBar->GetBarHeight(), m_pBar->GetBarHeight());
+    LOGFONTA lf{};
+    ASSERT_EQ(::GetObjectA(pBar->GetBaseFont(), sizeof lf, &lf), (int)sizeof lf);
+    EXPECT_STREQ(lf.lfFaceName, "ＭＳ ゴシック");
+    EXPECT_EQ(lf.lfHeight, 5 - (::GetSystemMetrics(SM_CYHSCROLL) + 2));
+    // move, copy and the arrow cursor, 32 by 32, in a list of each bar's own
+    for (CVelkTabBeam* b : {pBar, m_pBar}) {
+        EXPECT_EQ(ImageList_GetImageCount(b->GetDragImages()), 3);
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(ImageList_GetIconSize(b->GetDragImages(), &cx, &cy));
+        EXPECT_EQ(cx, 32);
+        EXPECT_EQ(cy, 32);
+    }
+    EXPECT_NE(pBar->GetDragImages(), m_pBar->GetDragImages());
+    const int nWidth = m_pBar->GetTab(1).nWidth;
+    pOther->OnCloseDocument();
+    // the first bar keeps a working font and its images
+    ASSERT_EQ(::GetObjectA(m_pBar->GetBaseFont(), sizeof lf, &lf), (int)sizeof lf);
+    EXPECT_EQ(ImageList_GetImageCount(m_pBar->GetDragImages()), 3);
+    Rebuild();
+    EXPECT_EQ(m_pBar->GetTab(1).nWidth, nWidth);
+    EXPECT_GT(nWidth, 0);
+}
+
 TEST_F(Tabs, DraggingATabMovesOrCopiesItsSheet)
 {
     auto drag = [&](int from, int to, UINT flags) {
