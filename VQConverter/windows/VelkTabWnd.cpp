@@ -300,8 +300,14 @@ void CVelkTabWind::Layout(BOOL bWithView)
     if (m_bGripCreated && m_wndGrip.GetSafeHwnd()) {
         CFrameWnd* pFrame = m_pView ? m_pView->GetParentFrame() : nullptr;
         if (pFrame && pFrame->GetSafeHwnd()) {
-            ::SetWindowPos(m_wndGrip.GetSafeHwnd(), nullptr, m_nGripX, m_nGripY, m_nGripWidth, m_nGripHeight,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            // like the controls: not moved when it already stands there
+            RECT cur;
+            ::GetWindowRect(m_wndGrip.GetSafeHwnd(), &cur);
+            ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&cur, 2);
+            if (cur.left != m_nGripX || cur.top != m_nGripY || cur.right - cur.left != m_nGripWidth ||
+                cur.bottom - cur.top != m_nGripHeight)
+                ::SetWindowPos(m_wndGrip.GetSafeHwnd(), nullptr, m_nGripX, m_nGripY, m_nGripWidth, m_nGripHeight,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
             ::ShowWindow(m_wndGrip.GetSafeHwnd(), ::IsZoomed(pFrame->GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
         }
     }
