@@ -64,23 +64,27 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF cr)
     ::SelectObject(hdc, op);
     ::DeleteObject(pen);
 }
+
 // What every bar of the process makes alike, made once: the drag images
-// (bitmap 35 masked with green, then the arrow cursor) that each bar gets a
-// copy of, and the base font of a bar height with its text height. A job
-// opens a drawing window per drawing, and loading the images (the cursor
-// turned into an image asks the window system for its bitmaps) and making
-// and measuring a font each time is most of a bar's creation. The font of a
-// height lives as long as the process; there is one for each height the
-// scroll-bar size gives, so the number stays what it is.
+// (bitmap 35 of the present resources masked with green, then the arrow
+// cursor) that each bar gets a copy of, and the base font of a bar height
+// with its text height. A job opens a drawing window per drawing, and
+// loading the images (the cursor turned into an image asks the window
+// system for its bitmaps) and making and measuring a font each time is most
+// of a bar's creation. The font of a height lives as long as the process;
+// there is one for each height the scroll-bar size gives, so the number
+// stays what it is.
 HIMAGELIST DragImagesCopy(HCURSOR hCursor)
 {
     static HIMAGELIST s_hMaster = nullptr;
     static HCURSOR s_hCursor = nullptr;
-    if (!s_hMaster || s_hCursor != hCursor) {
+    static HINSTANCE s_hRes = nullptr;
+    const HINSTANCE hRes = AfxGetResourceHandle();
+    if (!s_hMaster || s_hCursor != hCursor || s_hRes != hRes) {
         HIMAGELIST h = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 3, 1);
         if (!h) return nullptr;
-        HBITMAP hBmp = (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_VQ_TABDRAG), IMAGE_BITMAP, 0,
-                                              0, LR_CREATEDIBSECTION);
+        HBITMAP hBmp =
+            (HBITMAP)::LoadImageA(hRes, MAKEINTRESOURCEA(IDB_VQ_TABDRAG), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
         if (hBmp) {
             ImageList_AddMasked(h, hBmp, RGB(0, 255, 0));
             ::DeleteObject(hBmp);
@@ -89,6 +93,7 @@ HIMAGELIST DragImagesCopy(HCURSOR hCursor)
         if (s_hMaster) ImageList_Destroy(s_hMaster);
         s_hMaster = h;
         s_hCursor = hCursor;
+        s_hRes = hRes;
     }
     return ImageList_Duplicate(s_hMaster);
 }
