@@ -138,12 +138,12 @@ private:
     int RawRead(void* p, DWORD n, DWORD* got);
     int RawWrite(const void* p, DWORD n);
     int FlushWindow();
-    // Room for n more bytes at the end of a window that is being appended
-    // to: its bytes up to the file's last page boundary are written and
-    // the rest moves to its front, so that the file is written in whole
-    // pages, each once. 1 done, 0 not so (no room that way, or not
-    // appending), -1 a write failed.
-    int SpillWindow(DWORD n);
+    // Makes the window of a file stream take writes at the position with
+    // room for n bytes: a window being appended to writes its bytes up to
+    // the file's last page boundary and keeps the rest at its front (the
+    // file is then written in whole pages, each once); any other is
+    // written out and starts anew at the position. 0, or -1 a failure.
+    int MakeRoom(DWORD n);
     // Reads the window anew from the file, starting at position at.
     int FillWindow(DWORD at);
     // The window holds the n bytes from position at.

@@ -416,7 +416,8 @@ int bcnvImport(int type, const char* path, BGB_CZum* zum, int* pVersion, void*)
         BZL_CReadScope scope(h);
         B_CFSEQ seq;
         Import im{seq, zum, bcnvGetCurrentTable(BCNV_IMPORT_VELK), {}, {}};
-        if (!seq.Create(B_FSEQ_FILE, h, 0x10000, 0) || seq.Read(&im.head, sizeof(im.head), nullptr) != 0) {
+        // a window of 256 KB: the drawing comes in few, large reads
+        if (!seq.Create(B_FSEQ_FILE, h, 0x40000, 0) || seq.Read(&im.head, sizeof(im.head), nullptr) != 0) {
             bmsgSet(BCNV_MSG_NOTVELK, 4, path, nullptr);
         } else {
             BFL_CVelkVersion minV, maxV;

@@ -76,6 +76,19 @@ BOOL B_CMFIL::Init(const void* pData, DWORD n)
 
 // ---- record stream
 
+namespace {
+
+// Writes n bytes at position at of the file.
+bool WriteAt(HANDLE h, DWORD at, const BYTE* p, DWORD n)
+{
+    LARGE_INTEGER lp;
+    lp.QuadPart = at;
+    DWORD done = 0;
+    return SetFilePointerEx(h, lp, nullptr, FILE_BEGIN) && WriteFile(h, p, n, &done, nullptr) && done == n;
+}
+
+}  // namespace
+
 B_CFSEQBASE::B_CFSEQBASE()
     : m_mode(0), m_handle(nullptr), m_pos(0), m_size(0), m_limit(0xFFFFFFFF), m_err(0),
       m_bufPos(0), m_bufLen(0), m_dirty(FALSE)
@@ -142,35 +155,29 @@ BOOL B_CFSEQBASE::Destroy()
 int B_CFSEQBASE::FlushWindow()
 {
     if (m_mode != B_FSEQ_FILE || !m_dirty) return 0;
-    HANDLE h = (HANDLE)m_handle;
-    LARGE_INTEGER p;
-    p.QuadPart = m_bufPos;
-    DWORD done = 0;
-    if (!SetFilePointerEx(h, p, nullptr, FILE_BEGIN) || !WriteFile(h, m_buf.data(), m_bufLen, &done, nullptr) ||
-        done != m_bufLen)
-        return Fail(B_FSEQ_ERR_IO);
+    if (!WriteAt((HANDLE)m_handle, m_bufPos, m_buf.data(), m_bufLen)) return Fail(B_FSEQ_ERR_IO);
     m_dirty = FALSE;
     return 0;
 }
 
-int B_CFSEQBASE::SpillWindow(DWORD n)
+int B_CFSEQBASE::MakeRoom(DWORD n)
 {
-    // Only while the bytes are appended at the window's end.
-    if (m_mode != B_FSEQ_FILE || !m_dirty || m_pos != m_bufPos + m_bufLen) return 0;
-    const DWORD page = 0x1000;
-    DWORD keep = m_pos & (page - 1);
-    if (keep >= m_bufLen || keep + n > (DWORD)m_buf.size()) return 0;
-    DWORD cut = m_bufLen - keep;
-    HANDLE h = (HANDLE)m_handle;
-    LARGE_INTEGER p;
-    p.QuadPart = m_bufPos;
-    DWORD done = 0;
-    if (!SetFilePointerEx(h, p, nullptr, FILE_BEGIN) || !WriteFile(h, m_buf.data(), cut, &done, nullptr) || done != cut)
-        return Fail(B_FSEQ_ERR_IO);
-    memmove(m_buf.data(), m_buf.data() + cut, keep);
-    m_bufPos += cut;
-    m_bufLen = keep;
-    return 1;
+    if (m_mode == B_FSEQ_FILE && m_dirty && m_pos == m_bufPos + m_bufLen) {
+        const DWORD page = 0x1000;
+        DWORD keep = m_pos & (page - 1);
+        if (keep < m_bufLen && keep + n <= (DWORD)m_buf.size()) {
+            DWORD cut = m_bufLen - keep;
+            if (!WriteAt((HANDLE)m_handle, m_bufPos, m_buf.data(), cut)) return Fail(B_FSEQ_ERR_IO);
+            memmove(m_buf.data(), m_buf.data() + cut, keep);
+            m_bufPos += cut;
+            m_bufLen = keep;
+            return 0;
+        }
+    }
+    if (FlushWindow() != 0) return -1;
+    m_bufPos = m_pos;
+    m_bufLen = 0;
+    return 0;
 }
 
 int B_CFSEQBASE::Flush()
@@ -241,15 +248,7 @@ int B_CFSEQBASE::RawWrite(const void* p, DWORD n)
     DWORD cap = (DWORD)m_buf.size();
     while (n > 0) {
         bool inWindow = m_pos >= m_bufPos && m_pos <= m_bufPos + m_bufLen && m_pos < m_bufPos + cap;
-        if (!inWindow) {
-            int spilt = SpillWindow(1);
-            if (spilt < 0) return -1;
-            if (!spilt) {
-                if (FlushWindow() != 0) return -1;
-                m_bufPos = m_pos;
-                m_bufLen = 0;
-            }
-        }
+        if (!inWindow && MakeRoom(1) != 0) return -1;
         DWORD off = m_pos - m_bufPos;
         DWORD k = std::min(n, cap - off);
         memcpy(m_buf.data() + off, in, k);
@@ -456,15 +455,8 @@ BYTE* B_CFSEQBASE::WriteRoom(DWORD n)
 {
     DWORD cap = (DWORD)m_buf.size();
     if (m_mode != B_FSEQ_FILE || n == 0 || n > cap || m_pos + n < m_pos) return nullptr;
-    if (!(m_pos >= m_bufPos && m_pos - m_bufPos <= m_bufLen && n <= cap - (m_pos - m_bufPos))) {
-        int spilt = SpillWindow(n);
-        if (spilt < 0) return nullptr;
-        if (!spilt) {
-            if (FlushWindow() != 0) return nullptr;
-            m_bufPos = m_pos;
-            m_bufLen = 0;
-        }
-    }
+    if (!(m_pos >= m_bufPos && m_pos - m_bufPos <= m_bufLen && n <= cap - (m_pos - m_bufPos)) && MakeRoom(n) != 0)
+        return nullptr;
     DWORD off = m_pos - m_bufPos;
     if (off + n > m_bufLen) m_bufLen = off + n;
     m_dirty = TRUE;
