@@ -116,6 +116,75 @@ TEST(Window, TemporaryObjectsStandForForeignWindows)
     CWnd::DeleteTempMap();
 }
 
+// A window whose bar is a control beside it (as a view's in a splitter),
+// and a bar control that counts the cancel-mode messages it gets.
+class CCountingBar : public CScrollBar
+{
+public:
+    int m_nCancelled = 0;
+    afx_msg LRESULT OnCancel(WPARAM, LPARAM)
+    {
+        ++m_nCancelled;
+        return Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingBar, CScrollBar)
+    ON_MESSAGE(WM_CANCELMODE, &CCountingBar::OnCancel)
+END_MESSAGE_MAP()
+
+class CBarOwner : public CWnd
+{
+public:
+    CCountingBar* m_pBar = nullptr;
+    CScrollBar* GetScrollBarCtrl(int nBar) const override { return nBar == SB_HORZ ? m_pBar : nullptr; }
+};
+
+TEST(Window, BarControlsTakeTheirStateWhileHiddenAndShowIt)
+{
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+    CBarOwner owner;
+    ASSERT_TRUE(owner.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 280, 160), &top, 1));
+    CCountingBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 160, 280, 180), &top, 2));
+    owner.m_pBar = &bar;
+    ASSERT_FALSE(::IsWindowVisible(bar.m_hWnd)) << "its top window is hidden";
+    // range, page and position are the bar's while nothing is on the screen
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    owner.SetScrollInfo(SB_HORZ, &si, TRUE);
+    owner.SetScrollPos(SB_HORZ, 40, TRUE);
+    SCROLLINFO got{sizeof got, SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(bar.m_hWnd, SB_CTL, &got));
+    EXPECT_EQ(got.nMax, 99);
+    EXPECT_EQ(got.nPage, 10u);
+    EXPECT_EQ(got.nPos, 40);
+    EXPECT_EQ(owner.GetScrollPos(SB_HORZ), 40);
+    // enabling and disabling: a change each time, the cancel-mode message
+    // only where the bar really goes from enabled to disabled
+    const struct {
+        BOOL bEnable;
+        bool bEnabled;
+        int nCancelled;
+    } steps[] = {{FALSE, false, 1}, {FALSE, false, 1}, {TRUE, true, 1}, {TRUE, true, 1}, {FALSE, false, 2}};
+    for (const auto& st : steps) {
+        owner.EnableScrollBarCtrl(SB_HORZ, st.bEnable);
+        EXPECT_EQ(::IsWindowEnabled(bar.m_hWnd) != FALSE, st.bEnabled);
+        EXPECT_EQ(bar.m_nCancelled, st.nCancelled);
+    }
+    owner.EnableScrollBarCtrl(SB_HORZ, TRUE);
+    // shown: the bar is painted with the state it took
+    top.ShowWindow(SW_SHOWNA);
+    ASSERT_TRUE(::IsWindowVisible(bar.m_hWnd));
+    RECT rcUpdate;
+    EXPECT_TRUE(::GetUpdateRect(bar.m_hWnd, &rcUpdate, FALSE)) << "the shown bar waits for its painting";
+    bar.UpdateWindow();
+    EXPECT_FALSE(::GetUpdateRect(bar.m_hWnd, &rcUpdate, FALSE));
+    owner.SetScrollPos(SB_HORZ, 60, TRUE);
+    EXPECT_EQ(owner.GetScrollPos(SB_HORZ), 60);
+    top.DestroyWindow();
+}
+
 // A button that handles its own click; a parent that also has a handler.
 class CSelfClickButton : public CWnd
 {
