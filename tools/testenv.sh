@@ -54,29 +54,32 @@ wineserver_pid=
 cleanup() {
   local rc=$?
   set +e
+  # Wine's own services of this environment (each carries its state folder
+  # in its environment).
+  ours() {
+    local f p
+    for f in $(grep -lzxF "VQ_TESTENV_STATE=$STATE" /proc/[0-9]*/environ 2>/dev/null); do
+      p=${f#/proc/}
+      p=${p%/environ}
+      case " $$ $BASHPID ${pids[*]} " in *" $p "*) ;; *) echo "$p" ;; esac
+    done
+  }
   if [ $wineserver_started -eq 1 ]; then
     if [ $CONVERT -eq 1 ]; then
-      # The conversion's program has ended. Wine's own services of this
-      # environment (each carries its state folder in its environment) end
-      # at once, as the server would end them after half a second of
-      # grace; then the server saves the registry and ends.
-      ours() {
-        local f p
-        for f in $(grep -lzxF "VQ_TESTENV_STATE=$STATE" /proc/[0-9]*/environ 2>/dev/null); do
-          p=${f#/proc/}
-          p=${p%/environ}
-          case " $$ $BASHPID ${pids[*]} " in *" $p "*) ;; *) echo "$p" ;; esac
-        done
-      }
+      # The conversion's program has ended. The services end at once, as
+      # the server would end them after half a second of grace; then the
+      # server saves the registry and ends.
       for p in $(ours); do kill -9 "$p" 2>/dev/null; done
       kill -TERM "$wineserver_pid" 2>/dev/null
       for _ in $(seq 100); do kill -0 "$wineserver_pid" 2>/dev/null || break; sleep 0.02; done
       kill -0 "$wineserver_pid" 2>/dev/null && wineserver -k >/dev/null 2>&1
-      for p in $(ours); do kill -9 "$p" 2>/dev/null; done
     else
       wineserver -k >/dev/null 2>&1
     fi
   fi
+  # Whatever is left of them has lost its server (one that ended early)
+  # and would hold the prefix's lock, inherited, for good.
+  for p in $(ours); do kill -9 "$p" 2>/dev/null; done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     kill "${pids[$i]}" 2>/dev/null
   done
@@ -191,17 +194,24 @@ if ! flock -n 8; then
   echo "testenv: waiting for the other run that uses $WINEPREFIX" >&2
   flock 8
 fi
-wineserver -f -p >"$STATE/wineserver.log" 2>&1 &
-wineserver_pid=$!
-pids+=($wineserver_pid)
-wineserver_started=1
 if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
+  # A new prefix is made on a passing server of its own, which ends with
+  # the making: the server cannot start before its folder is there, and
+  # the first start of a prefix leaves Wine's services of it running twice
+  # (two service managers, each with its own RPC services), on which
+  # activations of local servers never come back. The run itself then
+  # starts on a fresh server, as every later run does.
   echo "testenv: creating the Wine prefix $WINEPREFIX (once)" >&2
   wine wineboot --init >"$STATE/wineboot.log" 2>&1 || { cat "$STATE/wineboot.log" >&2; exit 1; }
   # A crashing test must end, not wait on Wine's crash dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wineserver -w
   touch "$WINEPREFIX/.vq-ready"
 fi
+wineserver -f -p >"$STATE/wineserver.log" 2>&1 &
+wineserver_pid=$!
+pids+=($wineserver_pid)
+wineserver_started=1
 # Without a window manager, Wine waits on every hide of a managed top-level
 # window; the test display has none.
 managed_off() {

@@ -172,9 +172,12 @@ TEST_F(Menus, MergesAndHandles)
     // destroying handles: none and non-menus are left, menus cleared
     HMENU hNone = nullptr;
     EXPECT_TRUE(BFR_CFrameManager::DestroyMenuHandle(hNone));
-    HMENU hFake = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0x1234));
+    // (a window's handle: a made-up number may name a live menu of this
+    // process, as Wine takes a handle without its generation for any)
+    HMENU hWindow = reinterpret_cast<HMENU>(::GetDesktopWindow());
+    HMENU hFake = hWindow;
     EXPECT_TRUE(BFR_CFrameManager::DestroyMenuHandle(hFake));
-    EXPECT_EQ(hFake, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0x1234)));
+    EXPECT_EQ(hFake, hWindow);
     for (HMENU* p : {&a, &b, &m, &hOwn, &hOther}) {
         EXPECT_TRUE(BFR_CFrameManager::DestroyMenuHandle(*p));
         EXPECT_EQ(*p, nullptr);
