@@ -1,13 +1,18 @@
 // The node pool: figure nodes in slabs of 64 KB.
 //
-// A slab is one allocation of the system, and the system hands out
-// allocations on 64 KB boundaries, so a node finds its slab from its own
-// address. A slab keeps its freed slots in a list and counts its nodes;
-// the slabs that have room are chained. A slab whose last node goes back
-// is returned to the system, except one that is kept for the next nodes.
-// A drawing of many figures so costs one system allocation for every 682
-// nodes instead of one heap block for each, and freeing it gives its
-// memory back to the system.
+// A slab is one allocation of the system or one sixteenth of a block of
+// 1 MB, and the system hands out allocations on 64 KB boundaries, so a
+// node finds its slab from its own address. A slab keeps its freed slots
+// in a list and counts its nodes; the slabs that have room are chained.
+// While the pool holds few slabs they are taken one by one; past that it
+// takes a block at a time: a drawing of a million figures then costs the
+// system a hundred allocations and as many releases instead of fifteen
+// hundred of each. A slab of its own whose last node goes back is
+// returned to the system, except one that is kept for the next nodes; an
+// empty slab of a block serves the next nodes first, and the block goes
+// back whole once its last node does. A drawing of many figures so costs
+// one system allocation for every 682 nodes or fewer instead of one heap
+// block for each, and freeing it gives its memory back to the system.
 //
 // A spin lock guards the pool: the figure tree is used by one thread at a
 // time, so the lock is nearly always free when it is asked for.
@@ -18,23 +23,29 @@
 namespace {
 
 const ULONG_PTR kSlabSize = 0x10000;
+const DWORD kBlockSlabs = 16;      // slabs of a block
+const DWORD kSingleSlabs = 16;     // slabs in use before blocks are taken
 const DWORD kHeadSize = 32;
 const DWORD kSlots = (DWORD)((kSlabSize - kHeadSize) / sizeof(tagB_FigElem));
 
 struct Slab {
-    Slab* prev;       // chain of the slabs with room
+    Slab* prev;       // chain of the slabs with room, or of the idle ones
     Slab* next;
     void* freed;      // slots given back, each holding the next one
     DWORD used;       // nodes alive in the slab
     DWORD fresh;      // slots from this index on were never handed out
-    BOOL inRoom;      // the slab is in the chain
+    BOOL inRoom;      // the slab is in the chain of the slabs with room
+    Slab* block;      // the first slab of its block, or 0 for a slab of its own
+    DWORD busy;       // (first slab of a block) slabs of the block holding nodes
 };
 static_assert(sizeof(Slab) <= kHeadSize, "the slab head fits before the slots");
 
 struct Pool {
     std::atomic_flag busy = ATOMIC_FLAG_INIT;
     Slab* room = nullptr;    // slabs with a free slot
-    Slab* spare = nullptr;   // an empty slab kept for the next nodes
+    Slab* spare = nullptr;   // an empty slab of its own kept for the next nodes
+    Slab* idle = nullptr;    // empty slabs of blocks that still hold nodes
+    DWORD slabs = 0;         // slabs holding nodes
 };
 Pool g_pool;
 
@@ -64,25 +75,86 @@ void Unlink(Slab* s)
     s->inRoom = FALSE;
 }
 
+void PushIdle(Slab* s)
+{
+    s->prev = nullptr;
+    s->next = g_pool.idle;
+    if (g_pool.idle) g_pool.idle->prev = s;
+    g_pool.idle = s;
+}
+
+void PopIdle(Slab* s)
+{
+    if (s->prev) s->prev->next = s->next;
+    else g_pool.idle = s->next;
+    if (s->next) s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+}
+
+// A region of the system on the slabs' boundaries; 0 when there is no memory.
+Slab* Region(ULONG_PTR size)
+{
+    Slab* s = (Slab*)::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (s && ((ULONG_PTR)s & (kSlabSize - 1))) {
+        // (never on this system's allocation granularity)
+        ::VirtualFree(s, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    return s;
+}
+
+// The slab for the next nodes, empty; 0 when the system has no memory.
 Slab* NewSlab()
 {
-    Slab* s = g_pool.spare;
+    Slab* s = g_pool.idle;
     if (s) {
+        PopIdle(s);
+    } else if ((s = g_pool.spare) != nullptr) {
         g_pool.spare = nullptr;
-    } else {
-        s = (Slab*)::VirtualAlloc(nullptr, kSlabSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        if (!s) return nullptr;
-        if ((ULONG_PTR)s & (kSlabSize - 1)) {
-            // (never on this system's allocation granularity)
-            ::VirtualFree(s, 0, MEM_RELEASE);
-            return nullptr;
+    } else if (g_pool.slabs >= kSingleSlabs && (s = Region(kSlabSize * kBlockSlabs)) != nullptr) {
+        // the first slab serves now, the others wait in the idle chain
+        s->busy = 0;
+        for (DWORD i = kBlockSlabs - 1; i > 0; --i) {
+            Slab* t = (Slab*)((BYTE*)s + i * kSlabSize);
+            t->block = s;
+            PushIdle(t);
         }
+        s->block = s;
+    } else {
+        if (!(s = Region(kSlabSize))) return nullptr;
+        s->block = nullptr;
     }
     s->freed = nullptr;
     s->used = 0;
     s->fresh = 0;
+    if (s->block) ++s->block->busy;
+    ++g_pool.slabs;
     Link(s);
     return s;
+}
+
+// An empty slab, out of the chain of the slabs with room, goes back.
+void FreeSlab(Slab* s)
+{
+    --g_pool.slabs;
+    Slab* b = s->block;
+    if (!b) {
+        if (!g_pool.spare)
+            g_pool.spare = s;
+        else
+            ::VirtualFree(s, 0, MEM_RELEASE);
+        return;
+    }
+    if (--b->busy) {
+        PushIdle(s);
+        return;
+    }
+    // the block's last slab: the others wait in the idle chain
+    for (DWORD i = 0; i < kBlockSlabs; ++i) {
+        Slab* t = (Slab*)((BYTE*)b + i * kSlabSize);
+        if (t != s) PopIdle(t);
+    }
+    ::VirtualFree(b, 0, MEM_RELEASE);
 }
 
 void* Take()
@@ -110,11 +182,7 @@ void Give(void* p)
     BOOL wasFull = s->used == kSlots;
     if (--s->used == 0) {
         if (s->inRoom) Unlink(s);
-        if (!g_pool.spare) {
-            g_pool.spare = s;
-        } else {
-            ::VirtualFree(s, 0, MEM_RELEASE);
-        }
+        FreeSlab(s);
         return;
     }
     if (wasFull) Link(s);

@@ -324,6 +324,50 @@ TEST(FigureTree, TheSlabsOfFreedFiguresGoBackToTheSystem)
     EXPECT_LE(kept, 1);
 }
 
+// Past a few slabs the pool takes 1 MB blocks of them: a block stays while
+// a node lives in it, its empty slabs serve the next nodes first, and it
+// goes back to the system whole with its last node.
+TEST(FigureTree, ABlockOfSlabsGoesBackWithItsLastNode)
+{
+    auto base = [](const void* p) {
+        MEMORY_BASIC_INFORMATION mi{};
+        VirtualQuery(p, &mi, sizeof(mi));
+        return mi.State == MEM_FREE ? (void*)nullptr : mi.AllocationBase;
+    };
+    std::vector<B_FigNode*> nodes;
+    void* block = nullptr;
+    {
+        Zum z;
+        BGB_CSheet* s = binitSheetCreate(z.z, 1, nullptr);
+        for (int i = 0; i < 40000; ++i) nodes.push_back(Add(s, B_FIGKIND_CIRCLE, {1.0 * i, 2, 3}));
+        B_FigNode* keep = nodes.back();
+        block = base(keep);
+        ASSERT_NE(block, nullptr);
+        MEMORY_BASIC_INFORMATION mi{};
+        ASSERT_NE(VirtualQuery(block, &mi, sizeof(mi)), 0u);
+        EXPECT_EQ(mi.RegionSize, 0x100000u);
+        std::vector<void*> regions;
+        for (B_FigNode* n : nodes) regions.push_back(base(n));
+        nodes.pop_back();
+        for (B_FigNode* n : nodes) ASSERT_EQ(bobjDelete(n, 0), 0);
+        // only the survivor's block and one spare slab are held
+        std::sort(regions.begin(), regions.end());
+        regions.erase(std::unique(regions.begin(), regions.end()), regions.end());
+        int held = 0;
+        for (void* r : regions)
+            if (r != block && base(r)) ++held;
+        EXPECT_LE(held, 1);
+        EXPECT_EQ(base(block), block);
+        // the block's empty slabs take the next nodes
+        for (int i = 0; i < 5000; ++i) {
+            B_FigNode* n = Add(s, B_FIGKIND_LINE, {0, 0, 1.0 * i, 1});
+            ASSERT_EQ(base(n), block) << i;
+        }
+        EXPECT_EQ(bfigCountFigures(z.z), 5001u);
+    }
+    EXPECT_EQ(base(block), nullptr);
+}
+
 TEST(FigureTree, NodeSequenceRoundTripKeepsEveryField)
 {
     Zum src, dst;
