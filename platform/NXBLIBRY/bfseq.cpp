@@ -1,5 +1,6 @@
 // Record streams over files and memory files, and the memory file object.
 #include "NXBLIBRY/B_CFSEQ.h"
+#include <windows.h>
 #include <cstring>
 #include <algorithm>
 
@@ -78,6 +79,42 @@ BOOL B_CMFIL::Init(const void* pData, DWORD n)
 
 namespace {
 
+// The window of the last file stream that ended, kept for the next one of
+// the same size: a window of 256 KB is a block of its own in the process's
+// heap, which would otherwise be taken from the system, faulted in page by
+// page and given back with every stream. The largest window up to 1 MB
+// stays; a taken one is zero-filled again, as a new one is.
+const size_t kKeptWindowMax = 0x100000;
+SRWLOCK g_keptLock = SRWLOCK_INIT;
+std::vector<BYTE>& KeptWindow()
+{
+    // never destroyed: a stream may end after this module's statics
+    static std::vector<BYTE>* kept = new std::vector<BYTE>;
+    return *kept;
+}
+
+void TakeWindow(std::vector<BYTE>& buf, size_t size)
+{
+    AcquireSRWLockExclusive(&g_keptLock);
+    if (KeptWindow().size() == size) buf.swap(KeptWindow());
+    ReleaseSRWLockExclusive(&g_keptLock);
+    if (buf.size() == size)
+        memset(buf.data(), 0, size);
+    else
+        buf.assign(size, 0);
+}
+
+void KeepWindow(std::vector<BYTE>& buf)
+{
+    if (buf.size() <= kKeptWindowMax) {
+        AcquireSRWLockExclusive(&g_keptLock);
+        if (KeptWindow().size() < buf.size()) buf.swap(KeptWindow());
+        ReleaseSRWLockExclusive(&g_keptLock);
+    }
+    buf.clear();
+    buf.shrink_to_fit();
+}
+
 // Writes n bytes at position at of the file.
 bool WriteAt(HANDLE h, DWORD at, const BYTE* p, DWORD n)
 {
@@ -116,7 +153,7 @@ BOOL B_CFSEQBASE::Create(int mode, void* handle, DWORD bufSize, DWORD /*flags*/)
         if (!SetFilePointerEx(h, zero, &cur, FILE_CURRENT)) return FALSE;
         m_size = sz.LowPart;
         m_pos = cur.LowPart;
-        m_buf.assign(std::max<DWORD>(bufSize, 4096), 0);
+        TakeWindow(m_buf, std::max<DWORD>(bufSize, 4096));
         m_bufPos = 0;
         m_bufLen = 0;
         m_dirty = FALSE;
@@ -139,8 +176,7 @@ BOOL B_CFSEQBASE::Destroy()
             p.QuadPart = m_pos;
             SetFilePointerEx((HANDLE)m_handle, p, nullptr, FILE_BEGIN);
         }
-        m_buf.clear();
-        m_buf.shrink_to_fit();
+        KeepWindow(m_buf);
     }
     m_rec.clear();
     m_rec.shrink_to_fit();

@@ -2,6 +2,7 @@
 // of a buffered file, and malformed records ending reading with a failure.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -338,6 +339,49 @@ TEST(RecordStream, RoomInTheWindowWritesWhereThePositionIs)
         ASSERT_EQ(vqfuzz::FirstDifference(got, model), -1) << "window " << window << " input " << i;
     }
     DeleteFileA(path.c_str());
+}
+
+// A file stream's window may be one that an earlier stream ended with: it
+// shows nothing of that stream, neither as room for writing nor when read.
+TEST(RecordStream, AWindowTakenOverShowsNothingOfTheEarlierStream)
+{
+    std::string a = TempPath("earlier.bin"), b = TempPath("later.bin");
+    for (DWORD window : {0x10000u, 0x40000u}) {
+        HANDLE h = CreateFileA(a.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        {
+            B_CFSEQ w;
+            ASSERT_TRUE(w.Create(B_FSEQ_FILE, h, window, 0));
+            std::vector<BYTE> rec = Rec(window + 0x1000, 7);
+            ASSERT_EQ(w.Write(rec.data(), (DWORD)rec.size()), 0);
+            ASSERT_EQ(w.Seek(0, FILE_BEGIN), 0);
+            // the earlier stream's window holds its bytes when it ends
+            ASSERT_EQ(w.GetRecKind(), 7u);
+            ASSERT_TRUE(w.Destroy());
+        }
+        CloseHandle(h);
+        h = CreateFileA(b.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        {
+            B_CFSEQ w;
+            ASSERT_TRUE(w.Create(B_FSEQ_FILE, h, window, 0));
+            EXPECT_EQ(w.GetRecKind(), B_FSEQ_NOREC);
+            BYTE* p = w.WriteRoom(window);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(std::count(p, p + window, 0), (long)window) << window;
+            std::vector<BYTE> rec = Rec(16, 3, 0x5A);
+            memcpy(p, rec.data(), rec.size());
+            ASSERT_TRUE(w.Destroy());
+        }
+        CloseHandle(h);
+        std::ifstream f(b, std::ios::binary);
+        std::vector<BYTE> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<BYTE> want = Rec(16, 3, 0x5A);
+        want.resize(window, 0);
+        EXPECT_TRUE(got == want) << window;
+    }
+    DeleteFileA(a.c_str());
+    DeleteFileA(b.c_str());
 }
 
 }  // namespace
