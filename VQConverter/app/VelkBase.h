@@ -73,10 +73,26 @@ inline void bopRunDravosinJob()
 {
     ltraceCall("BOP_CDravosinManager::Run");
 }
-// The guard around an unattended open (BGB_COpeLinkZumOpenErr).
+// The guard around an unattended open (BGB_COpeLinkZumOpenErr). Around the
+// one-file step (open mode 1) it holds the documents' titles: the step's
+// drawing is saved and closed before it is shown to anybody, and building
+// its title three times (opened, path set, extension cut) would set the
+// texts of its frame and of the main frame each time.
 class BGB_COpeLinkZumOpenErr {
 public:
-    explicit BGB_COpeLinkZumOpenErr(int) {}
+    explicit BGB_COpeLinkZumOpenErr(int) : m_bHold(BGB_sCSys.m_dwOpenMode == 1)
+    {
+        if (m_bHold) ++BGB_sCSys.m_wTitleHold;
+    }
+    ~BGB_COpeLinkZumOpenErr()
+    {
+        if (m_bHold) --BGB_sCSys.m_wTitleHold;
+    }
+    BGB_COpeLinkZumOpenErr(const BGB_COpeLinkZumOpenErr&) = delete;
+    BGB_COpeLinkZumOpenErr& operator=(const BGB_COpeLinkZumOpenErr&) = delete;
+
+private:
+    bool m_bHold;
 };
 // Whether the base libraries mark a drawing as internal (kept without
 // display).

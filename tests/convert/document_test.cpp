@@ -26,8 +26,10 @@ namespace {
 // A document whose save raises the base libraries' standard exception.
 class CThrowingDoc : public CVelkDoc {
 public:
+    WORD m_wHoldAtSave = 0;
     BOOL OnSaveDocument(LPCSTR) override
     {
+        m_wHoldAtSave = BGB_sCSys.m_wTitleHold;
         lsysThrowStandard(__LINE__, __FILE__);
         return FALSE;
     }
@@ -521,19 +523,23 @@ TEST_F(Doc, AClosingDrawingSettlesItsWorkFilesThroughTheRestoreFiles)
     }
 }
 
-TEST_F(Doc, TheOneFileStepPutsTheOpenModeBackWhenTheOpenOrTheSaveRaises)
+TEST_F(Doc, TheOneFileStepPutsTheOpenModeAndTheTitleHoldBackWhenTheOpenOrTheSaveRaises)
 {
     const std::string src = P("raise.nxc");
     ASSERT_TRUE(WriteVelk(src, 5, 1));
+    g_app.m_throwing.m_wHoldAtSave = 0;
     for (auto mode : {CTestApp::OPEN_THROWS, CTestApp::OPEN_SAVE_THROWS}) {
         SCOPED_TRACE((int)mode);
         g_app.m_nOpen = mode;
         EXPECT_THROW(s_pFrame->FileCtrlOpenAndSaveAs(CString(src.c_str()), CString(P("raise.qns").c_str())),
                      LSYS_CStdException);
         EXPECT_EQ(BGB_sCSys.m_dwOpenMode, 0u);
+        EXPECT_EQ(BGB_sCSys.m_wTitleHold, 0);
     }
+    EXPECT_EQ(g_app.m_throwing.m_wHoldAtSave, 1) << "the step's titles are held while it runs";
     g_app.m_nOpen = CTestApp::OPEN_PLAIN;
     EXPECT_EQ(s_pFrame->FileCtrlOpenAndSaveAs(CString(src.c_str()), CString(P("raise.qns").c_str())), 0);
+    EXPECT_EQ(BGB_sCSys.m_wTitleHold, 0);
 }
 
 TEST_F(Doc, JobDisplayOptionsAndTheDisplayBeforeAnInteractiveOpen)
