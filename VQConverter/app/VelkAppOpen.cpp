@@ -106,6 +106,9 @@ void SetDrawingPathAndName(BGB_CZum* pZum, const char* pszPath)
 
 CDocument* CVelkApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
+    // the open looks at the file's head many times over: its kind, family,
+    // version and equipment, here and in the document
+    LCFILE_CHeadScope heads;
     BTM_CWorkingTimeMng::Instance()->BeginNotCommand(8);
     BGB_sCSys.m_nImportType = lpszFileName ? bcnvGetImportType(lpszFileName) : -1;
     CDocument* pDoc = nullptr;

@@ -24,3 +24,21 @@ BRENORST_API HANDLE lcfileOpenRead(const char* pszPath, DWORD dwFlags);
 // INVALID_HANDLE_VALUE on failure.
 BRENORST_API HANDLE lcfileOpenWrite(const char* pszPath, DWORD dwDisposition, DWORD dwFlags);
 BRENORST_API BOOL lcfileCloseHandle(HANDLE hFile);
+
+// Reads up to cb bytes from the start of the file into pBuf; the answer is
+// how many came (fewer when the file is shorter), or -1 when the file
+// cannot be opened or read. While a head scope is open, the first bytes of
+// the file read last are kept with its size and time stamps, and a further
+// read of the same path is answered from them as long as the file still has
+// that size and those time stamps.
+BRENORST_API int lcfileReadHead(const char* pszPath, void* pBuf, DWORD cb);
+// A head scope: opened around work that looks at the same file's head
+// several times (an open of a drawing); the kept bytes go when the last
+// scope ends.
+class BRENORST_API LCFILE_CHeadScope {
+public:
+    LCFILE_CHeadScope();
+    ~LCFILE_CHeadScope();
+    LCFILE_CHeadScope(const LCFILE_CHeadScope&) = delete;
+    LCFILE_CHeadScope& operator=(const LCFILE_CHeadScope&) = delete;
+};

@@ -2,7 +2,9 @@
 #include "BRENORST/lfile.h"
 #include "BRENORST/ltrace.h"
 #include "cp932.h"
+#include <mutex>
 #include <string>
+#include <string.h>
 
 int lfileCheckPath(const char* pszPath)
 {
@@ -134,4 +136,92 @@ BOOL lcfileCloseHandle(HANDLE hFile)
         return FALSE;
     }
     return CloseHandle(hFile);
+}
+
+// --- heads of files ---------------------------------------------------------
+
+namespace {
+
+// The head kept for the open head scopes: one file, identified by its path
+// and by its size and time stamps when it was read.
+struct KeptHead {
+    int nScopes = 0;
+    bool bKept = false;
+    std::string path;
+    WIN32_FILE_ATTRIBUTE_DATA attr{};
+    DWORD cb = 0;
+    BYTE bytes[4096];
+};
+
+KeptHead& Kept()
+{
+    static KeptHead s_kept;
+    return s_kept;
+}
+
+std::mutex& KeptLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+bool SameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b)
+{
+    return a.dwFileAttributes == b.dwFileAttributes && a.nFileSizeHigh == b.nFileSizeHigh &&
+           a.nFileSizeLow == b.nFileSizeLow && CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0 &&
+           CompareFileTime(&a.ftCreationTime, &b.ftCreationTime) == 0;
+}
+
+int ReadStart(const char* pszPath, void* pBuf, DWORD cb)
+{
+    HANDLE h = lcfileOpenRead(pszPath, 0);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    DWORD got = 0;
+    BOOL ok = ReadFile(h, pBuf, cb, &got, nullptr);
+    lcfileCloseHandle(h);
+    return ok ? (int)got : -1;
+}
+
+} // namespace
+
+LCFILE_CHeadScope::LCFILE_CHeadScope()
+{
+    std::lock_guard<std::mutex> lock(KeptLock());
+    ++Kept().nScopes;
+}
+
+LCFILE_CHeadScope::~LCFILE_CHeadScope()
+{
+    std::lock_guard<std::mutex> lock(KeptLock());
+    KeptHead& k = Kept();
+    if (--k.nScopes == 0) {
+        k.bKept = false;
+        k.path.clear();
+    }
+}
+
+int lcfileReadHead(const char* pszPath, void* pBuf, DWORD cb)
+{
+    if (!pszPath || !*pszPath || (!pBuf && cb)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(KeptLock());
+    KeptHead& k = Kept();
+    WIN32_FILE_ATTRIBUTE_DATA attr;
+    if (k.nScopes == 0 || cb > sizeof(k.bytes) || !GetFileAttributesExA(pszPath, GetFileExInfoStandard, &attr) ||
+        (attr.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ReadStart(pszPath, pBuf, cb);
+    if (!k.bKept || !SameFile(attr, k.attr) || lstrcmpiA(k.path.c_str(), pszPath) != 0) {
+        k.bKept = false;
+        int n = ReadStart(pszPath, k.bytes, sizeof(k.bytes));
+        if (n < 0) return -1;
+        k.cb = (DWORD)n;
+        k.attr = attr;
+        k.path = pszPath;
+        k.bKept = true;
+    }
+    const DWORD n = cb < k.cb ? cb : k.cb;
+    if (n) memcpy(pBuf, k.bytes, n);
+    return (int)n;
 }

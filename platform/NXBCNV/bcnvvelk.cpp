@@ -300,11 +300,7 @@ BOOL BFL_CVelkZumen::ReadHead(const char* path, BFL_StdVelkHead* head)
 {
     if (!path || !head) return FALSE;
     *head = BFL_StdVelkHead();
-    HANDLE h = lcfileOpenRead(path, 0);
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
-    DWORD got = 0;
-    BOOL ok = ReadFile(h, (void*)head, sizeof(*head), &got, nullptr) && got == sizeof(*head);
-    lcfileCloseHandle(h);
+    BOOL ok = lcfileReadHead(path, (void*)head, sizeof(*head)) == (int)sizeof(*head);
     return ok && memcmp(head->szMagic, kMagic, 8) == 0 && head->wKind == BCNV_VELK_KIND_DRAWING;
 }
 
@@ -366,13 +362,9 @@ BOOL BFL_CVlekIllegal::IsIllegal(const char* path)
 // A file whose first bytes are those of a DXF file.
 static BOOL IsDxfFile(const char* path)
 {
-    HANDLE h = path ? lcfileOpenRead(path, 0) : INVALID_HANDLE_VALUE;
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
     char head[4096];
-    DWORD got = 0;
-    BOOL ok = ReadFile(h, head, sizeof(head), &got, nullptr) && bcnvIsDxf(head, got);
-    lcfileCloseHandle(h);
-    return ok;
+    const int got = path ? lcfileReadHead(path, head, sizeof(head)) : -1;
+    return got >= 0 && bcnvIsDxf(head, (DWORD)got);
 }
 
 int bcnvGetImportType(const char* path)

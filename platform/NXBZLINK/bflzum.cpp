@@ -86,12 +86,7 @@ BOOL BFL_CZum::ReadHead(const char* path, BFL_ZumHead* head)
 {
     if (!path || !head) return FALSE;
     memset(head, 0, sizeof(*head));
-    HANDLE h = lcfileOpenRead(path, 0);
-    if (h == INVALID_HANDLE_VALUE) return FALSE;
-    DWORD got = 0;
-    BOOL ok = ReadFile(h, head, sizeof(*head), &got, nullptr) && got == sizeof(*head);
-    lcfileCloseHandle(h);
-    if (!ok) return FALSE;
+    if (lcfileReadHead(path, head, sizeof(*head)) != (int)sizeof(*head)) return FALSE;
     const tagBFL_StdHead* sh = (const tagBFL_StdHead*)head->stdHead;
     return bfileCheckHead(sh, BFL_ZUM_FILEKIND) && sh->bySubKind == BFL_ZUM_SUBKIND &&
            head->headSize == BFL_ZUMHEAD_SIZE;

@@ -89,3 +89,66 @@ TEST_F(FileFixture, CopyReplacesTheTargetAndStampsIt)
 }
 
 } // namespace
+
+namespace {
+
+std::string Head(const std::string& path, DWORD cb = 16)
+{
+    char buf[16];
+    int n = lcfileReadHead(path.c_str(), buf, cb);
+    return n < 0 ? "<none>" : std::string(buf, n);
+}
+
+// Another holder that lets nobody else open the file.
+HANDLE Exclusive(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
+TEST_F(FileFixture, HeadsAreKeptInsideAScopeWhileTheFileStaysAsItWas)
+{
+    ASSERT_TRUE(lfileCreateSubDir(root.c_str()));
+    const std::string a = root + "\\a.txt", b = root + "\\b.txt";
+    Write(a, "alpha-head");
+    Write(b, "beta");
+    EXPECT_EQ(Head(a, 5), "alpha");
+    EXPECT_EQ(Head(a, 0), "");
+    EXPECT_EQ(Head(root + "\\missing"), "<none>");
+    {
+        HANDLE h = Exclusive(a);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Head(a), "<none>") << "outside a scope every read opens the file";
+        CloseHandle(h);
+    }
+    {
+        LCFILE_CHeadScope scope;
+        EXPECT_EQ(Head(a), "alpha-head");
+        HANDLE h = Exclusive(a);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Head(a, 5), "alpha") << "kept";
+        CloseHandle(h);
+        // another path, a larger file, a file stamped anew: each read again
+        EXPECT_EQ(Head(b), "beta");
+        EXPECT_EQ(Head(a), "alpha-head");
+        Write(a, "alpha-head-longer");
+        EXPECT_EQ(Head(a), "alpha-head-longe");
+        Write(a, "ALPHA-HEAD-LONGER");
+        HANDLE w = CreateFileA(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(w, INVALID_HANDLE_VALUE);
+        FILETIME t = {0x12345678, 0x01D00000};
+        EXPECT_TRUE(SetFileTime(w, nullptr, nullptr, &t));
+        CloseHandle(w);
+        EXPECT_EQ(Head(a), "ALPHA-HEAD-LONGE") << "same size, new time stamp";
+        {
+            LCFILE_CHeadScope inner;
+        }
+        h = Exclusive(a);
+        EXPECT_EQ(Head(a, 5), "ALPHA") << "an inner scope's end keeps the outer one's head";
+        CloseHandle(h);
+    }
+    HANDLE h = Exclusive(a);
+    EXPECT_EQ(Head(a), "<none>") << "the last scope's end lets the head go";
+    CloseHandle(h);
+}
