@@ -230,7 +230,7 @@ void CVelkTabBeam::SetTab(int nIndex, const CString& strName, const CString& str
     m_tabs.SetAtGrow(nIndex, t);
     const int nStyle = bCurrent ? 0 : GetTabStyle(nIndex);
     m_tabs[nIndex].nWidth = MeasureTab(strName, nStyle) + 7;
-    if (m_hWnd) Invalidate();
+    InvalidateBar();
     if (m_nCurrent < 0) m_nCurrent = nIndex;
 }
 
@@ -238,7 +238,7 @@ void CVelkTabBeam::ClearTabs()
 {
     if (m_tabs.GetSize() > 1) m_tabs.SetSize(1);
     m_nPrevCurrent = -1;
-    if (m_hWnd) Invalidate();
+    InvalidateBar();
 }
 
 int CVelkTabBeam::FindTab(const char* pszText) const
@@ -268,7 +268,7 @@ void CVelkTabBeam::SetCaption(const char* pszText)
     } else {
         m_nCaptionWidth = MeasureTab(s, 5) + 14;
     }
-    if (m_hWnd) Invalidate();
+    InvalidateBar();
 }
 
 // ---------------------------------------------------------------------------
@@ -338,7 +338,7 @@ void CVelkTabBeam::RecalcButtons(BOOL bKeepCurrentVisible)
             while (m_nFirstVisible < m_nCurrent && GetLastFullyVisibleTab() < m_nCurrent) ++m_nFirstVisible;
         }
     }
-    if (m_hWnd) Invalidate();
+    InvalidateBar();
 }
 
 int CVelkTabBeam::HitTest(CPoint pt, int* pIndex) const
@@ -447,7 +447,7 @@ void CVelkTabBeam::SelectTab(int nIndex, BOOL bAsk)
         while (m_nFirstVisible < nIndex && GetLastFullyVisibleTab() < nIndex) ++m_nFirstVisible;
     }
     m_nContextTab = 0;
-    if ((bChanged || bCleared) && m_hWnd) Invalidate();
+    if (bChanged || bCleared) InvalidateBar();
     if (bChanged && m_pFrame && m_pFrame->GetSafeHwnd()) m_pFrame->SendMessage(WM_VQ_TABACTIVATE, (WPARAM)nIndex, 0);
 }
 
@@ -640,10 +640,18 @@ void CVelkTabBeam::DrawTab(HDC hdc, int i, BOOL bCurrent)
     ::DeleteObject(f);
 }
 
+void CVelkTabBeam::InvalidateBar()
+{
+    if (!m_hWnd || m_bBarInvalid) return;
+    Invalidate();
+    m_bBarInvalid = true;
+}
+
 void CVelkTabBeam::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    m_bBarInvalid = false;
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
     DrawButton(hdc, ButtonRect(-1), 0, m_bListHeld && m_byButtonDown, FALSE);

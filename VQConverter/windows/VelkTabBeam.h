@@ -132,6 +132,9 @@ protected:
     int MeasureTab(const CString& strName, int nStyle);
     RECT ButtonRect(int nPos) const;   // -1 the list button
     void RepaintTabArea();
+    // The whole bar is to be drawn again; one invalidation until it is
+    // painted (a rebuild of the tabs changes it several times over).
+    void InvalidateBar();
     void ScrollTo(int nFirst);
     int MaxFirstVisible() const;
     // The held-button loop (scroll buttons and the list button).
@@ -162,6 +165,7 @@ protected:
     int m_nContextTab = 0;
     int m_nCurrent = -1;
     int m_nPrevCurrent = -1;
+    bool m_bBarInvalid = false;   // the whole bar waits for its paint
     int m_nFirstVisible = 0;
     int m_nBarHeight;
     int m_nCaptionWidth = 0;

@@ -4,6 +4,8 @@
 // messages; tab drags that move and copy; the group menu, sheet list and
 // context menu with their items.
 #include "../view/view_env.h"
+#include <functional>
+#include <iterator>
 #include "VelkChildFrm.h"
 #include "VelkTabBeam.h"
 #include "NXBCOMMN/BGB_CSel.h"
@@ -358,6 +360,31 @@ TEST_F(Tabs, PaintsTheTabsInTheirStyles)
     BGB_CSys_UserSet::TabStyle back = old;
     lstrcpynA(back.szFont, "ＭＳ ゴシック", LF_FACESIZE);
     BGB_sCSys.m_userSet.SetTabStyle(3, back);
+}
+
+TEST_F(Tabs, EveryChangeAfterAPaintDrawsTheWholeBarAgain)
+{
+    Rebuild();
+    ::UpdateWindow(Bar());
+    ASSERT_TRUE(::IsWindowVisible(Bar()));
+    RECT rc;
+    EXPECT_FALSE(::GetUpdateRect(Bar(), &rc, FALSE)) << "painted";
+    const std::function<void()> changes[] = {
+        [&] { Rebuild(); },
+        [&] { m_pBar->SetCaption("X"); },
+        [&] { m_pBar->SelectTab(1, FALSE); },
+        [&] { m_pBar->SelectTab(0, FALSE); m_pBar->ClearTabs(); },
+        [&] { m_pBar->RecalcButtons(FALSE); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        ASSERT_TRUE(::GetUpdateRect(Bar(), &rc, FALSE));
+        ::UpdateWindow(Bar());
+        EXPECT_FALSE(::GetUpdateRect(Bar(), &rc, FALSE));
+    }
+    m_pBar->SetCaption("");
+    Rebuild();
 }
 
 TEST_F(Tabs, CaptionOfTabModeTwoIsCut)
