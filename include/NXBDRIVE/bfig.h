@@ -24,6 +24,7 @@
 //   B_FIGKIND_GROUP     no geometry; its children are the figures
 #pragma once
 #include <windows.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "bapi.h"
@@ -81,6 +82,25 @@ struct NXBDRIVE_API tagB_FigElem {
     tagB_FigElem* Parent() const { return ParentIsSheet() ? nullptr : (tagB_FigElem*)parent; }
 };
 typedef tagB_FigElem B_FigNode;
+
+// Copies n doubles of geometry from src to dst (either may be unaligned);
+// the few of a usual figure are moved in place rather than through a
+// call of the run-time's copy.
+inline void bfigCopyGeom(void* dst, const void* src, size_t n)
+{
+    switch (n) {
+    case 0: return;
+    case 1: memcpy(dst, src, 8); return;
+    case 2: memcpy(dst, src, 16); return;
+    case 3: memcpy(dst, src, 24); return;
+    case 4: memcpy(dst, src, 32); return;
+    case 5: memcpy(dst, src, 40); return;
+    case 6: memcpy(dst, src, 48); return;
+    case 7: memcpy(dst, src, 56); return;
+    case 8: memcpy(dst, src, 64); return;
+    default: memcpy(dst, src, n * 8); return;
+    }
+}
 
 // Tree operations.
 NXBDRIVE_API B_FigNode* bfigNewNode(DWORD kind);        // a detached node (alive, new handle id)

@@ -110,7 +110,7 @@ B_FigNode* bobjVelkSequential(BGB_CSheet* sheet, BFG_CVelkSeqNode* node, int bEn
         big.resize(n);
         g = big.data();
     }
-    if (n) memcpy(g, p + 28, n * 8);
+    bfigCopyGeom(g, p + 28, n);
     const double rad = 3.14159265358979323846 / 180.0;
     if (kind == B_FIGKIND_ARC && n == 5) {
         g[3] *= rad;

@@ -128,11 +128,15 @@ BOOL BFG_CNodeSeq::PutOwnRecords(B_FigNode* node)
     }
     const DWORD form[4] = {(DWORD)(20 + n * 8 + m), BFG_REC_FORM, node->Kind(), (DWORD)n};
     bytes(form, sizeof(form));
-    bytes(node->geom.data(), (size_t)n * 8);
+    bfigCopyGeom(p, node->geom.data(), (size_t)n);
+    p += n * 8;
     dw((DWORD)m);
     bytes(node->text.data(), (size_t)m);
     const DWORD ends[4] = {8, BFG_REC_ENDOWN, 8, BFG_REC_DELI};
-    bytes(ends, nChildren ? 8 : 16);
+    if (nChildren)
+        bytes(ends, 8);
+    else
+        bytes(ends, 16);
     ++m_dwGrpCount;
     return TRUE;
 }

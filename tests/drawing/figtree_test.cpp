@@ -324,6 +324,22 @@ TEST(FigureTree, TheSlabsOfFreedFiguresGoBackToTheSystem)
     EXPECT_LE(kept, 1);
 }
 
+// The geometry copy moves exactly n doubles, from and to any byte.
+TEST(FigureTree, GeometryCopyMovesExactlyTheDoublesAsked)
+{
+    for (size_t n = 0; n <= 12; ++n)
+        for (size_t skew : {0u, 1u, 4u}) {
+            BYTE src[12 * 8 + 8], dst[12 * 8 + 16];
+            for (size_t i = 0; i < sizeof src; ++i) src[i] = (BYTE)(i * 7 + 1);
+            memset(dst, 0xEE, sizeof dst);
+            bfigCopyGeom(dst + skew, src + skew, n);
+            for (size_t i = 0; i < sizeof dst; ++i) {
+                bool inside = i >= skew && i < skew + n * 8;
+                ASSERT_EQ(dst[i], inside ? src[i] : 0xEE) << n << " " << skew << " " << i;
+            }
+        }
+}
+
 // Past a few slabs the pool takes 1 MB blocks of them: a block stays while
 // a node lives in it, its empty slabs serve the next nodes first, and it
 // goes back to the system whole with its last node.
