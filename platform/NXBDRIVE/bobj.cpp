@@ -126,12 +126,8 @@ int CreateFrom(B_FigNode* node, const B_ObjCreateRec* rec)
     if (!rec || (rec->nGeom && !rec->geom) || (rec->nText && !rec->text)) return Fail();
     node->subKind = rec->subKind;
     node->attr = rec->attr;
-    // (element by element: the few doubles of a figure go without a call
-    // of the run-time's copy)
-    std::vector<double>& g = node->geom;
-    g.clear();
-    g.reserve(rec->nGeom);
-    for (DWORD i = 0; i < rec->nGeom; ++i) g.push_back(rec->geom[i]);
+    node->geom.resize(rec->nGeom);
+    bfigCopyGeom(node->geom.data(), rec->geom, rec->nGeom);
     if (rec->nText || !node->text.empty()) node->text.assign(rec->text ? rec->text : "", rec->nText);
     return (IsBaseKind(node->Kind()) && !GeometryFits(node)) ? Fail() : 0;
 }

@@ -567,8 +567,7 @@ static void RemoveToolTipProp(HWND hWnd)
 
 BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
-    const char* kProp = kToolTipProp;
-    HWND hTip = static_cast<HWND>(::GetPropA(m_hWnd, kProp));
+    HWND hTip = static_cast<HWND>(::GetPropA(m_hWnd, kToolTipProp));
     if (!bEnable) {
         if (hTip) {
             RemoveToolTipProp(m_hWnd);
@@ -591,7 +590,7 @@ BOOL CWnd::EnableToolTips(BOOL bEnable)
     ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
     ti.lpszText = LPSTR_TEXTCALLBACKA;
     ::SendMessageA(hTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-    if (::SetPropA(m_hWnd, kProp, hTip))
+    if (::SetPropA(m_hWnd, kToolTipProp, hTip))
         ++s_nToolTipProps;
     return TRUE;
 }
