@@ -71,7 +71,7 @@ cleanup() {
       # server saves the registry and ends.
       for p in $(ours); do kill -9 "$p" 2>/dev/null; done
       kill -TERM "$wineserver_pid" 2>/dev/null
-      for _ in $(seq 100); do kill -0 "$wineserver_pid" 2>/dev/null || break; sleep 0.02; done
+      for _ in $(seq 400); do kill -0 "$wineserver_pid" 2>/dev/null || break; sleep 0.005; done
       kill -0 "$wineserver_pid" 2>/dev/null && wineserver -k >/dev/null 2>&1
     else
       wineserver -k >/dev/null 2>&1
@@ -84,7 +84,7 @@ cleanup() {
     kill "${pids[$i]}" 2>/dev/null
   done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
-    for _ in $(seq 250); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.02; done
+    for _ in $(seq 1000); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.005; done
     kill -9 "${pids[$i]}" 2>/dev/null
   done
   [ -n "${PDF_CONF:-}" ] && rm -f "$PDF_CONF"
@@ -96,10 +96,12 @@ trap 'exit 130' INT TERM
 
 # --- display ---------------------------------------------------------------
 exec 5>"$STATE/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$STATE/xvfb.log" 2>&1 &
+# Nothing here draws through OpenGL: without GLX (which loads Mesa at
+# the display's start) the display is up in half the time.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset -extension GLX >"$STATE/xvfb.log" 2>&1 &
 pids+=($!)
 exec 5>&-
-for _ in $(seq 500); do [ -s "$STATE/display" ] && break; sleep 0.02; done
+for _ in $(seq 2000); do [ -s "$STATE/display" ] && break; sleep 0.005; done
 [ -s "$STATE/display" ] || { echo "testenv: Xvfb did not start" >&2; cat "$STATE/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$STATE/display")
 
@@ -194,6 +196,27 @@ if ! flock -n 8; then
   echo "testenv: waiting for the other run that uses $WINEPREFIX" >&2
   flock 8
 fi
+# Wine's services of the network (NDIS, nsiproxy), of devices coming and
+# going (PlugPlay) and of the event log start with every session of the
+# prefix, and each session's first program waits until they have; nothing
+# here uses a network adapter, a device's arrival or the event log, so
+# they start only when asked for (the session's start is about 0.2 s
+# shorter). A prefix made before this is set so at its next run.
+DEMAND_SERVICES=(Eventlog NDIS nsiproxy PlugPlay)
+services_auto() {
+  awk -v list="${DEMAND_SERVICES[*]}" '
+    BEGIN { n = split(list, s, " ")
+            for (i = 1; i <= n; i++) want["[System\\\\CurrentControlSet\\\\Services\\\\" s[i] "]"] = 1 }
+    /^\[/ { in_s = ($1 in want) }
+    in_s && $0 == "\"Start\"=dword:00000002" { found = 1 }
+    END { exit found ? 0 : 1 }' "$WINEPREFIX/system.reg" 2>/dev/null
+}
+services_on_demand() {
+  local s
+  for s in "${DEMAND_SERVICES[@]}"; do
+    wine reg add "HKLM\\System\\CurrentControlSet\\Services\\$s" /v Start /t REG_DWORD /d 3 /f >/dev/null 2>&1
+  done
+}
 if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
   # A new prefix is made on a passing server of its own, which ends with
   # the making: the server cannot start before its folder is there, and
@@ -205,6 +228,7 @@ if [ ! -f "$WINEPREFIX/.vq-ready" ]; then
   wine wineboot --init >"$STATE/wineboot.log" 2>&1 || { cat "$STATE/wineboot.log" >&2; exit 1; }
   # A crashing test must end, not wait on Wine's crash dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  services_on_demand
   wineserver -w
   touch "$WINEPREFIX/.vq-ready"
 fi
@@ -219,6 +243,9 @@ managed_off() {
        in_x11 && $0 == "\"Managed\"=\"N\"" { found = 1 }
        END { exit found ? 0 : 1 }' "$WINEPREFIX/user.reg" 2>/dev/null
 }
+if services_auto; then
+  services_on_demand
+fi
 if [ $CONVERT -eq 0 ] || ! managed_off; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 fi
