@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CVelkChildFrame, CMDIChildWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_MDIACTIVATE()
     ON_MESSAGE(WM_VQ_SELECTACTIVETAB, OnSelectActiveTabMsg)
     ON_MESSAGE(WM_VQ_REBUILDTABS, OnRebuildTabsMsg)
     ON_MESSAGE(WM_VQ_TABACTIVATE, OnTabActivateMsg)
@@ -28,6 +29,7 @@ CVelkChildFrame::~CVelkChildFrame() = default;
 
 BOOL CVelkChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
+    m_bStepFrame = BGB_sCSys.m_dwOpenMode == 1;
     if (BGB_sCSys.m_dwOpenMode == 3)
         cs.style = WS_CHILD | WS_VISIBLE | WS_MINIMIZE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
     return CMDIChildWnd::PreCreateWindow(cs);
@@ -57,6 +59,46 @@ void CVelkChildFrame::ActivateFrame(int nCmdShow)
         return;
     }
     CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void CVelkChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    const BOOL bThis = pActivateWnd == this;
+    BOOL bLeave = FALSE;
+    if (bThis) {
+        // the only frame, not maximised (a maximised child puts its buttons
+        // into the main frame's menu bar)
+        m_bMenuLeft = m_bStepFrame && !::GetWindow(m_hWnd, GW_HWNDPREV) && !::GetWindow(m_hWnd, GW_HWNDNEXT) &&
+                      !::IsZoomed(m_hWnd);
+        bLeave = m_bMenuLeft;
+    } else {
+        // no other frame takes over: the main frame's own menu and title,
+        // which it has kept
+        bLeave = m_bMenuLeft && !pActivateWnd;
+        m_bMenuLeft = FALSE;
+    }
+    if (!bLeave) {
+        CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+        return;
+    }
+    Default();
+    if (CView* pView = GetActiveView()) pView->OnActivateView(bThis, pView, pView);
+}
+
+void CVelkChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!m_bMenuLeft) {
+        CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    // the main frame keeps its title; the frame's own follows its document
+    CDocument* pDoc = GetActiveDocument();
+    if (!(GetStyle() & FWS_ADDTOTITLE) || !bAddToTitle || !pDoc) return;
+    CString strTitle = pDoc->GetTitle();
+    if (m_nWindow > 0) strTitle.AppendFormat(":%d", m_nWindow);
+    CString strNow;
+    GetWindowText(strNow);
+    if (strNow != strTitle) SetWindowText(strTitle);
 }
 
 void CVelkChildFrame::OnClose()

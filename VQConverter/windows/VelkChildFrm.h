@@ -22,6 +22,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     CVelkTabWind& GetTabWind() { return m_wndTab; }
     // The first activation's size: as high as the client allows (at least
     // 200 pixels), as wide as the drawing's paper asks.
@@ -79,6 +80,7 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnSysColorChange();
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg LRESULT OnSelectActiveTabMsg(WPARAM, LPARAM);
     afx_msg LRESULT OnRebuildTabsMsg(WPARAM, LPARAM);
     afx_msg LRESULT OnTabActivateMsg(WPARAM, LPARAM);
@@ -89,4 +91,12 @@ protected:
 
 private:
     int m_nRebuildDepth = 0;
+    // A frame made by the one-file step: its drawing is saved and closed
+    // before anybody sees it. While it is the program's only drawing frame
+    // its activation leaves the main frame's menu and title as they are (a
+    // menu switch and a title each cost the main window a frame change in
+    // the window system, twice a drawing); m_bMenuLeft says that the last
+    // activation did so, and its deactivation then leaves them too.
+    BOOL m_bStepFrame = FALSE;
+    BOOL m_bMenuLeft = FALSE;
 };

@@ -41,11 +41,22 @@ class CTestApp : public CVelkApp {
 public:
     enum { OPEN_PLAIN, OPEN_THROWS, OPEN_SAVE_THROWS } m_nOpen = OPEN_PLAIN;
     CThrowingDoc m_throwing;
+    // the main window's menu and title, and the active frame, once an open
+    // has shown its drawing
+    HMENU m_hMenuOpened = nullptr;
+    CString m_strTitleOpened;
+    CMDIChildWnd* m_pActiveOpened = nullptr;
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override
     {
         if (m_nOpen == OPEN_THROWS) lsysThrowStandard(__LINE__, __FILE__);
         if (m_nOpen == OPEN_SAVE_THROWS) return &m_throwing;
-        return CVelkApp::OpenDocumentFile(lpszFileName);
+        CDocument* pDoc = CVelkApp::OpenDocumentFile(lpszFileName);
+        if (CMDIFrameWnd* pMain = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pMainWnd)) {
+            m_hMenuOpened = ::GetMenu(pMain->GetSafeHwnd());
+            pMain->GetWindowText(m_strTitleOpened);
+            m_pActiveOpened = pMain->MDIGetActive();
+        }
+        return pDoc;
     }
 };
 CTestApp g_app;
@@ -540,6 +551,55 @@ TEST_F(Doc, TheOneFileStepPutsTheOpenModeAndTheTitleHoldBackWhenTheOpenOrTheSave
     g_app.m_nOpen = CTestApp::OPEN_PLAIN;
     EXPECT_EQ(s_pFrame->FileCtrlOpenAndSaveAs(CString(src.c_str()), CString(P("raise.qns").c_str())), 0);
     EXPECT_EQ(BGB_sCSys.m_wTitleHold, 0);
+}
+
+TEST_F(Doc, TheOneFileStepsOnlyFrameLeavesTheMainMenuAndTitleAsTheyAre)
+{
+    ASSERT_TRUE(OpenDocuments().empty());
+    const HWND hMain = s_pFrame->GetSafeHwnd();
+    const HMENU hMenu = ::GetMenu(hMain);
+    CString strTitle, strNow;
+    s_pFrame->GetWindowText(strTitle);
+    const std::string src = P("menu.nxc"), dst = P("menu.qns");
+    ASSERT_TRUE(WriteVelk(src, 5, 1));
+    auto step = [&] { return s_pFrame->FileCtrlOpenAndSaveAs(CString(src.c_str()), CString(dst.c_str())); };
+
+    // a drawing opened by the user switches them, and its close switches back
+    CVelkDoc* pDoc = NewDocument();
+    ASSERT_NE(pDoc, nullptr);
+    const HMENU hDocMenu = ::GetMenu(hMain);
+    EXPECT_NE(hDocMenu, hMenu);
+    s_pFrame->GetWindowText(strNow);
+    EXPECT_STRNE(strNow, strTitle);
+    pDoc->OnCloseDocument();
+    EXPECT_EQ(::GetMenu(hMain), hMenu);
+    s_pFrame->GetWindowText(strNow);
+    EXPECT_STREQ(strNow, strTitle);
+
+    // the step's frame, the only one, is shown and active without them
+    g_app.m_pActiveOpened = nullptr;
+    EXPECT_EQ(step(), 0);
+    ASSERT_NE(g_app.m_pActiveOpened, nullptr) << "the step's frame was active";
+    EXPECT_EQ(g_app.m_hMenuOpened, hMenu);
+    EXPECT_STREQ(g_app.m_strTitleOpened, strTitle);
+    EXPECT_EQ(::GetMenu(hMain), hMenu);
+    s_pFrame->GetWindowText(strNow);
+    EXPECT_STREQ(strNow, strTitle);
+    EXPECT_TRUE(OpenDocuments().empty());
+
+    // beside a drawing of the user the step's frame takes the drawing menu
+    // and gives the activation back to that drawing's frame when it closes
+    pDoc = NewDocument();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(g_app.m_hMenuOpened, hDocMenu);
+    EXPECT_NE(g_app.m_pActiveOpened, FrameOf(pDoc));
+    EXPECT_EQ(s_pFrame->MDIGetActive(), FrameOf(pDoc));
+    EXPECT_EQ(::GetMenu(hMain), hDocMenu);
+    pDoc->OnCloseDocument();
+    EXPECT_EQ(::GetMenu(hMain), hMenu);
+    s_pFrame->GetWindowText(strNow);
+    EXPECT_STREQ(strNow, strTitle);
 }
 
 TEST_F(Doc, JobDisplayOptionsAndTheDisplayBeforeAnInteractiveOpen)
