@@ -278,7 +278,10 @@ void CVelkTabWind::Layout(BOOL bWithView)
     if (m_pTabBar && m_pTabBar->GetSafeHwnd())
         items.push_back({m_pTabBar->GetSafeHwnd(), 0, H2 + 1, m_bHasHScroll ? m_nTabWidth : W, H - H2 - 1});
     if (bWithView && m_pView && m_pView->GetSafeHwnd()) items.push_back({m_pView->GetSafeHwnd(), 1, 1, W2 - 2, H2 - 2});
-    HDWP hdwp = ::BeginDeferWindowPos((int)items.size());
+    // the batch is begun by the first control that moves: an empty one is
+    // still a handle of the window system made and freed
+    HDWP hdwp = nullptr;
+    bool bBatch = true;
     for (const Item& it : items) {
         // one pixel further out on every side; a thin control gets a border
         bool bThin = it.cx < 2 || it.cy < 2;
@@ -294,6 +297,10 @@ void CVelkTabWind::Layout(BOOL bWithView)
         ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&cur, 2);
         int x = it.x - 1, y = it.y - 1, cx = it.cx + 2, cy = it.cy + 2;
         if (cur.left == x && cur.top == y && cur.right - cur.left == cx && cur.bottom - cur.top == cy) continue;
+        if (bBatch && !hdwp) {
+            hdwp = ::BeginDeferWindowPos((int)items.size());
+            bBatch = hdwp != nullptr;
+        }
         if (hdwp) hdwp = ::DeferWindowPos(hdwp, it.hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (hdwp) ::EndDeferWindowPos(hdwp);
@@ -308,7 +315,10 @@ void CVelkTabWind::Layout(BOOL bWithView)
                 cur.bottom - cur.top != m_nGripHeight)
                 ::SetWindowPos(m_wndGrip.GetSafeHwnd(), nullptr, m_nGripX, m_nGripY, m_nGripWidth, m_nGripHeight,
                                SWP_NOZORDER | SWP_NOACTIVATE);
-            ::ShowWindow(m_wndGrip.GetSafeHwnd(), ::IsZoomed(pFrame->GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
+            // and not shown or hidden again
+            const BOOL bShow = !::IsZoomed(pFrame->GetSafeHwnd());
+            if (bShow != ((::GetWindowLongA(m_wndGrip.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0))
+                ::ShowWindow(m_wndGrip.GetSafeHwnd(), bShow ? SW_SHOWNA : SW_HIDE);
         }
     }
 }

@@ -139,6 +139,17 @@ TEST_F(TabWind, AnOpenedDrawingShowsItsViewInTheFramesTabWindow)
     EXPECT_EQ(pFrame->GetZumId(), pDoc->GetZumId()) << "bound on its first activation";
     EXPECT_EQ(pFrame->GetTabWind().GetTabBar()->m_tabs.GetSize(), pDoc->GetZum()->GetSheetCount())
         << "one tab per sheet from the first activation";
+    // the size grip is hidden while the frame is maximised, shown otherwise
+    const HWND hGrip = GetDlgItem(pFrame->GetTabWind().GetSafeHwnd(), VQ_ID_SIZEGRIP);
+    ASSERT_NE(hGrip, nullptr);
+    auto shown = [&] { return (GetWindowLongA(hGrip, GWL_STYLE) & WS_VISIBLE) != 0; };
+    EXPECT_TRUE(shown());
+    for (int i = 0; i < 2; ++i) {
+        s_pMain->MDIMaximize(pFrame);
+        EXPECT_FALSE(shown());
+        s_pMain->MDIRestore(pFrame);
+        EXPECT_TRUE(shown());
+    }
     pDoc->GetZum()->SetChanged(FALSE);
     pDoc->SetModifiedFlag(FALSE);
     pDoc->OnCloseDocument();
