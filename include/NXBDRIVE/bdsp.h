@@ -139,7 +139,7 @@ public:
         int rec = 0;
         int plane = 0;
         WORD kind = 0;                 // base kind of the form
-        std::vector<double> geom;
+        B_FigGeom geom;
         std::string text;              // a text's characters, a raster's pixels
         std::string font;              // a text form's font name
         BBATR_StdAttr attr{};

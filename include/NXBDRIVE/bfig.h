@@ -29,6 +29,7 @@
 #include <vector>
 #include "bapi.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBDRIVE/bfiggeom.h"
 
 class BGB_CZum;
 class BGB_CSheet;
@@ -66,7 +67,7 @@ struct NXBDRIVE_API tagB_FigElem {
     DWORD grpNo;
     DWORD handleId;
     BBATR_StdAttr attr;
-    std::vector<double> geom;
+    B_FigGeom geom;
     std::string text;
     std::vector<tagB_FigAttrRec> attrs;
 

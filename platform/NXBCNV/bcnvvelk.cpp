@@ -476,7 +476,7 @@ static void Extend(tagRAREA& a, double x, double y)
 static void ExtentOf(const B_FigNode* n, tagRAREA& a)
 {
     for (; n; n = n->next) {
-        const std::vector<double>& g = n->geom;
+        const B_FigGeom& g = n->geom;
         switch (n->Kind()) {
         case B_FIGKIND_CIRCLE: case B_FIGKIND_ARC:
             if (g.size() >= 3) { Extend(a, g[0] - g[2], g[1] - g[2]); Extend(a, g[0] + g[2], g[1] + g[2]); }

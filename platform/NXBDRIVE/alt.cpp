@@ -13,7 +13,7 @@ struct AttrSave {
 };
 struct FormSave {
     B_FigNode* node;
-    std::vector<double> geom;
+    B_FigGeom geom;
     std::string text;
 };
 struct LinkSave {

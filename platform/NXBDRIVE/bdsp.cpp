@@ -287,7 +287,7 @@ public:
     // attributes, filled.
     struct Shape {
         WORD kind;
-        const std::vector<double>* geom;
+        const B_FigGeom* geom;
         const std::string* text;
         const std::string* font;
         COLORREF color;
@@ -542,7 +542,7 @@ void Painter::FillPath(std::vector<DPt>& pts, COLORREF c)
 
 void Painter::DrawText(const Shape& s)
 {
-    const std::vector<double>& g = *s.geom;
+    const B_FigGeom& g = *s.geom;
     if (g.size() != 4 || !s.text || s.text->empty()) return;
     double hp = g[2] * m_rec.k / m_zy;
     // a glyph taller than this is larger than any screen and costs its whole
@@ -582,7 +582,7 @@ void Painter::DrawText(const Shape& s)
 
 void Painter::DrawRaster(const Shape& s)
 {
-    const std::vector<double>& g = *s.geom;
+    const B_FigGeom& g = *s.geom;
     if (g.size() != 6) return;
     DPt a = Dev(g[0], g[1] + g[3]), b = Dev(g[0] + g[2], g[1]);  // top-left, bottom-right
     double pxd = g[4], pyd = g[5];
@@ -637,7 +637,7 @@ void Painter::DrawRaster(const Shape& s)
 
 void Painter::Draw(const Shape& s)
 {
-    const std::vector<double>& g = *s.geom;
+    const B_FigGeom& g = *s.geom;
     for (double v : g)
         if (!std::isfinite(v)) return;
     std::vector<DPt>& pts = m_dpts;
@@ -692,7 +692,7 @@ void Painter::Draw(const Shape& s)
 }
 
 // The real extent of a shape; FALSE when it has none that can be drawn.
-BOOL Extent(WORD kind, const std::vector<double>& g, size_t nText, tagRAREA* out)
+BOOL Extent(WORD kind, const B_FigGeom& g, size_t nText, tagRAREA* out)
 {
     auto span = [&](size_t from) {
         double l = g[from], r = l, b = g[from + 1], t = b;
@@ -788,7 +788,7 @@ private:
         return rgb == m_back ? Complement(m_back) : rgb;
     }
 
-    bool Visible(WORD kind, const std::vector<double>& g, size_t nText)
+    bool Visible(WORD kind, const B_FigGeom& g, size_t nText)
     {
         tagRAREA e;
         if (!Extent(kind, g, nText, &e) || !m_p.InView(e)) {
@@ -798,7 +798,7 @@ private:
         return true;
     }
 
-    void Shape(WORD kind, const std::vector<double>& g, const std::string& text, const std::string* font,
+    void Shape(WORD kind, const B_FigGeom& g, const std::string& text, const std::string* font,
                const BBATR_StdAttr& a, int style, int width, BOOL filled)
     {
         if (!Visible(kind, g, text.size())) return;

@@ -1,5 +1,6 @@
 // The figure tree: nodes, chains, attributes, group numbers, the walker.
 #include "NXBDRIVE/bfig.h"
+#include "bfigpool.h"
 #include "NXBCOMMN/BGB_CZum.h"
 #include "BRENORST/lmtrans.h"
 #include <cstring>
@@ -47,10 +48,12 @@ BGB_CSheet* tagB_FigElem::Sheet() const
     return (n->parent & 1) ? (BGB_CSheet*)(n->parent & ~(ULONG_PTR)1) : nullptr;
 }
 
-B_FigNode* bfigNewNode(DWORD kind)
+namespace {
+
+// Every plain member of a new node is set here: the node is not
+// zero-filled first.
+B_FigNode* Fresh(B_FigNode* n, DWORD kind)
 {
-    // every plain member is set below: the node is not zero-filled first
-    B_FigNode* n = new B_FigNode;
     n->parent = 0;
     n->next = nullptr;
     n->kind = kind;
@@ -63,6 +66,19 @@ B_FigNode* bfigNewNode(DWORD kind)
     n->handleId = g_nextHandle++;
     n->attr = BBATR_StdAttr{0x2000, 0, 0, 0, 0};
     return n;
+}
+
+}  // namespace
+
+B_FigNode* bfigNewNode(DWORD kind) { return Fresh(new B_FigNode, kind); }
+
+B_FigNode* bfigNewNodeRoom(DWORD kind, size_t nGeom)
+{
+    if (nGeom > BFIG_POOL_MAXROOM) return bfigNewNode(kind);
+    void* p = bfigPoolTake(nGeom);
+    B_FigNode* n = ::new (p) B_FigNode;   // the pool's place: its delete is the node's own
+    n->geom.UseRoom(reinterpret_cast<double*>(n + 1), nGeom);
+    return Fresh(n, kind);
 }
 
 void bfigFreeNode(B_FigNode* node)

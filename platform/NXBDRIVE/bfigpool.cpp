@@ -2,8 +2,11 @@
 //
 // A slab is one allocation of the system or one sixteenth of a block of
 // 1 MB, and the system hands out allocations on 64 KB boundaries, so a
-// node finds its slab from its own address. A slab keeps its freed slots
-// in a list and counts its nodes; the slabs that have room are chained.
+// node finds its slab from its own address. The slots of a slab are of
+// one size: a node alone, or a node with room for a few doubles of its
+// geometry right after it (a size for each count of doubles). A slab
+// keeps its freed slots in a list and counts its nodes; the slabs with a
+// free slot are chained, by size.
 // While the pool holds few slabs they are taken one by one; past that it
 // takes a block at a time: a drawing of a million figures then costs the
 // system a hundred allocations and as many releases instead of fifteen
@@ -11,11 +14,12 @@
 // returned to the system, except one that is kept for the next nodes; an
 // empty slab of a block serves the next nodes first, and the block goes
 // back whole once its last node does. A drawing of many figures so costs
-// one system allocation for every 682 nodes or fewer instead of one heap
+// one system allocation for every few hundred nodes instead of one heap
 // block for each, and freeing it gives its memory back to the system.
 //
 // A spin lock guards the pool: the figure tree is used by one thread at a
 // time, so the lock is nearly always free when it is asked for.
+#include "bfigpool.h"
 #include "NXBDRIVE/bfig.h"
 #include <atomic>
 #include <new>
@@ -25,8 +29,8 @@ namespace {
 const ULONG_PTR kSlabSize = 0x10000;
 const DWORD kBlockSlabs = 16;      // slabs of a block
 const DWORD kSingleSlabs = 16;     // slabs in use before blocks are taken
-const DWORD kHeadSize = 32;
-const DWORD kSlots = (DWORD)((kSlabSize - kHeadSize) / sizeof(tagB_FigElem));
+const DWORD kHeadSize = 64;
+const DWORD kSizes = BFIG_POOL_MAXROOM + 1;   // slot sizes: room for 0 .. BFIG_POOL_MAXROOM doubles
 
 struct Slab {
     Slab* prev;       // chain of the slabs with room, or of the idle ones
@@ -37,12 +41,16 @@ struct Slab {
     BOOL inRoom;      // the slab is in the chain of the slabs with room
     Slab* block;      // the first slab of its block, or 0 for a slab of its own
     DWORD busy;       // (first slab of a block) slabs of the block holding nodes
+    DWORD room;       // doubles of room after each node
+    DWORD slot;       // bytes of a slot
+    DWORD slots;      // slots of the slab
 };
 static_assert(sizeof(Slab) <= kHeadSize, "the slab head fits before the slots");
+static_assert(kHeadSize % 8 == 0 && sizeof(tagB_FigElem) % 8 == 0, "nodes and their room lie on 8-byte boundaries");
 
 struct Pool {
     std::atomic_flag busy = ATOMIC_FLAG_INIT;
-    Slab* room = nullptr;    // slabs with a free slot
+    Slab* room[kSizes] = {};  // slabs with a free slot, by room
     Slab* spare = nullptr;   // an empty slab of its own kept for the next nodes
     Slab* idle = nullptr;    // empty slabs of blocks that still hold nodes
     DWORD slabs = 0;         // slabs holding nodes
@@ -59,17 +67,18 @@ struct Hold {
 
 void Link(Slab* s)
 {
+    Slab*& first = g_pool.room[s->room];
     s->prev = nullptr;
-    s->next = g_pool.room;
-    if (g_pool.room) g_pool.room->prev = s;
-    g_pool.room = s;
+    s->next = first;
+    if (first) first->prev = s;
+    first = s;
     s->inRoom = TRUE;
 }
 
 void Unlink(Slab* s)
 {
     if (s->prev) s->prev->next = s->next;
-    else g_pool.room = s->next;
+    else g_pool.room[s->room] = s->next;
     if (s->next) s->next->prev = s->prev;
     s->prev = s->next = nullptr;
     s->inRoom = FALSE;
@@ -103,8 +112,9 @@ Slab* Region(ULONG_PTR size)
     return s;
 }
 
-// The slab for the next nodes, empty; 0 when the system has no memory.
-Slab* NewSlab()
+// The slab for the next nodes with the given room, empty; 0 when the
+// system has no memory.
+Slab* NewSlab(DWORD room)
 {
     Slab* s = g_pool.idle;
     if (s) {
@@ -127,6 +137,9 @@ Slab* NewSlab()
     s->freed = nullptr;
     s->used = 0;
     s->fresh = 0;
+    s->room = room;
+    s->slot = (DWORD)(sizeof(tagB_FigElem) + room * sizeof(double));
+    s->slots = (DWORD)((kSlabSize - kHeadSize) / s->slot);
     if (s->block) ++s->block->busy;
     ++g_pool.slabs;
     Link(s);
@@ -157,19 +170,19 @@ void FreeSlab(Slab* s)
     ::VirtualFree(b, 0, MEM_RELEASE);
 }
 
-void* Take()
+void* Take(DWORD room)
 {
     Hold hold;
-    Slab* s = g_pool.room ? g_pool.room : NewSlab();
+    Slab* s = g_pool.room[room] ? g_pool.room[room] : NewSlab(room);
     if (!s) return nullptr;
     void* p;
     if (s->freed) {
         p = s->freed;
         s->freed = *(void**)p;
     } else {
-        p = (BYTE*)s + kHeadSize + (ULONG_PTR)s->fresh++ * sizeof(tagB_FigElem);
+        p = (BYTE*)s + kHeadSize + (ULONG_PTR)s->fresh++ * s->slot;
     }
-    if (++s->used == kSlots) Unlink(s);
+    if (++s->used == s->slots) Unlink(s);
     return p;
 }
 
@@ -179,7 +192,7 @@ void Give(void* p)
     Slab* s = (Slab*)((ULONG_PTR)p & ~(kSlabSize - 1));
     *(void**)p = s->freed;
     s->freed = p;
-    BOOL wasFull = s->used == kSlots;
+    BOOL wasFull = s->used == s->slots;
     if (--s->used == 0) {
         if (s->inRoom) Unlink(s);
         FreeSlab(s);
@@ -194,7 +207,7 @@ void* tagB_FigElem::operator new(size_t size)
 {
     // a class grown from the node is no node of the pool
     if (size != sizeof(tagB_FigElem)) return ::operator new(size);
-    void* p = Take();
+    void* p = Take(0);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -207,4 +220,11 @@ void tagB_FigElem::operator delete(void* p, size_t size)
         return;
     }
     Give(p);
+}
+
+void* bfigPoolTake(size_t room)
+{
+    void* p = room <= BFIG_POOL_MAXROOM ? Take((DWORD)room) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return p;
 }

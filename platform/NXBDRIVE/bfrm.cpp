@@ -55,9 +55,9 @@ BOOL bfrmGetSeg(const B_FigNode* f, double seg[4])
 void bfrmOptimize(B_FigNode* f, int)
 {
     if (!f) return;
-    std::vector<double>& g = f->geom;
+    B_FigGeom& g = f->geom;
     if (f->Kind() == B_FIGKIND_POLYLINE || f->Kind() == B_FIGKIND_POLYGON) {
-        std::vector<double> o;
+        B_FigGeom o;
         for (size_t i = 0; i + 1 < g.size(); i += 2) {
             size_t n = o.size();
             if (n >= 2 && lgeoIsSamePt(o[n - 2], o[n - 1], g[i], g[i + 1])) continue;
@@ -211,7 +211,7 @@ std::vector<std::vector<double>> Outline(const B_FigNode* f, BOOL* closed)
 {
     std::vector<std::vector<double>> out;
     *closed = FALSE;
-    const std::vector<double>& g = f->geom;
+    const B_FigGeom& g = f->geom;
     switch (f->Kind()) {
     case B_FIGKIND_LINE:
         if (g.size() >= 4) out.push_back({g[0], g[1], g[2], g[3]});
@@ -314,7 +314,7 @@ void SegSeg(const double* a, const double* b, std::vector<tagRPT>* out)
     out->push_back(tagRPT{a[0] + t * rx, a[1] + t * ry});
 }
 
-void SegCircle(const double* s, const std::vector<double>& c, std::vector<tagRPT>* out)
+void SegCircle(const double* s, const B_FigGeom& c, std::vector<tagRPT>* out)
 {
     if (c.size() < 3) return;
     double dx = s[2] - s[0], dy = s[3] - s[1], fx = s[0] - c[0], fy = s[1] - c[1];

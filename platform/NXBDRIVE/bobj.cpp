@@ -1,6 +1,7 @@
 // Figure handlers: registration, dispatch, the default handler of the base
 // kinds, creation, deletion and sequential reading.
 #include "NXBDRIVE/bobj.h"
+#include "bfigpool.h"
 #include "NXBDRIVE/bdsp.h"
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBDRIVE/BFG_CAlt.h"
@@ -54,7 +55,7 @@ int Fail()
 
 BOOL GeometryFits(const B_FigNode* n)
 {
-    const std::vector<double>& g = n->geom;
+    const B_FigGeom& g = n->geom;
     for (double v : g)
         if (!std::isfinite(v)) return FALSE;
     size_t c = g.size();
@@ -85,7 +86,7 @@ void Apply(const double m[6], double& x, double& y)
 
 void Transform(B_FigNode* n, const double m[6])
 {
-    std::vector<double>& g = n->geom;
+    B_FigGeom& g = n->geom;
     double s = std::sqrt(std::fabs(m[0] * m[4] - m[1] * m[3]));
     switch (n->Kind()) {
     case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
@@ -382,15 +383,19 @@ BGB_CSheet* bobjMakingSheet(const B_FigNode* founder)
 
 B_FigNode* bobjCreate(BGB_CSheet* sheet, WORD kind, DWORD message, void* record, int bEntry)
 {
-    B_FigNode* n = bfigNewNode(kind);
+    // A figure of a kind that no handler serves is made here at once, its
+    // geometry in room right after the node; with the trace on, whose
+    // entries name the send and the default handler's call, or an answer
+    // scripted for the default handler, it is sent.
+    const bool direct =
+        message == B_MSG_CREATE && !g_handlers[kind] && !ltraceIsEnabled() && !lscriptPending("bobjDefHandler");
+    const B_ObjCreateRec* cr = direct ? (const B_ObjCreateRec*)record : nullptr;
+    B_FigNode* n = cr ? bfigNewNodeRoom(kind, cr->nGeom) : bfigNewNode(kind);
     if (sheet && sheet->GetZum()) n->grpNo = bfigTakeGrpNo(sheet->GetZum());
-    // A figure of a kind that no handler serves is made here at once; with
-    // the trace on, whose entries name the send and the default handler's
-    // call, or an answer scripted for the default handler, it is sent.
     int r;
     {
         MakingScope making(n, sheet);
-        if (message == B_MSG_CREATE && !g_handlers[kind] && !ltraceIsEnabled() && !lscriptPending("bobjDefHandler")) {
+        if (direct) {
             CurrentScope scope(n);
             r = CreateFrom(n, (const B_ObjCreateRec*)record);
         } else {

@@ -413,7 +413,7 @@ struct Span {
 const double kEps = 1e-9;
 
 // Part of p + t d (t in 0..1) inside a convex polygon.
-bool InPolygon(const double* p, const double* d, const std::vector<double>& poly, Span* out)
+bool InPolygon(const double* p, const double* d, const B_FigGeom& poly, Span* out)
 {
     size_t n = poly.size() / 2;
     if (n < 3) return false;
@@ -445,7 +445,7 @@ bool InPolygon(const double* p, const double* d, const std::vector<double>& poly
     return t1 - t0 > kEps;
 }
 
-bool InCircle(const double* p, const double* d, const std::vector<double>& c, Span* out)
+bool InCircle(const double* p, const double* d, const B_FigGeom& c, Span* out)
 {
     if (c.size() < 3 || c[2] <= 0) return false;
     double fx = p[0] - c[0], fy = p[1] - c[1];
@@ -475,7 +475,7 @@ int BCM_CClip::Clip(const B_FigNode* form, BCM_CClipExplode* inside, BCM_CClipEx
 {
     if (!form) return 0;
     std::vector<std::array<double, 4>> segs;
-    const std::vector<double>& g = form->geom;
+    const B_FigGeom& g = form->geom;
     if (form->Kind() == B_FIGKIND_LINE && g.size() >= 4) segs.push_back({g[0], g[1], g[2], g[3]});
     if (form->Kind() == B_FIGKIND_POLYLINE)
         for (size_t i = 0; i + 3 < g.size(); i += 2) segs.push_back({g[i], g[i + 1], g[i + 2], g[i + 3]});
@@ -566,7 +566,7 @@ void CountPoints(const BOB_ClipParm& p, const B_FigNode* n, int* in, int* out)
         if (n->Kind() == B_FIGKIND_TEXT && bfrmTextBox(n, b)) pts.assign(b, b + 8);
         else if ((n->Kind() == B_FIGKIND_CIRCLE || n->Kind() == B_FIGKIND_ARC) && n->geom.size() >= 3)
             pts = {n->geom[0], n->geom[1]};
-        else pts = n->geom;
+        else pts.assign(n->geom.begin(), n->geom.end());
         for (size_t i = 0; i + 1 < pts.size(); i += 2) ++(p.IsInsidePt(tagRPT{pts[i], pts[i + 1]}) ? *in : *out);
     }
     for (const B_FigNode* c = n->child; c; c = c->next) CountPoints(p, c, in, out);

@@ -324,7 +324,7 @@ BOOL BOB_CMakeCnvSXFParm::Group_End()
 BOOL BOB_CMakeCnvSXFParm::ElemForm(const B_FigNode* f)
 {
     if (!bhdlIsForm(f) || !bhdlIsShown(f)) return FALSE;
-    const std::vector<double>& g = f->geom;
+    const B_FigGeom& g = f->geom;
     BBATR_StdAttr a = f->attr;
     switch (f->Kind()) {
     case B_FIGKIND_LINE:

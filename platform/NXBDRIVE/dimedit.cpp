@@ -94,7 +94,7 @@ void bhdlTransformForm(B_FigNode* c, const double* m, double textFactor)
     if (!c) return;
     double det = m[0] * m[4] - m[1] * m[3];
     double s = std::sqrt(std::fabs(det)), turn = std::atan2(m[3], m[0]);
-    std::vector<double>& g = c->geom;
+    B_FigGeom& g = c->geom;
     auto apply = [m](double& x, double& y) {
         tagRPT p = Apply(m, x, y);
         x = p.x;
@@ -359,7 +359,7 @@ BOOL BHDL_CDimMotifBase::NearPt(double x, double y, tagRPT* out) const
     };
     for (B_FigNode* e = m_pSpan ? m_pSpan->child : nullptr; e; e = e->next) {
         if (!bhdlIsForm(e) || !bhdlIsShown(e)) continue;
-        const std::vector<double>& g = e->geom;
+        const B_FigGeom& g = e->geom;
         switch (e->Kind()) {
         case B_FIGKIND_TEXT: {
             double b[8];

@@ -69,7 +69,7 @@ inline void MoveForm(B_FigNode* f, double dx, double dy)
 {
     if (!f) return;
     bfrmAlt(f);
-    std::vector<double>& g = f->geom;
+    B_FigGeom& g = f->geom;
     switch (f->Kind()) {
     case B_FIGKIND_LINE: case B_FIGKIND_POLYLINE: case B_FIGKIND_POLYGON:
         for (size_t i = 0; i + 1 < g.size(); i += 2) { g[i] += dx; g[i + 1] += dy; }

@@ -125,7 +125,7 @@ B_FigNode* bfigSeqToForm(const BYTE* rec, DWORD size)
 void bhdlScaleForm(B_FigNode* form, double k)
 {
     if (!form) return;
-    std::vector<double>& g = form->geom;
+    B_FigGeom& g = form->geom;
     switch (form->Kind()) {
     case B_FIGKIND_TEXT:
         if (g.size() >= 3) { g[0] *= k; g[1] *= k; g[2] *= k; }

@@ -313,7 +313,8 @@ TEST(FigureTree, TheSlabsOfFreedFiguresGoBackToTheSystem)
         std::sort(slabs.begin(), slabs.end());
         slabs.erase(std::unique(slabs.begin(), slabs.end()), slabs.end());
         ASSERT_GE(slabs.size(), 20u);
-        EXPECT_LE(slabs.size(), 20000 / (0x10000 / sizeof(B_FigNode)) + 2);
+        // a circle's node holds its three doubles right after it
+        EXPECT_LE(slabs.size(), 20000 / (0x10000 / (sizeof(B_FigNode) + 3 * sizeof(double))) + 2);
     }
     int kept = 0;
     for (ULONG_PTR a : slabs) {
@@ -338,6 +339,73 @@ TEST(FigureTree, GeometryCopyMovesExactlyTheDoublesAsked)
                 ASSERT_EQ(dst[i], inside ? src[i] : 0xEE) << n << " " << skew << " " << i;
             }
         }
+}
+
+// A figure's geometry keeps its values in room right after its node until
+// it outgrows it; whichever it holds, it acts as a vector of doubles: the
+// same steps on both give the same values, values taken from the list
+// itself included, and copies, moves and swaps between lists in room and
+// lists standing alone keep them.
+TEST(FigureTree, GeometryInItsNodesRoomActsAsAVector)
+{
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    B_FigNode* a = Add(s, B_FIGKIND_POLYLINE, {1, 2, 3, 4});
+    B_FigNode* b = Add(s, B_FIGKIND_POLYGON, {5, 6, 7, 8, 9, 10, 11, 12});
+    ASSERT_TRUE(a && b);
+    std::vector<double> ma = {1, 2, 3, 4}, mb = {5, 6, 7, 8, 9, 10, 11, 12};
+    B_FigGeom alone;
+    std::vector<double> mc;
+    unsigned x = 12345;
+    auto rnd = [&](unsigned n) { x = x * 1103515245u + 12345u; return n ? (x >> 8) % n : 0u; };
+    // a node made anew now and then: its geometry starts in its room again
+    auto renew = [&](B_FigNode*& n, std::vector<double>& m) {
+        m.resize(std::min<size_t>(m.size(), 8));
+        B_ObjCreateRec rec{0, BBATR_StdAttr{0x2000, 0, 1, 0, 0}, m.data(), (DWORD)m.size(), nullptr, 0};
+        ASSERT_EQ(bobjDelete(n, 0), 0);
+        n = bobjCreate(s, 0x7001, B_MSG_CREATE, &rec, 1);
+        ASSERT_NE(n, nullptr);
+        ASSERT_EQ((const void*)n->geom.data(), (const void*)(n + 1));
+    };
+    for (int step = 0; step < 4000; ++step) {
+        if (step % 20 == 0) {
+            renew(a, ma);
+            renew(b, mb);
+            if (HasFatalFailure()) return;
+        }
+        B_FigGeom* gs[3] = {&a->geom, &b->geom, &alone};
+        std::vector<double>* ms[3] = {&ma, &mb, &mc};
+        unsigned w = rnd(3), o = rnd(3);
+        B_FigGeom& g = *gs[w];
+        std::vector<double>& m = *ms[w];
+        double v = step;
+        switch (rnd(11)) {
+        case 0: g.push_back(v); m.push_back(v); break;
+        case 1: if (!m.empty()) { g.push_back(g[0]); m.push_back(m[0]); } break;
+        case 2: { size_t n = rnd(11); g.resize(n, v); m.resize(n, v); break; }
+        case 3: { size_t at = rnd((unsigned)m.size() + 1); g.insert(g.begin() + at, v); m.insert(m.begin() + at, v); break; }
+        case 4: {
+            size_t at = rnd((unsigned)m.size() + 1), n = rnd((unsigned)m.size() + 1);
+            std::vector<double> src(m.begin(), m.begin() + n);
+            g.insert(g.begin() + at, g.begin(), g.begin() + n);
+            m.insert(m.begin() + at, src.begin(), src.end());
+            break;
+        }
+        case 5: if (!m.empty()) { size_t at = rnd((unsigned)m.size()); g.erase(g.begin() + at); m.erase(m.begin() + at); } break;
+        case 6: if (rnd(4) == 0) { g.clear(); m.clear(); } break;
+        case 7: if (w != o) { g = *gs[o]; m = *ms[o]; } break;
+        case 8: if (w != o) { g = std::move(*gs[o]); m = *ms[o]; ms[o]->clear(); } break;
+        case 9: if (w != o) { g.swap(*gs[o]); m.swap(*ms[o]); } break;
+        default: { size_t n = rnd(10); g.assign(n, v); m.assign(n, v); break; }
+        }
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(*gs[i], *ms[i]) << step << " " << i;
+            ASSERT_GE(gs[i]->capacity(), gs[i]->size());
+        }
+    }
+    B_FigGeom copy(a->geom);
+    EXPECT_EQ(copy, ma);
+    EXPECT_EQ(std::vector<double>(b->geom), mb);
 }
 
 // Past a few slabs the pool takes 1 MB blocks of them: a block stays while
