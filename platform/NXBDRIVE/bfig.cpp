@@ -27,12 +27,24 @@ struct InstallFree {
     ~InstallFree() { bgbSetSheetFigureFree(nullptr); }
 } g_installFree;
 
+// Asks the processor for a node's first two cache lines (its links and
+// kind, its attributes, the start of its geometry) and for the memory a
+// little further on: nodes made one after the other lie in step in their
+// pool slabs, so a walk along a chain comes there soon.
+inline void Prefetch(const B_FigNode* n)
+{
+    __builtin_prefetch(n);
+    __builtin_prefetch((const char*)n + 64);
+    __builtin_prefetch((const char*)n + 1024);
+}
+
 void FreeChain(B_FigNode* n)
 {
     // Iterative over siblings, recursive over children (depth is bounded
     // by the readers).
     while (n) {
         B_FigNode* next = n->next;
+        if (next) Prefetch(next);
         FreeChain(n->child);
         delete n;
         n = next;
@@ -316,6 +328,11 @@ B_FigNode* BFG_CWalkTop::Next()
         m_pNext = m_pFirst ? m_pFirst : (m_pSheet ? (B_FigNode*)m_pSheet->GetFirstTop() : nullptr);
     }
     B_FigNode* n = m_pNext;
-    if (n) m_pNext = n->next;
+    if (n) {
+        m_pNext = n->next;
+        // the next figure is asked for once this one is dealt with: its
+        // node and the geometry after it are fetched meanwhile
+        if (m_pNext) Prefetch(m_pNext);
+    }
     return n;
 }
