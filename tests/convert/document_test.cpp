@@ -46,6 +46,7 @@ public:
     HMENU m_hMenuOpened = nullptr;
     CString m_strTitleOpened;
     CMDIChildWnd* m_pActiveOpened = nullptr;
+    BOOL m_bZoomedOpened = FALSE;
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override
     {
         if (m_nOpen == OPEN_THROWS) lsysThrowStandard(__LINE__, __FILE__);
@@ -54,7 +55,7 @@ public:
         if (CMDIFrameWnd* pMain = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pMainWnd)) {
             m_hMenuOpened = ::GetMenu(pMain->GetSafeHwnd());
             pMain->GetWindowText(m_strTitleOpened);
-            m_pActiveOpened = pMain->MDIGetActive();
+            m_pActiveOpened = pMain->MDIGetActive(&m_bZoomedOpened);
         }
         return pDoc;
     }
@@ -586,6 +587,16 @@ TEST_F(Doc, TheOneFileStepsOnlyFrameLeavesTheMainMenuAndTitleAsTheyAre)
     s_pFrame->GetWindowText(strNow);
     EXPECT_STREQ(strNow, strTitle);
     EXPECT_TRUE(OpenDocuments().empty());
+    // a step's frame that opens maximised gives the main menu back as it was
+    const int nItems = ::GetMenuItemCount(hMenu);
+    BGB_sCSys.m_dwChildMaximized = 1;
+    EXPECT_EQ(step(), 0);
+    BGB_sCSys.m_dwChildMaximized = 0;
+    EXPECT_TRUE(g_app.m_bZoomedOpened);
+    EXPECT_EQ(::GetMenu(hMain), hMenu);
+    EXPECT_EQ(::GetMenuItemCount(hMenu), nItems);
+    s_pFrame->GetWindowText(strNow);
+    EXPECT_STREQ(strNow, strTitle);
 
     // beside a drawing of the user the step's frame takes the drawing menu
     // and gives the activation back to that drawing's frame when it closes
