@@ -36,7 +36,11 @@ public:
     template <class It, class = typename std::iterator_traits<It>::iterator_category>
     B_FigGeom(It first, It last) : B_FigGeom() { assign(first, last); }
     B_FigGeom(const B_FigGeom& o) : B_FigGeom() { Set(o.data(), o.size()); }
-    B_FigGeom(B_FigGeom&& o) : B_FigGeom() { Take(o); }
+    // A move takes a heap block over and copies values that lie in a
+    // node's room; the copy asks the heap only for the few doubles a room
+    // holds, and a move is taken as one that cannot fail (vectors of
+    // geometries move them when they grow).
+    B_FigGeom(B_FigGeom&& o) noexcept : B_FigGeom() { Take(o); }
     explicit B_FigGeom(const std::vector<double>& v) : B_FigGeom() { Set(v.data(), v.size()); }
     ~B_FigGeom() { Release(); }
 
@@ -53,7 +57,7 @@ public:
         if (this != &o) Set(o.data(), o.size());
         return *this;
     }
-    B_FigGeom& operator=(B_FigGeom&& o)
+    B_FigGeom& operator=(B_FigGeom&& o) noexcept
     {
         if (this != &o) Take(o);
         return *this;
@@ -231,7 +235,7 @@ private:
 
     // Takes o's values, o left empty: its heap block changes hands; values
     // in its node's room are copied (the room stays with o).
-    void Take(B_FigGeom& o)
+    void Take(B_FigGeom& o) noexcept
     {
         if (o.Owned()) {
             Release();
