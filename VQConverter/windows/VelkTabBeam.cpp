@@ -124,7 +124,7 @@ BaseFont SharedBaseFont(int nBarHeight, HWND hWnd)
 
 CVelkTabBeam::CVelkTabBeam()
 {
-    m_hNormalCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    m_hNormalCursor = AfxGetArrowCursor();
     m_nBarHeight = ::GetSystemMetrics(SM_CYHSCROLL) + 2;
     m_nButtonWidth = m_nBarHeight;
     m_nEraseStart = -1;

@@ -923,6 +923,11 @@ AFX_API LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARA
 // for the process.
 AFX_API LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
                                           HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
+// The system's arrow cursor. Its handle is shared and the same for every
+// load, but each load asks the window system (which looks at the display
+// devices first), and window classes are registered with it for every
+// frame and view; it is loaded once.
+AFX_API HCURSOR AFXAPI AfxGetArrowCursor();
 
 // ---------------------------------------------------------------------------
 // Control bars and the status bar.

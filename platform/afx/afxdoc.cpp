@@ -26,7 +26,7 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
         cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                                           ::LoadCursor(nullptr, IDC_ARROW),
+                                           AfxGetArrowCursor(),
                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return TRUE;
 }

@@ -411,7 +411,7 @@ BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     m_dwStyle = dwStyle & CBRS_ALL;
     if (!m_pDockSite && pParentWnd && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
         m_pDockSite = static_cast<CFrameWnd*>(pParentWnd);
-    LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(),
                                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     DWORD style = (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     return CreateEx(0, cls, nullptr, style, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
@@ -832,7 +832,7 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindo
 {
     m_strTitle = lpWindowName ? lpWindowName : "";
     if (!lpClassName)
-        lpClassName = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        lpClassName = AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(),
                                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     HMENU hMenu = (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr;
     return CWnd::CreateEx(dwExStyle | WS_EX_TOOLWINDOW, lpClassName, lpWindowName, dwStyle, rect.left, rect.top,

@@ -241,7 +241,7 @@ CFrameWnd::~CFrameWnd() {}
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(),
                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return TRUE;
 }
@@ -276,7 +276,7 @@ static LPCSTR IconWndClass(UINT nIDResource)
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
     if (!hIcon)
         hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(nIDResource));
-    return AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+    return AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(),
                                reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
 }
 
@@ -765,7 +765,7 @@ CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(nullptr) {}
 BOOL CMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(), nullptr);
     return CFrameWnd::PreCreateWindow(cs);
 }
 

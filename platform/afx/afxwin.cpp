@@ -140,6 +140,12 @@ void AFXAPI AfxKeepPendingException(std::exception_ptr e)
         t_pending = e;
 }
 
+HCURSOR AFXAPI AfxGetArrowCursor()
+{
+    static const HCURSOR s_hArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    return s_hArrow;
+}
+
 LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
     static std::mutex lock;
@@ -296,7 +302,7 @@ HWND CWnd::UnsubclassWindow()
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, AfxGetArrowCursor(),
                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return TRUE;
 }

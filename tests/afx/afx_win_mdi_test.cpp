@@ -374,6 +374,10 @@ TEST_F(MdiProgram, TwoDocumentsOpenInChildFramesWithViews)
     ASSERT_NE(fb->GetActiveView(), nullptr);
     EXPECT_TRUE(fb->GetActiveView()->IsKindOf(RUNTIME_CLASS(CTestView)));
     EXPECT_EQ(fb->GetActiveDocument(), b);
+    // frames and views have the system's arrow cursor, loaded once
+    EXPECT_EQ(AfxGetArrowCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+    for (CWnd* w : {static_cast<CWnd*>(fa), static_cast<CWnd*>(fb->GetActiveView())})
+        EXPECT_EQ((HCURSOR)::GetClassLongPtrA(w->m_hWnd, GCLP_HCURSOR), AfxGetArrowCursor());
 
     // The last one opened is active; its title joins the application's
     // and the template's menu is shown.
