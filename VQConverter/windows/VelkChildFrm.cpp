@@ -92,13 +92,7 @@ void CVelkChildFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
         return;
     }
     // the main frame keeps its title; the frame's own follows its document
-    CDocument* pDoc = GetActiveDocument();
-    if (!(GetStyle() & FWS_ADDTOTITLE) || !bAddToTitle || !pDoc) return;
-    CString strTitle = pDoc->GetTitle();
-    if (m_nWindow > 0) strTitle.AppendFormat(":%d", m_nWindow);
-    CString strNow;
-    GetWindowText(strNow);
-    if (strNow != strTitle) SetWindowText(strTitle);
+    UpdateOwnTitle(bAddToTitle);
 }
 
 void CVelkChildFrame::OnClose()

@@ -1249,6 +1249,10 @@ public:
     HACCEL m_hAccelShared;
 
 protected:
+    // The frame's own part of OnUpdateFrameTitle: its text becomes its
+    // document's title (with ":n" of its window number), when it adds to
+    // its title; the main frame's title is left alone.
+    void UpdateOwnTitle(BOOL bAddToTitle);
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);

@@ -65,40 +65,38 @@ struct Hold {
     ~Hold() { g_pool.busy.clear(std::memory_order_release); }
 };
 
-void Link(Slab* s)
+// The chains of slabs: a slab goes in front of one and out of it.
+void Push(Slab*& first, Slab* s)
 {
-    Slab*& first = g_pool.room[s->room];
     s->prev = nullptr;
     s->next = first;
     if (first) first->prev = s;
     first = s;
+}
+
+void Remove(Slab*& first, Slab* s)
+{
+    if (s->prev) s->prev->next = s->next;
+    else first = s->next;
+    if (s->next) s->next->prev = s->prev;
+    s->prev = s->next = nullptr;
+}
+
+void Link(Slab* s)
+{
+    Push(g_pool.room[s->room], s);
     s->inRoom = TRUE;
 }
 
 void Unlink(Slab* s)
 {
-    if (s->prev) s->prev->next = s->next;
-    else g_pool.room[s->room] = s->next;
-    if (s->next) s->next->prev = s->prev;
-    s->prev = s->next = nullptr;
+    Remove(g_pool.room[s->room], s);
     s->inRoom = FALSE;
 }
 
-void PushIdle(Slab* s)
-{
-    s->prev = nullptr;
-    s->next = g_pool.idle;
-    if (g_pool.idle) g_pool.idle->prev = s;
-    g_pool.idle = s;
-}
+void PushIdle(Slab* s) { Push(g_pool.idle, s); }
 
-void PopIdle(Slab* s)
-{
-    if (s->prev) s->prev->next = s->next;
-    else g_pool.idle = s->next;
-    if (s->next) s->next->prev = s->prev;
-    s->prev = s->next = nullptr;
-}
+void PopIdle(Slab* s) { Remove(g_pool.idle, s); }
 
 // A region of the system on the slabs' boundaries; 0 when there is no memory.
 Slab* Region(ULONG_PTR size)

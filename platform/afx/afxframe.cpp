@@ -1244,6 +1244,11 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     if (CMDIFrameWnd* pFrame = GetMDIFrame())
         pFrame->OnUpdateFrameTitle(bAddToTitle);
+    UpdateOwnTitle(bAddToTitle);
+}
+
+void CMDIChildWnd::UpdateOwnTitle(BOOL bAddToTitle)
+{
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
     CDocument* pDocument = GetActiveDocument();
