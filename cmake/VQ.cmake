@@ -68,11 +68,22 @@ function(vq_resources TARGET RC)
   target_sources(${TARGET} PRIVATE ${obj})
 endfunction()
 
+# Code that a conversion runs for every figure (the figure tree, the record
+# stream, the drawing's conversions and the small-block heap) is compiled
+# for speed; the rest of the tree keeps the build's level, quicker to build.
+# The processor's SSE instructions are allowed there for the hints that ask
+# for memory ahead of a walk; arithmetic stays on the x87 unit as everywhere
+# else.
+function(vq_fast_code NAME)
+  target_compile_options(${NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O2> -msse)
+endfunction()
+
 # A platform layer DLL made of every .cpp file of the calling folder.
 # LIBS names other layers of the tree (linked when they exist) and system
-# libraries. A folder without sources yet builds nothing.
+# libraries; FAST compiles it for speed (vq_fast_code). A folder without
+# sources yet builds nothing.
 function(vq_platform_library NAME)
-  cmake_parse_arguments(A "" "" "LIBS;SYSLIBS;DEFS" ${ARGN})
+  cmake_parse_arguments(A "FAST" "" "LIBS;SYSLIBS;DEFS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT srcs)
     return()
@@ -83,6 +94,9 @@ function(vq_platform_library NAME)
   endforeach()
   vq_library(${NAME} SOURCES ${srcs} LIBS ${libs} ${A_SYSLIBS} DEFS ${A_DEFS})
   target_include_directories(${NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_FAST)
+    vq_fast_code(${NAME})
+  endif()
 endfunction()
 
 # One test executable per *_test.cpp of the calling folder, named after its
