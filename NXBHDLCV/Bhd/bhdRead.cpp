@@ -143,7 +143,7 @@ void FixText(B_FigNode* t, BGB_CZum* zum)
     const DWORD* v = zum ? zum->GetFileVersion() : nullptr;
     if (bhdlIsAtMost(zum, 2, 0, 8, 1501, 1) && v && bcmAdjustedBuild(v[3]) <= 1501) flags &= ~BHDL_TXT_F_OLD;
     if (bhdlIsAtMost(zum, 2, 0, 9, 2751, 1) && (flags & BHDL_TXT_F_TAIL)) {
-        std::string& rec = t->text;
+        B_FigText& rec = t->text;
         size_t z1 = rec.find('\0', BHDL_TXT_STRINGS);
         size_t z2 = z1 == std::string::npos ? z1 : rec.find('\0', z1 + 1);
         if (z2 != std::string::npos) {

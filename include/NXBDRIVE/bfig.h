@@ -29,7 +29,9 @@
 #include <vector>
 #include "bapi.h"
 #include "NXBCOMMN/BBATR_Attr.h"
+#include "NXBDRIVE/bfigattrs.h"
 #include "NXBDRIVE/bfiggeom.h"
+#include "NXBDRIVE/bfigtext.h"
 
 class BGB_CZum;
 class BGB_CSheet;
@@ -49,13 +51,10 @@ class BGB_CSheet;
 // Attribute number of the standard attributes in files.
 #define B_FIGATTR_STD 1
 
-struct tagB_FigAttrRec {
-    DWORD no;
-    std::vector<BYTE> data;
-};
-
 struct NXBDRIVE_API tagB_FigElem {
-    ULONG_PTR parent;          // parent node, or the sheet with bit 0 set
+    // (on 8 bytes, which makes the node's size a multiple of 8: the room
+    // for doubles its pool may give it follows it)
+    alignas(8) ULONG_PTR parent;   // parent node, or the sheet with bit 0 set
     tagB_FigElem* next;        // next sibling, 0 at the end
     DWORD kind;                // kind word
     tagB_FigElem* child;       // first child
@@ -68,8 +67,8 @@ struct NXBDRIVE_API tagB_FigElem {
     DWORD handleId;
     BBATR_StdAttr attr;
     B_FigGeom geom;
-    std::string text;
-    std::vector<tagB_FigAttrRec> attrs;
+    B_FigText text;
+    B_FigAttrs attrs;
 
     // Nodes live in the driver's node pool: slabs of the node's size that
     // go back to the system when their last node is freed (new and delete

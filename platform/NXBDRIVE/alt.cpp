@@ -14,7 +14,7 @@ struct AttrSave {
 struct FormSave {
     B_FigNode* node;
     B_FigGeom geom;
-    std::string text;
+    B_FigText text;
 };
 struct LinkSave {
     B_FigNode* node;

@@ -288,7 +288,7 @@ public:
     struct Shape {
         WORD kind;
         const B_FigGeom* geom;
-        const std::string* text;
+        std::string_view text;
         const std::string* font;
         COLORREF color;
         int type;
@@ -543,7 +543,7 @@ void Painter::FillPath(std::vector<DPt>& pts, COLORREF c)
 void Painter::DrawText(const Shape& s)
 {
     const B_FigGeom& g = *s.geom;
-    if (g.size() != 4 || !s.text || s.text->empty()) return;
+    if (g.size() != 4 || s.text.empty()) return;
     double hp = g[2] * m_rec.k / m_zy;
     // a glyph taller than this is larger than any screen and costs its whole
     // bitmap to render: such texts are left out
@@ -577,7 +577,7 @@ void Painter::DrawText(const Shape& s)
     }
     DPt p = Dev(g[0], g[1]);
     if (p.x < -kSafe || p.x > kSafe || p.y < -kSafe || p.y > kSafe) return;
-    TextOutA(m_hdc, ToDev(p.x), ToDev(p.y), s.text->data(), (int)std::min<size_t>(s.text->size(), 4096));
+    TextOutA(m_hdc, ToDev(p.x), ToDev(p.y), s.text.data(), (int)std::min<size_t>(s.text.size(), 4096));
 }
 
 void Painter::DrawRaster(const Shape& s)
@@ -587,7 +587,7 @@ void Painter::DrawRaster(const Shape& s)
     DPt a = Dev(g[0], g[1] + g[3]), b = Dev(g[0] + g[2], g[1]);  // top-left, bottom-right
     double pxd = g[4], pyd = g[5];
     bool pixelsOk = pxd >= 1 && pyd >= 1 && pxd <= 65536 && pyd <= 65536 && pxd == std::floor(pxd) &&
-                    pyd == std::floor(pyd) && s.text && (double)s.text->size() == pxd * pyd * 4;
+                    pyd == std::floor(pyd) && (double)s.text.size() == pxd * pyd * 4;
     double w = b.x - a.x, h = b.y - a.y;
     if (!pixelsOk || !(std::fabs(w) >= 1.0) || !(std::fabs(h) >= 1.0)) {
         std::vector<DPt> frame = {a, DPt{b.x, a.y}, b, DPt{a.x, b.y}};
@@ -611,7 +611,7 @@ void Painter::DrawRaster(const Shape& s)
     if (w / px > 32.0 || h / py > 32.0) {
         // pixels larger than 32 device pixels: each visible one is filled on
         // its own, cut to the clip rectangle
-        const BYTE* bits = (const BYTE*)s.text->data();
+        const BYTE* bits = (const BYTE*)s.text.data();
         for (int iy = isy0; iy < isy1; ++iy)
             for (int ix = isx0; ix < isx1; ++ix) {
                 const BYTE* q = bits + ((size_t)iy * px + ix) * 4;
@@ -632,7 +632,7 @@ void Painter::DrawRaster(const Shape& s)
     bi.bmiHeader.biCompression = BI_RGB;
     // rows from the top: with a top-down DIB the source y counts from the top
     StretchDIBits(m_hdc, ToDev(dl), ToDev(dt), ToDev(dr) - ToDev(dl), ToDev(db) - ToDev(dt), isx0, isy0, isx1 - isx0,
-                  isy1 - isy0, s.text->data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+                  isy1 - isy0, s.text.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Painter::Draw(const Shape& s)
@@ -798,11 +798,11 @@ private:
         return true;
     }
 
-    void Shape(WORD kind, const B_FigGeom& g, const std::string& text, const std::string* font,
+    void Shape(WORD kind, const B_FigGeom& g, std::string_view text, const std::string* font,
                const BBATR_StdAttr& a, int style, int width, BOOL filled)
     {
         if (!Visible(kind, g, text.size())) return;
-        Painter::Shape s{kind, &g, &text, font, Color(a.color), style >= 0 ? style : a.lineType,
+        Painter::Shape s{kind, &g, text, font, Color(a.color), style >= 0 ? style : a.lineType,
                          width >= 0 ? width : a.lineWidth, filled};
         m_p.Draw(s);
         ++m_stat.drawn;
@@ -950,7 +950,7 @@ void DrawTempSets(Painter& p, WORD zid, COLORREF back)
             const BBATR_StdAttr& a = f->attr;
             COLORREF rgb = B_CIfColor::WordRGB(bColor ? lockColor : a.color);
             if (rgb == back) rgb = Complement(back);
-            Painter::Shape shape{f->Kind(), &f->geom, &f->text, nullptr, rgb,
+            Painter::Shape shape{f->Kind(), &f->geom, f->text, nullptr, rgb,
                                  bStyle ? (int)lockStyle : (int)a.lineType, set->inf.GetLineWidth(), FALSE};
             p.Draw(shape);
         }

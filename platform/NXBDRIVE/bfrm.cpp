@@ -135,7 +135,7 @@ namespace {
 void SetStrings(B_FigNode* t, const std::string& text, const std::string& font)
 {
     if (!t || t->text.size() < BHDL_TXT_STRINGS) return;
-    std::string& rec = t->text;
+    B_FigText& rec = t->text;
     size_t z1 = rec.find('\0', BHDL_TXT_STRINGS);
     size_t z2 = z1 == std::string::npos ? std::string::npos : rec.find('\0', z1 + 1);
     std::string tail = z2 == std::string::npos ? std::string() : rec.substr(z2 + 1);

@@ -244,7 +244,8 @@ int bobjDefHandler(DWORD message, void* parameter, int extra, tagB_FigElem* elem
         node->attr.layer = (BBATR_Layer)(bhdlAttrWord(f) & BHDL_AW_LAYER);
         node->attr.reserved = 0;
         node->geom = f->geom;
-        node->text = bhdlIsForm(f) && f->Kind() == B_FIGKIND_TEXT ? bhdlTextString(f) : f->text;
+        if (bhdlIsForm(f) && f->Kind() == B_FIGKIND_TEXT) node->text = bhdlTextString(f);
+        else node->text = f->text;
         return GeometryFits(node) ? 0 : Fail();
     }
     case B_MSG_CREATE:

@@ -62,7 +62,7 @@ B_FigNode* bhdlNewText(double x, double y, double height, double angle, const ch
 namespace {
 // Offsets of the two strings of a text record; FALSE unless both end
 // inside the record.
-BOOL TextStrings(const std::string& rec, size_t* s1, size_t* s2, size_t* end)
+BOOL TextStrings(const B_FigText& rec, size_t* s1, size_t* s2, size_t* end)
 {
     if (rec.size() <= BHDL_TXT_STRINGS) return FALSE;
     size_t z1 = rec.find('\0', BHDL_TXT_STRINGS);

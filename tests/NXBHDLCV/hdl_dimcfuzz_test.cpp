@@ -55,7 +55,11 @@ void Damage(B_FigNode* line, Rng& r)
         if (elem) elem->kind = (elem->kind & ~B_FIGKIND_MASK) | (r.Below(2) ? B_FIGKIND_TEXT : B_FIGKIND_LINE);
         break;
     case 3:
-        if (elem) MutateBytes(elem->text, r);
+        if (elem) {
+            std::string t = elem->text;
+            MutateBytes(t, r);
+            elem->text = t;
+        }
         break;
     case 4: {
         B_FigNode* base = bfigNodeChild(line, 0);

@@ -3,6 +3,9 @@
 #include "drawing_fixture.h"
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <vector>
 #include "NXBDRIVE/BFG_CNodeSeq.h"
 #include "NXBLIBRY/B_CFSEQ.h"
@@ -406,6 +409,132 @@ TEST(FigureTree, GeometryInItsNodesRoomActsAsAVector)
     B_FigGeom copy(a->geom);
     EXPECT_EQ(copy, ma);
     EXPECT_EQ(std::vector<double>(b->geom), mb);
+}
+
+// A node's text holds any bytes in one pointer, owning nothing while empty;
+// it acts as a string of the run-time: the same steps on texts of nodes and
+// one standing alone as on strings give the same bytes, sources taken from
+// the text itself, copies, moves, swaps and self-assignment included.
+TEST(FigureTree, TextOfANodeActsAsAString)
+{
+    static_assert(sizeof(B_FigText) == sizeof(void*) && sizeof(B_FigAttrs) == sizeof(void*));
+    static_assert(std::is_nothrow_move_constructible_v<B_FigText> && std::is_nothrow_move_assignable_v<B_FigText>);
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    B_FigNode* a = Add(s, B_FIGKIND_LINE, {0, 0, 1, 0});
+    B_FigNode* b = Add(s, B_FIGKIND_POLYLINE, {0, 0, 1, 1});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->text.capacity(), 0u);
+    EXPECT_STREQ(a->text.c_str(), "");
+    B_FigText alone;
+    B_FigText* ts[3] = {&a->text, &b->text, &alone};
+    std::string ms[3];
+    unsigned x = 54321;
+    auto rnd = [&](unsigned n) { x = x * 1103515245u + 12345u; return n ? (x >> 8) % n : 0u; };
+    auto bytes = [&](size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; ++i) r += (char)(rnd(4) == 0 ? 0 : rnd(256));
+        return r;
+    };
+    const char* cstrs[] = {"", "a", "寸法", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+    for (int step = 0; step < 6000; ++step) {
+        unsigned w = rnd(3), o = rnd(3);
+        B_FigText& t = *ts[w];
+        std::string& m = ms[w];
+        size_t at = rnd((unsigned)m.size() + 1), n = rnd((unsigned)m.size() + 2);
+        switch (rnd(15)) {
+        case 0: { char c = (char)rnd(3); t += c; m += c; break; }
+        case 1: { std::string src = bytes(rnd(40)); t.append(src.data(), src.size()); m.append(src); break; }
+        case 2: { std::string src = m.substr(at, n); t.append(t.data() + at, src.size()); m += src; break; }
+        case 3: { size_t k = rnd(70); char c = (char)rnd(256); t.resize(k, c); m.resize(k, c); break; }
+        case 4: { std::string src = m.substr(at, n); t.assign(t.data() + at, src.size()); m = src; break; }
+        case 5: { std::string src = bytes(rnd(30)); if (rnd(2)) t = src; else t.assign(src); m = src; break; }
+        case 6: { const char* c = cstrs[rnd(4)]; if (rnd(2)) t = c; else t.assign(c); m = c; break; }
+        case 7: t = *ts[o]; m = std::string(ms[o]); break;   // self-assignment too
+        case 8: if (w != o) { t = std::move(*ts[o]); m = ms[o]; ms[o].clear(); } break;
+        case 9: t.swap(*ts[o]); m.swap(ms[o]); break;
+        case 10: if (rnd(4) == 0) { t.clear(); m.clear(); } break;
+        case 11: {
+            std::string src = bytes(rnd(12));
+            if (rnd(2)) { t += src; m += src; }
+            else { t += src.c_str(); m += src.c_str(); }
+            break;
+        }
+        case 12: { size_t k = rnd(20); char c = (char)rnd(256); t.assign(k, c); m.assign(k, c); break; }
+        case 13: { B_FigText moved(std::move(t)); EXPECT_TRUE(t.empty()); B_FigText copy(moved); t = std::move(copy); break; }
+        default: if (!m.empty()) { size_t i = rnd((unsigned)m.size()); char c = (char)rnd(256); t[i] = c; m[i] = c; } break;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const B_FigText& u = *ts[i];
+            const std::string& v = ms[i];
+            ASSERT_EQ(u.size(), v.size()) << step << " " << i;
+            ASSERT_TRUE(u == v && !(u != v) && v == u) << step << " " << i;
+            ASSERT_EQ(std::string(u), v);
+            ASSERT_EQ(u.c_str()[u.size()], '\0');
+            ASSERT_EQ((size_t)(u.end() - u.begin()), v.size());
+            ASSERT_EQ(u.empty(), v.empty());
+            ASSERT_EQ(u == v.c_str(), v == v.c_str());
+            ASSERT_EQ(u == *ts[(i + 1) % 3], v == ms[(i + 1) % 3]);
+            size_t p = rnd((unsigned)v.size() + 2), k = rnd(5);
+            char c = (char)rnd(3);
+            std::string needle = v.substr(std::min(p, v.size()), k) + (rnd(3) ? "" : "\x01");
+            ASSERT_EQ(u.find(c, p / 2), v.find(c, p / 2));
+            ASSERT_EQ(u.find(needle, p / 2), v.find(needle, p / 2));
+            ASSERT_EQ(u.find(needle.c_str(), p / 2), v.find(needle.c_str(), p / 2));
+            if (p <= v.size()) {
+                ASSERT_EQ(u.substr(p, k), v.substr(p, k));
+            }
+        }
+    }
+    EXPECT_THROW(alone.substr(alone.size() + 1), std::out_of_range);
+}
+
+// A node's further attributes act as a vector of records, owning nothing
+// while there are none.
+TEST(FigureTree, FurtherAttributesOfANodeActAsAVector)
+{
+    Zum zum;
+    BGB_CSheet* s = binitSheetCreate(zum.z, 1, nullptr);
+    B_FigNode* a = Add(s, B_FIGKIND_LINE, {0, 0, 1, 1});
+    B_FigNode* b = Add(s, B_FIGKIND_LINE, {0, 0, 2, 2});
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->attrs.empty());
+    EXPECT_EQ(a->attrs.begin(), a->attrs.end());
+    B_FigAttrs alone;
+    B_FigAttrs* as[3] = {&a->attrs, &b->attrs, &alone};
+    std::vector<tagB_FigAttrRec> ms[3];
+    unsigned x = 777;
+    auto rnd = [&](unsigned n) { x = x * 1103515245u + 12345u; return n ? (x >> 8) % n : 0u; };
+    for (int step = 0; step < 4000; ++step) {
+        unsigned w = rnd(3), o = rnd(3);
+        B_FigAttrs& t = *as[w];
+        std::vector<tagB_FigAttrRec>& m = ms[w];
+        tagB_FigAttrRec r{(DWORD)step, std::vector<BYTE>(rnd(9), (BYTE)step)};
+        switch (rnd(9)) {
+        case 0: t.push_back(r); m.push_back(r); break;
+        case 1: { tagB_FigAttrRec c = r; t.push_back(std::move(c)); m.push_back(r); break; }
+        case 2: if (!m.empty()) { size_t i = rnd((unsigned)m.size()); t.erase(t.begin() + i); m.erase(m.begin() + i); } break;
+        case 3: if (rnd(3) == 0) { t.clear(); m.clear(); } break;
+        case 4: t = *as[o]; m = std::vector<tagB_FigAttrRec>(ms[o]); break;   // self-assignment too
+        case 5: if (w != o) { t = std::move(*as[o]); m = ms[o]; ms[o].clear(); } break;
+        case 6: t.swap(*as[o]); m.swap(ms[o]); break;
+        case 7: if (!m.empty()) { size_t i = rnd((unsigned)m.size()); t[i].data.push_back(1); m[i].data.push_back(1); } break;
+        default: t = ms[o]; m = std::vector<tagB_FigAttrRec>(ms[o]); break;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const B_FigAttrs& u = *as[i];
+            ASSERT_EQ(u.size(), ms[i].size()) << step << " " << i;
+            ASSERT_EQ(u.empty(), ms[i].empty());
+            size_t k = 0;
+            for (const tagB_FigAttrRec& e : u) {
+                ASSERT_EQ(e.no, ms[i][k].no) << step << " " << i;
+                ASSERT_EQ(e.data, ms[i][k].data) << step << " " << i;
+                ++k;
+            }
+            std::vector<tagB_FigAttrRec> v = u;
+            ASSERT_EQ(v.size(), k);
+        }
+    }
 }
 
 // Past a few slabs the pool takes 1 MB blocks of them: a block stays while
