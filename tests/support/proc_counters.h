@@ -16,6 +16,7 @@
 #pragma once
 #include <windows.h>
 #include <psapi.h>
+#include <string>
 
 namespace vqtest {
 
@@ -51,9 +52,21 @@ inline DWORD LookedUpGdiObjects()
 struct WindowCount {
     DWORD pid;
     DWORD n;
-    static BOOL CALLBACK Child(HWND, LPARAM l)
+    std::string* list;   // the windows' classes, when asked for
+    static void Note(HWND h, WindowCount* c)
     {
-        ++((WindowCount*)l)->n;
+        ++c->n;
+        if (!c->list) return;
+        char cls[128] = "", up[128] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        HWND parent = GetAncestor(h, GA_PARENT), owner = GetWindow(h, GW_OWNER);
+        if (owner) GetClassNameA(owner, up, sizeof up);
+        else if (parent && parent != GetDesktopWindow()) GetClassNameA(parent, up, sizeof up);
+        *c->list += std::string(" ") + cls + (up[0] ? std::string("<") + up : std::string());
+    }
+    static BOOL CALLBACK Child(HWND h, LPARAM l)
+    {
+        Note(h, (WindowCount*)l);
         return TRUE;
     }
     static BOOL CALLBACK Top(HWND h, LPARAM l)
@@ -62,7 +75,7 @@ struct WindowCount {
         DWORD pid = 0;
         GetWindowThreadProcessId(h, &pid);
         if (pid == c->pid) {
-            ++c->n;
+            Note(h, c);
             EnumChildWindows(h, &Child, l);
         }
         return TRUE;
@@ -70,10 +83,10 @@ struct WindowCount {
 };
 
 // The windows of this process: top-level ones, message-only ones and all
-// their descendants.
-inline DWORD CountOwnWindows()
+// their descendants; list, when given, gets their classes.
+inline DWORD CountOwnWindows(std::string* list = nullptr)
 {
-    WindowCount c = {GetCurrentProcessId(), 0};
+    WindowCount c = {GetCurrentProcessId(), 0, list};
     EnumWindows(&WindowCount::Top, (LPARAM)&c);
     for (HWND h = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
          h = FindWindowExA(HWND_MESSAGE, h, nullptr, nullptr))
@@ -81,20 +94,30 @@ inline DWORD CountOwnWindows()
     return c.n;
 }
 
-inline DWORD LookedUpUserObjects()
+// list, when given, gets what was counted: each window's class (after "<"
+// its owner's or parent's) and the menus, accelerator tables and cursors
+// or icons by number.
+inline DWORD LookedUpUserObjects(std::string* list = nullptr)
 {
     typedef HCURSOR(WINAPI * FrameInfo)(HCURSOR, DWORD, DWORD, DWORD*, DWORD*);
     static FrameInfo s_frameInfo =
         (FrameInfo)(void*)GetProcAddress(GetModuleHandleA("user32.dll"), "GetCursorFrameInfo");
-    DWORD n = CountOwnWindows();
+    DWORD n = CountOwnWindows(list);
+    DWORD menus = 0, accels = 0, cursors = 0;
     // USER handles step by two from 0x20; the low word names the entry
     for (UINT_PTR i = 0x20; i < 0x10000; i += 2) {
         DWORD rate = 0, steps = 0;
-        if (IsMenu((HMENU)i) || CopyAcceleratorTableA((HACCEL)i, nullptr, 0) > 0 ||
-            (s_frameInfo && s_frameInfo((HCURSOR)i, 0, 0, &rate, &steps)))
-            ++n;
+        if (IsMenu((HMENU)i))
+            ++menus;
+        else if (CopyAcceleratorTableA((HACCEL)i, nullptr, 0) > 0)
+            ++accels;
+        else if (s_frameInfo && s_frameInfo((HCURSOR)i, 0, 0, &rate, &steps))
+            ++cursors;
     }
-    return n;
+    if (list)
+        *list += "; menus " + std::to_string(menus) + ", accelerator tables " + std::to_string(accels) +
+                 ", cursors and icons " + std::to_string(cursors);
+    return n + menus + accels + cursors;
 }
 
 // The kernel handles of this process from the system's handle list.
