@@ -281,7 +281,7 @@ void CVelkTabWind::Layout(BOOL bWithView)
     // the batch is begun by the first control that moves: an empty one is
     // still a handle of the window system made and freed
     HDWP hdwp = nullptr;
-    bool bBatch = true;
+    bool bBegun = false;
     for (const Item& it : items) {
         // one pixel further out on every side; a thin control gets a border
         bool bThin = it.cx < 2 || it.cy < 2;
@@ -297,9 +297,9 @@ void CVelkTabWind::Layout(BOOL bWithView)
         ::MapWindowPoints(nullptr, m_hWnd, (POINT*)&cur, 2);
         int x = it.x - 1, y = it.y - 1, cx = it.cx + 2, cy = it.cy + 2;
         if (cur.left == x && cur.top == y && cur.right - cur.left == cx && cur.bottom - cur.top == cy) continue;
-        if (bBatch && !hdwp) {
+        if (!bBegun) {
             hdwp = ::BeginDeferWindowPos((int)items.size());
-            bBatch = hdwp != nullptr;
+            bBegun = true;
         }
         if (hdwp) hdwp = ::DeferWindowPos(hdwp, it.hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
