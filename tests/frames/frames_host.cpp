@@ -9,6 +9,20 @@
 
 namespace {
 CVelkApp g_app;
+
+// The frames test programs of a run share one display. This process's
+// windows live on a desktop of its own, so that the window found under a
+// point (a dropped button's bar), the active and the foreground window are
+// never another program's. The thread must have no window yet.
+BOOL UseOwnDesktop()
+{
+    static HDESK hDesk = nullptr;
+    if (hDesk)
+        return ::GetThreadDesktop(::GetCurrentThreadId()) == hDesk;
+    const std::string name = "vqframes_" + std::to_string(::GetCurrentProcessId());
+    hDesk = ::CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    return hDesk && ::SetThreadDesktop(hDesk);
+}
 }
 
 CFramesHost& CFramesHost::Get()
@@ -21,6 +35,8 @@ BOOL CFramesHost::Start()
 {
     if (m_pFrame)
         return TRUE;
+    if (!UseOwnDesktop())
+        return FALSE;
     char tmp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, tmp);
     std::string root = std::string(tmp) + "vqframes_" + std::to_string(::GetCurrentProcessId()) + "\\";

@@ -599,15 +599,6 @@ TEST_F(ToolBars, AButtonIsMovedByDragAndDrop)
         host.Facade().BeginButtonDrag(pFrom, rc, ptStart, item);
         CFramesHost::Pump();
     };
-    // The drops find their bar by the window under them, and the other
-    // programs of the run share the display: the frame stays above their
-    // windows meanwhile.
-    struct Above {
-        HWND h;
-        explicit Above(HWND hWnd) : h(hWnd) { ::SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, kFlags); }
-        ~Above() { ::SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, kFlags); }
-        enum { kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE };
-    } above(host.Frame()->GetSafeHwnd());
     CFramesHost::Pump();
     const CRect target = b->GetButtonScreenRect(0);
     const CPoint ptTarget(target.left + 2, target.CenterPoint().y);
