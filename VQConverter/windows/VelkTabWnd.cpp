@@ -317,7 +317,7 @@ void CVelkTabWind::Layout(BOOL bWithView)
                                SWP_NOZORDER | SWP_NOACTIVATE);
             // and not shown or hidden again
             const BOOL bShow = !::IsZoomed(pFrame->GetSafeHwnd());
-            if (bShow != ((::GetWindowLongA(m_wndGrip.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0))
+            if (bShow != ((m_wndGrip.GetStyle() & WS_VISIBLE) != 0))
                 ::ShowWindow(m_wndGrip.GetSafeHwnd(), bShow ? SW_SHOWNA : SW_HIDE);
         }
     }

@@ -599,7 +599,6 @@ TEST_F(ToolBars, AButtonIsMovedByDragAndDrop)
         host.Facade().BeginButtonDrag(pFrom, rc, ptStart, item);
         CFramesHost::Pump();
     };
-    CFramesHost::Pump();
     const CRect target = b->GetButtonScreenRect(0);
     const CPoint ptTarget(target.left + 2, target.CenterPoint().y);
     HWND hUnder = ::WindowFromPoint(ptTarget);
